@@ -1,0 +1,11 @@
+# Debian packages installed by scripts/install-deps.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(SQLite3 REQUIRED)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(box2d REQUIRED)
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+if(ZT_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
