@@ -1,0 +1,31 @@
+// The tamper-resistant key/value store (int, long, float, bool, string). A value edited
+// outside the game reads as the caller's default (with a log line). Writes go straight
+// through; Save() makes everything written so far durable before it returns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zt::platform {
+
+class ObscuredStore {
+ public:
+  virtual ~ObscuredStore() = default;
+  virtual int GetInt(std::string_view key, int def = 0) const = 0;
+  virtual int64_t GetLong(std::string_view key, int64_t def = 0) const = 0;
+  virtual float GetFloat(std::string_view key, float def = 0.0f) const = 0;
+  virtual bool GetBool(std::string_view key, bool def = false) const = 0;
+  virtual std::string GetString(std::string_view key, std::string_view def = "") const = 0;
+  virtual void SetInt(std::string_view key, int value) = 0;
+  virtual void SetLong(std::string_view key, int64_t value) = 0;
+  virtual void SetFloat(std::string_view key, float value) = 0;
+  virtual void SetBool(std::string_view key, bool value) = 0;
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual bool HasKey(std::string_view key) const = 0;
+  virtual void DeleteKey(std::string_view key) = 0;
+  virtual void DeleteAll() = 0;
+  virtual void Save() = 0;
+};
+
+}  // namespace zt::platform
