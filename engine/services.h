@@ -5,6 +5,7 @@
 
 #include <any>
 #include <cassert>
+#include <cstdlib>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -28,7 +29,11 @@ class Services {
   template <class T>
   T& Require() const {
     T* t = Get<T>();
-    assert(t && "Services::Require: no object of this type was registered with the runtime");
+    if (!t) {
+      // Stops release builds too (and tells the compiler the reference is never null).
+      assert(!"Services::Require: no object of this type was registered with the runtime");
+      std::abort();
+    }
     return *t;
   }
   template <class T>
