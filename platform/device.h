@@ -4,11 +4,16 @@
 // device-shape rule can be exercised on a desktop.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/math.h"
+
+namespace zt::engine {
+class Log;
+}
 
 namespace zt::platform {
 
@@ -25,7 +30,8 @@ struct DeviceInfo {
   SystemLanguage systemLanguage = SystemLanguage::English;
   int screenWidth = 1125;        // pixels
   int screenHeight = 2436;
-  engine::Rect safeArea{{562.5f, 1218.0f}, {1125.0f, 2436.0f}};  // pixels
+  // Pixels, origin at the bottom-left corner of the screen (centre and size).
+  engine::Rect safeArea{{562.5f, 1218.0f}, {1125.0f, 2436.0f}};
   Reachability reachability = Reachability::ViaLocalArea;
   std::string appVersion = "1.0.0";
 };
@@ -33,8 +39,23 @@ struct DeviceInfo {
 // Presets by the command line's device kinds: "iphone-x", "ipad", "android", "desktop".
 std::optional<DeviceInfo> DevicePreset(std::string_view kind);
 
-// Names as the settings file spells them ("ja", "en", "de", "ko", "fr", "es", "zh-Hant").
+// Names as the settings file spells them ("ja", "en", "de", "ko", "fr", "es", "zh-Hant",
+// "other"). Reading ignores case and a region ("en-US"); "zh-TW" and "zh-HK" are
+// traditional Chinese, any other Chinese is Other. Unknown codes give nothing.
 std::optional<SystemLanguage> SystemLanguageFromCode(std::string_view code);
 std::string_view SystemLanguageCode(SystemLanguage language);
+
+// The device of a profile: the preset `kind` (empty: the settings file's "device", else
+// "desktop"; unknown: logged, "desktop"), then every field the settings file
+// DIR/device.json gives, all optional:
+//   {"device": "iphone-x", "platform": "IPhone|Android|Other", "model": "iPhone10,3",
+//    "uniqueIdentifier": "...", "systemLanguage": "ja", "screenWidth": 1125,
+//    "screenHeight": 2436, "safeArea": {"x": 0, "y": 102, "width": 1125, "height": 2202},
+//    "reachability": "NotReachable|ViaCarrier|ViaLocalArea", "appVersion": "1.0.0"}
+// A changed screen without a "safeArea" gets a full-screen safe area. A bad field is
+// logged and skipped; a file that is not a JSON object is logged and the preset is used
+// as it is (and the file is left alone). Without a "uniqueIdentifier" member a random one is
+// made and written back, so the profile keeps it; "" means a device that refuses to give one.
+DeviceInfo LoadDeviceInfo(const std::filesystem::path& profileDir, std::string_view kind, engine::Log& log);
 
 }  // namespace zt::platform

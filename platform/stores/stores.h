@@ -17,4 +17,13 @@ struct Stores {
   std::shared_ptr<Keychain> keychain;
 };
 
+// What restoring a backup and deleting the local data both start with: the preference and
+// obscured stores cleared (and that saved), the save file deleted. The keychain stays.
+inline void EraseAppData(Stores& stores) {
+  stores.prefs->DeleteAll();
+  stores.obscured->DeleteAll();
+  stores.obscured->Save();
+  stores.saveFile->DeleteFile();
+}
+
 }  // namespace zt::platform

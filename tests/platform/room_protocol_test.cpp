@@ -1,0 +1,190 @@
+// The room service's wire format: every message survives the trip, and the decoder turns
+// down anything a well-behaved peer would never send, without throwing or crashing.
+#include "platform/room_protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+namespace zt::platform::wire {
+namespace {
+
+std::vector<Message> Samples() {
+  Properties props{{"userName", std::string("No name")}, {"rating", 1500}, {"StrictModeDelayTime", 0.8f},
+                   {"StrictMode2", true}};
+  RoomOptions options{2, true, false, props};
+  Joined joined{true, "abcdefghijklmno", 2, false, true, props, 1, 2, {{1, props}, {2, {}}}};
+  RoomUpdate update{true, false, true, true, {{"Stage", std::string("")}}};
+  Rpc rpc{RpcTarget::All, 2, "FixAnimalPositions",
+          {std::vector<int32_t>{0, 1, 2}, std::vector<float>{0.1f, -2.0f, 3.5f}, std::vector<float>{},
+           std::vector<engine::Vec2>{{0.5f, -0.5f}}, Vec3{1, 2, 0}, Quaternion{0, 0, 0.38268343f, 0.9238795f},
+           false, int32_t{-7}, std::string("")}};
+  return {
+      Hello{kProtocolVersion, "ZipTumble10_Season7_midhigh"},
+      JoinRandom{props},
+      CreateRoom{"", options, props},
+      JoinOrCreate{"room", options, {}},
+      JoinRoom{"room", props},
+      LeaveRoom{},
+      Welcome{},
+      Refused{"protocol 9 is not spoken here"},
+      OpFailed{Operation::JoinOrCreate, RoomErrorCode::RoomFull, "full"},
+      joined,
+      Left{},
+      PlayerEntered{{2, props}},
+      PlayerLeft{2},
+      MasterSwitched{2},
+      PlayerProps{1, props},
+      update,
+      rpc,
+      MirrorCreate{{MakeMirroredId(2, 7), 2, "animal42", {0.0f, 6.5f}, 0.0f, 359.5f}},
+      MirrorMove{MakeMirroredId(2, 7), {-1.25f, 6.5f}, 12.0f},
+      MirrorDestroy{MakeMirroredId(2, 7)},
+  };
+}
+
+TEST(RoomProtocol, EveryMessageSurvivesTheTrip) {
+  const auto samples = Samples();
+  ASSERT_EQ(samples.size(), std::variant_size_v<Message>) << "a sample of each message type";
+  for (const Message& m : samples) {
+    SCOPED_TRACE(MessageName(m));
+    const std::vector<uint8_t> bytes = Encode(m);
+    Message back;
+    std::string error;
+    ASSERT_TRUE(Decode(bytes, back, error)) << error;
+    EXPECT_EQ(back.index(), m.index());
+    EXPECT_EQ(Encode(back), bytes);
+  }
+  Message back;
+  std::string error;
+  ASSERT_TRUE(Decode(Encode(samples[16]), back, error));
+  EXPECT_EQ(std::get<Rpc>(back).args, std::get<Rpc>(samples[16]).args);
+}
+
+TEST(RoomProtocol, MirroredIdsNameTheirOwner) {
+  EXPECT_EQ(MirroredIdOwner(MakeMirroredId(3, 1)), 3);
+  EXPECT_NE(MakeMirroredId(3, 1), MakeMirroredId(4, 1));
+  EXPECT_GT(MakeMirroredId(1, 0xffffffffu), 0);
+}
+
+TEST(RoomProtocol, AStringLiteralIsAStringProperty) {
+  const PropertyValue v = "No name";
+  EXPECT_TRUE(std::holds_alternative<std::string>(v));
+  EXPECT_EQ(GetProperty(Properties{{"k", "x"}}, "k", "d"), "x");
+  EXPECT_EQ(GetProperty(Properties{{"k", 5}}, "k", "d"), "d") << "another type reads as the default";
+  EXPECT_EQ(GetProperty(Properties{}, "rating", 1500), 1500);
+}
+
+struct Rejected {
+  const char* name;
+  Message message;
+};
+
+TEST(RoomProtocol, ValuesAPeerMustNotSendAreRejected) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const auto call = [](RpcArgs args) { return Rpc{RpcTarget::Others, 0, "M", std::move(args)}; };
+  RoomOptions noSeats;
+  noSeats.maxPlayers = 0;
+  RoomOptions tooMany;
+  tooMany.maxPlayers = kMaxRoomPlayers + 1;
+  Properties crowd;
+  for (size_t i = 0; i <= kMaxPropertiesPerMessage; ++i) crowd["k" + std::to_string(i)] = int32_t{1};
+  const Rejected cases[] = {
+      {"nan float", call({nan})},
+      {"infinite float in an array", call({std::vector<float>{1.0f, inf}})},
+      {"nan in a vector", call({Vec3{0, nan, 0}})},
+      {"nan position", MirrorMove{MakeMirroredId(1, 1), {nan, 0}, 0}},
+      {"too many arguments", call(RpcArgs(kMaxArgs + 1, int32_t{0}))},
+      {"array too long", call({std::vector<int32_t>(kMaxArrayLength + 1, 0)})},
+      {"string too long", call({std::string(kMaxStringBytes + 1, 'x')})},
+      {"empty method", Rpc{RpcTarget::Others, 0, "", {}}},
+      {"control character in a name", JoinRoom{"a\tb", {}}},
+      {"version too long", Hello{kProtocolVersion, std::string(kMaxVersionBytes + 1, 'v')}},
+      {"empty version", Hello{kProtocolVersion, ""}},
+      {"no seats", CreateRoom{"r", noSeats, {}}},
+      {"too many seats", CreateRoom{"r", tooMany, {}}},
+      {"too many properties", PlayerProps{0, crowd}},
+      {"empty property key", PlayerProps{0, {{"", 1}}}},
+      {"negative actor", PlayerLeft{-1}},
+      {"zero object id", MirrorDestroy{0}},
+      {"empty join name", JoinRoom{"", {}}},
+  };
+  for (const Rejected& c : cases) {
+    SCOPED_TRACE(c.name);
+    Message out;
+    std::string error;
+    EXPECT_FALSE(Decode(Encode(c.message), out, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(RoomProtocol, HandMadeBytesAreCheckedToo) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* error;
+  };
+  // Rpc tag 17, target 0, sender 0, method "M", then args.
+  const auto rpcWithArgs = [](std::vector<uint8_t> args) {
+    std::vector<uint8_t> b = {0x95, 0x11, 0x00, 0x00, 0xa1, 'M'};
+    b.insert(b.end(), args.begin(), args.end());
+    return b;
+  };
+  std::vector<uint8_t> deep(200, 0x91);  // arrays in arrays
+  deep.push_back(0x00);
+  const Case cases[] = {
+      {"int32 overflow", rpcWithArgs({0x91, 0x92, 0x01, 0xce, 0x80, 0x00, 0x00, 0x00}), "field 'args'"},
+      {"unknown value tag", rpcWithArgs({0x91, 0x92, 0x09, 0x00}), "field 'args'"},
+      {"odd 2D vector array", rpcWithArgs({0x91, 0x92, 0x06, 0x93, 0x00, 0x00, 0x00}), "field 'args'"},
+      {"bool as int", rpcWithArgs({0x91, 0x92, 0x01, 0xc3}), "field 'args'"},
+      {"duplicate property key", {0x93, 0x0f, 0x00, 0x82, 0xa1, 'k', 0x92, 0x01, 0x01, 0xa1, 'k', 0x92, 0x01, 0x02},
+       "field 'changed'"},
+      {"missing field", {0x91, 0x0d}, "field 'actor' missing"},
+      {"extra field", {0x93, 0x0d, 0x01, 0x02}, "extra fields"},
+      {"tag zero", {0x91, 0x00}, "unknown message type 0"},
+      {"not an array", {0xa3, 'a', 'b', 'c'}, "not a tagged message"},
+      {"nesting bomb", deep, "unreadable message"},
+      {"huge declared array", {0xdd, 0xff, 0xff, 0xff, 0xff}, "unreadable message"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Message out;
+    std::string error;
+    EXPECT_FALSE(Decode(c.bytes, out, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST(RoomProtocol, MangledMessagesNeverThrowOrCrash) {
+  std::mt19937 rng(12345);
+  const auto samples = Samples();
+  int accepted = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<uint8_t> bytes = Encode(samples[static_cast<size_t>(round) % samples.size()]);
+    const int edits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits && !bytes.empty(); ++e) {
+      const size_t at = rng() % bytes.size();
+      switch (rng() % 3) {
+        case 0: bytes[at] = static_cast<uint8_t>(rng()); break;
+        case 1: bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        default: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint8_t>(rng())); break;
+      }
+    }
+    Message out;
+    std::string error;
+    if (Decode(bytes, out, error)) {
+      ++accepted;
+      // Whatever is accepted is a proper message again.
+      Message again;
+      ASSERT_TRUE(Decode(Encode(out), again, error)) << error;
+    } else {
+      ASSERT_FALSE(error.empty());
+    }
+  }
+  EXPECT_LT(accepted, 20000);
+}
+
+}  // namespace
+}  // namespace zt::platform::wire
