@@ -1,0 +1,49 @@
+// The settings of a build: every address the game opens or talks to, the partner token and
+// the three lists of user identifiers. One record with defaults that a build, a command line
+// or a test overrides per runtime, instead of constants scattered through the game.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zt::engine {
+class Runtime;
+}
+
+namespace zt::core {
+
+struct BuildSettings {
+  // Pages opened in the system browser or the store app.
+  std::string vexcuplink50 = "https://ziptumble.example/news/vexcup50";  // tournament announcement
+  std::string privacyPolicyUrl = "https://ziptumble.example/privacy";
+  std::string appStoreUrl = "https://apps.example/ios/ziptumble";
+  std::string playStoreUrl = "https://apps.example/android/ziptumble";
+  std::string socialPageUrl = "https://social.example/ziptumble";
+
+  // Services; the defaults are the local stand-ins on their default ports.
+  std::string roomServiceAddress = "127.0.0.1:5055";
+  std::string backendUrl = "http://127.0.0.1:8080";
+  std::string reportServerUrl = "http://127.0.0.1:8081";
+  std::string configFileServerUrl = "http://127.0.0.1:8082";        // the first file server
+  std::string configFileServerSecondUrl = "http://127.0.0.1:8082";  // selected by "aws"
+  std::string partnerToken;
+
+  // User identifiers exempt from the ban checks, whose name is reset once, and blocked.
+  std::vector<std::string> exemptUserIds;
+  std::vector<std::string> nameResetUserIds;
+  std::vector<std::string> blockUserIds;
+
+  static bool Lists(const std::vector<std::string>& ids, std::string_view id) {
+    return !id.empty() && std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
+};
+
+// The runtime's settings; the defaults above are registered on first use.
+const BuildSettings& BuildSettingsOf(engine::Runtime& runtime);
+// Replaces the runtime's settings (before the scenes that read them start); references
+// taken from BuildSettingsOf before the call no longer hold.
+void SetBuildSettings(engine::Runtime& runtime, BuildSettings settings);
+
+}  // namespace zt::core

@@ -1,0 +1,15 @@
+// Parses the date-time strings of title data ("2024/03/31 23:59:59") as local time.
+// Accepted: year/month/day or year-month-day, then optionally a space or "T" and
+// hour:minute[:second]; anything else, or a date that does not exist, is rejected.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/time.h"
+
+namespace zt::core {
+
+std::optional<engine::TimePoint> ParseLocalDateTime(std::string_view text);
+
+}  // namespace zt::core
