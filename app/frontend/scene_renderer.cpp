@@ -1,0 +1,139 @@
+#include "app/frontend/scene_renderer.h"
+
+#include <algorithm>
+
+#include "engine/camera.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/physics/circle_collider2d.h"
+#include "engine/physics/polygon_collider2d.h"
+#include "engine/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+
+namespace zt::app {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+SDL_Color ToSdl(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(engine::Clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+Color Darker(Color c) { return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a}; }
+
+// The outline pieces of a world object in world units: its collider's shape when it has
+// one, else the sprite's rectangle.
+std::vector<std::vector<Vec2>> WorldPieces(const GameObject& go, const engine::SpriteRenderer& sprite) {
+  const engine::Transform& t = go.transform();
+  std::vector<std::vector<Vec2>> out;
+  auto toWorld = [&](std::vector<Vec2> local, Vec2 offset) {
+    for (Vec2& p : local) p = t.TransformPoint(p + offset);
+    out.push_back(std::move(local));
+  };
+  if (auto* poly = go.GetComponent<engine::PolygonCollider2D>(); poly && poly->pieceCount() > 0) {
+    for (const auto& piece : poly->pieces()) toWorld(piece, poly->offset());
+    return out;
+  }
+  if (auto* box = go.GetComponent<engine::BoxCollider2D>()) {
+    const Vec2 h = box->size() * 0.5f;
+    toWorld({{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}}, box->offset());
+    return out;
+  }
+  if (auto* circle = go.GetComponent<engine::CircleCollider2D>()) {
+    std::vector<Vec2> ring;
+    for (int i = 0; i < 20; ++i) ring.push_back(Vec2::Rotate({circle->radius(), 0}, 18.0f * static_cast<float>(i)));
+    toWorld(ring, circle->offset());
+    return out;
+  }
+  const Vec2 h = sprite.size * 0.5f;
+  toWorld({{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}}, {});
+  return out;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string fontPath)
+    : renderer_(renderer), text_(renderer, std::move(fontPath)) {}
+
+void SceneRenderer::Draw(engine::Runtime& runtime) {
+  screenHeight_ = runtime.screenSize().y;
+  const engine::Camera* camera = engine::Camera::Main(runtime);
+  const SDL_Color bg = ToSdl(camera ? camera->backgroundColor : Color::Black());
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(renderer_);
+  DrawWorld(runtime);
+  DrawInterface(runtime);
+  text_.EndFrame();
+}
+
+void SceneRenderer::FillPolygon(const std::vector<Vec2>& pts, Color color) {
+  if (pts.size() < 3) return;
+  const SDL_Color c = ToSdl(color);
+  std::vector<SDL_Vertex> verts;
+  for (size_t i = 1; i + 1 < pts.size(); ++i)
+    for (const Vec2& p : {pts[0], pts[i], pts[i + 1]}) verts.push_back({{p.x, screenHeight_ - p.y}, c, {0, 0}});
+  SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
+  const SDL_Color edge = ToSdl(Darker(color));
+  SDL_SetRenderDrawColor(renderer_, edge.r, edge.g, edge.b, edge.a);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+    SDL_RenderDrawLineF(renderer_, a.x, screenHeight_ - a.y, b.x, screenHeight_ - b.y);
+  }
+}
+
+void SceneRenderer::DrawWorld(engine::Runtime& runtime) {
+  const engine::Camera* camera = engine::Camera::Main(runtime);
+  if (!camera) return;
+  std::vector<const engine::SpriteRenderer*> sprites;
+  runtime.ForEachObject([&](GameObject& go) {
+    if (go.destroyed() || !go.activeInHierarchy()) return;
+    if (auto* s = go.GetComponent<engine::SpriteRenderer>(); s && s->enabled()) sprites.push_back(s);
+  });
+  std::stable_sort(sprites.begin(), sprites.end(),
+                   [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  for (const auto* s : sprites) {
+    for (auto& piece : WorldPieces(s->gameObject(), *s)) {
+      for (Vec2& p : piece) p = camera->WorldToScreenPoint(p);
+      FillPolygon(piece, s->color);
+    }
+  }
+}
+
+void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
+  std::vector<const engine::Canvas*> canvases;
+  runtime.ForEachObject([&](GameObject& go) {
+    if (go.destroyed() || !go.activeInHierarchy()) return;
+    if (auto* c = go.GetComponent<engine::Canvas>(); c && c->enabled()) canvases.push_back(c);
+  });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  for (const auto* canvas : canvases) {
+    for (auto* graphic : canvas->gameObject().GetComponentsInChildren<engine::Graphic>()) {
+      if (!graphic->enabled() || graphic->canvas() != canvas) continue;
+      const auto rect = graphic->screenRect();
+      if (!rect || graphic->color.a <= 0.0f) continue;
+      const Vec2 c = rect->center, h = rect->size * 0.5f;
+      if (auto* label = dynamic_cast<engine::Label*>(graphic)) {
+        const float scale = graphic->size.y > 0 ? rect->size.y / graphic->size.y : 1.0f;
+        int w = 0, hh = 0;
+        SDL_Texture* tex = text_.Get(label->text, static_cast<int>(static_cast<float>(label->fontSize) * scale + 0.5f),
+                                     label->color, &w, &hh);
+        if (!tex) continue;
+        const SDL_FRect dst{c.x - static_cast<float>(w) * 0.5f, screenHeight_ - c.y - static_cast<float>(hh) * 0.5f,
+                            static_cast<float>(w), static_cast<float>(hh)};
+        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+      } else if (dynamic_cast<engine::Image*>(graphic)) {
+        FillPolygon({{c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}},
+                    graphic->color);
+      }
+    }
+  }
+}
+
+}  // namespace zt::app

@@ -1,0 +1,14 @@
+// Draws a runtime's current frame into a PNG without a display: a software renderer on a
+// surface (no video subsystem, so no EGL driver decides the pixels).
+#pragma once
+
+#include <string>
+
+#include "engine/runtime.h"
+
+namespace zt::app {
+
+// False (with a log line) when the surface or the file could not be made.
+bool SaveScreenshot(engine::Runtime& runtime, const std::string& fontPath, const std::string& file);
+
+}  // namespace zt::app

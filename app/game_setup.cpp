@@ -1,0 +1,53 @@
+#include "app/game_setup.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "core/localisation/localize_manager.h"
+#include "match/match_client.h"
+#include "match/stage/ground_setting_director.h"
+#include "platform/enet/enet_room_service.h"
+#include "title/title_manager.h"
+
+namespace zt::app {
+
+bool ParseHostPort(const std::string& text, std::string& host, uint16_t& port) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+  unsigned value = 0;
+  const char* first = text.data() + colon + 1;
+  const char* last = text.data() + text.size();
+  auto [p, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || p != last || value == 0 || value > 65535) return false;
+  host = text.substr(0, colon);
+  port = static_cast<uint16_t>(value);
+  return true;
+}
+
+std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
+  platform::EnetRoomServiceOptions rooms;
+  if (!ParseHostPort(options.rooms, rooms.host, rooms.port)) {
+    std::fprintf(stderr, "ziptumble: --rooms wants HOST:PORT, not \"%s\"\n", options.rooms.c_str());
+    return nullptr;
+  }
+  core::DeviceRuntimeOptions device;
+  device.profileDir = options.profileDir;
+  device.deviceKind = options.device;
+  device.seed = static_cast<uint64_t>(std::hash<std::string>{}(options.profileDir));
+  auto runtime = match::CreateMatchClient(device, [rooms](engine::Runtime& rt) {
+    return std::make_shared<platform::EnetRoomService>(rt.log(), rooms);
+  });
+  if (!runtime) {
+    std::fprintf(stderr, "ziptumble: the animal content could not be loaded\n");
+    return nullptr;
+  }
+  title::RegisterTitleScene(*runtime);
+  match::RegisterGroundSettingScene(*runtime);
+  if (!options.lang.empty()) {
+    auto& localize = core::LocalizeManager::Instance(*runtime);
+    localize.language = localize.stringToMrxLanguage(options.lang);
+  }
+  return runtime;
+}
+
+}  // namespace zt::app
