@@ -60,8 +60,7 @@ class RoomClientTest : public ::testing::Test {
   }
   wire::Joined JoinedAs(int32_t actor) {
     wire::Joined j;
-    j.name = "r";
-    j.maxPlayers = 2;
+    j.room = {"r", 2, true, true, {}};
     j.masterActor = 1;
     j.yourActor = actor;
     for (int32_t a = 1; a <= actor; ++a) j.players.push_back({a, {}});

@@ -14,7 +14,7 @@ std::vector<Message> Samples() {
   Properties props{{"userName", std::string("No name")}, {"rating", 1500}, {"StrictModeDelayTime", 0.8f},
                    {"StrictMode2", true}};
   RoomOptions options{2, true, false, props};
-  Joined joined{true, "abcdefghijklmno", 2, false, true, props, 1, 2, {{1, props}, {2, {}}}};
+  Joined joined{true, {"abcdefghijklmno", 2, false, true, props}, 1, 2, {{1, props}, {2, {}}}};
   RoomUpdate update{true, false, true, true, {{"Stage", std::string("")}}};
   Rpc rpc{RpcTarget::All, 2, "FixAnimalPositions",
           {std::vector<int32_t>{0, 1, 2}, std::vector<float>{0.1f, -2.0f, 3.5f}, std::vector<float>{},

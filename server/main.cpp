@@ -1,0 +1,110 @@
+// ziptumble-server: the services the game talks to, on loopback by default.
+//   ziptumble-server all|rooms|backend|reports|files [--host 127.0.0.1] [--port N] [--data DIR]
+// SIGINT and SIGTERM stop it cleanly.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/log.h"
+#include "server/rooms/enet_room_server.h"
+
+namespace {
+
+constexpr uint16_t kDefaultRoomsPort = 5055;
+
+struct Options {
+  std::string command;
+  std::string host = "127.0.0.1";
+  std::optional<uint16_t> port;
+  std::string dataDir = "server-data";
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: ziptumble-server all|rooms|backend|reports|files [--host 127.0.0.1] [--port N] [--data DIR]\n");
+}
+
+std::optional<uint16_t> ParsePort(std::string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value > 65535) return std::nullopt;
+  return static_cast<uint16_t>(value);
+}
+
+std::optional<Options> Parse(const std::vector<std::string_view>& args) {
+  if (args.empty()) return std::nullopt;
+  Options o;
+  o.command = std::string(args[0]);
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (i + 1 >= args.size()) return std::nullopt;
+    const std::string_view flag = args[i], value = args[++i];
+    if (flag == "--host") {
+      o.host = std::string(value);
+    } else if (flag == "--port") {
+      o.port = ParsePort(value);
+      if (!o.port) return std::nullopt;
+    } else if (flag == "--data") {
+      o.dataDir = std::string(value);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+
+int RunRooms(const Options& o, zt::engine::Log& log) {
+  // Signals are taken synchronously in the loop: no handler, no global flag.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  zt::server::EnetRoomServerOptions options;
+  options.host = o.host;
+  options.port = o.port.value_or(kDefaultRoomsPort);
+  zt::server::EnetRoomServer server(log, zt::server::MonotonicSeconds, options);
+  if (!server.Start()) return 1;
+  const timespec noWait{0, 0};
+  for (;;) {
+    const int sig = sigtimedwait(&stopSignals, nullptr, &noWait);
+    if (sig == SIGINT || sig == SIGTERM) {
+      log.Info(std::string("rooms: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
+      break;
+    }
+    server.Poll(20);
+  }
+  server.Stop();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::optional<Options> options = Parse(args);
+  if (!options) {
+    Usage();
+    return 2;
+  }
+  zt::engine::Log log("server");
+  log.SetLevel(zt::engine::LogLevel::Info);
+  if (options->command == "rooms") return RunRooms(*options, log);
+  if (options->command == "all" || options->command == "backend" || options->command == "reports" ||
+      options->command == "files") {
+    std::fprintf(stderr, "ziptumble-server %s: not available yet\n", options->command.c_str());
+    return 2;
+  }
+  Usage();
+  return 2;
+}

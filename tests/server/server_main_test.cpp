@@ -1,0 +1,157 @@
+// The ziptumble-server executable as operators and scripts use it: its command line, the
+// rooms service on a real port, and a clean stop on SIGTERM and SIGINT.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/enet/enet_room_service.h"
+#include "server/room_test_world.h"
+
+extern char** environ;
+
+namespace zt::test {
+namespace {
+
+// A UDP port that was free a moment ago.
+uint16_t FreeUdpPort() {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
+class ServerProcess {
+ public:
+  // Each process gets its own stderr file: tests run in parallel.
+  explicit ServerProcess(std::vector<std::string> args) {
+    std::string path = testing::TempDir() + "ziptumble-server-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd >= 0) close(fd);
+    logPath_ = path;
+    std::vector<char*> argv;
+    std::string binary = ZT_SERVER_BINARY;
+    argv.push_back(binary.data());
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    spawned_ = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ServerProcess() {
+    if (spawned_ && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    unlink(logPath_.c_str());
+  }
+  // The exit code, or -1 when it did not exit in time (or died by a signal).
+  int Wait(std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+  }
+  void Signal(int sig) { kill(pid_, sig); }
+  std::string Stderr() const {
+    std::ifstream in(logPath_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool spawned() const { return spawned_; }
+
+ private:
+  std::string logPath_;
+  pid_t pid_ = 0;
+  bool spawned_ = false;
+  bool exited_ = false;
+};
+
+TEST(ServerMain, ServicesNotBuiltYetSayItAndExitTwo) {
+  for (const char* command : {"backend", "reports", "files", "all"}) {
+    SCOPED_TRACE(command);
+    ServerProcess p({command});
+    ASSERT_TRUE(p.spawned());
+    EXPECT_EQ(p.Wait(), 2);
+    EXPECT_NE(p.Stderr().find("not available yet"), std::string::npos);
+  }
+}
+
+TEST(ServerMain, ABadCommandLineShowsTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"dance"}, {"rooms", "--port", "http"}, {"rooms", "--port", "70000"}, {"rooms", "--port"}, {"rooms", "--loud", "1"}};
+  for (const auto& args : cases) {
+    ServerProcess p(args);
+    ASSERT_TRUE(p.spawned());
+    EXPECT_EQ(p.Wait(), 2);
+    EXPECT_NE(p.Stderr().find("usage: ziptumble-server"), std::string::npos);
+  }
+}
+
+TEST(ServerMain, RoomsServesClientsAndStopsCleanlyOnEachSignal) {
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    const uint16_t port = FreeUdpPort();
+    ServerProcess p({"rooms", "--host", "127.0.0.1", "--port", std::to_string(port), "--data", testing::TempDir()});
+    ASSERT_TRUE(p.spawned());
+
+    engine::Log log;
+    log.SetSink({});
+    Recorder heard;
+    platform::EnetRoomServiceOptions o;
+    o.port = port;
+    platform::EnetRoomService client(log, o);
+    client.AddListener(&heard);
+    const auto until = [&](auto done) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!done() && std::chrono::steady_clock::now() < deadline) {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      return done();
+    };
+    // The process may still be binding: try again until it answers.
+    ASSERT_TRUE(until([&] {
+      if (!client.IsConnected()) client.Connect("ZipTumble10_Season7");
+      return client.InLobby();
+    }));
+    client.CreateRoom("ops-room", {});
+    ASSERT_TRUE(until([&] { return client.InRoom(); }));
+
+    p.Signal(sig);
+    EXPECT_EQ(p.Wait(), 0);
+    EXPECT_TRUE(until([&] { return heard.Has("disconnected"); }));
+    const std::string err = p.Stderr();
+    EXPECT_NE(err.find("rooms: listening on 127.0.0.1:" + std::to_string(port)), std::string::npos) << err;
+    EXPECT_NE(err.find("'ops-room' [ZipTumble10_Season7]: created"), std::string::npos) << err;
+    EXPECT_NE(err.find(sig == SIGTERM ? "SIGTERM, stopping" : "SIGINT, stopping"), std::string::npos) << err;
+    EXPECT_NE(err.find("rooms: stopped"), std::string::npos) << err;
+  }
+}
+
+}  // namespace
+}  // namespace zt::test
