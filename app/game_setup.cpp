@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <random>
 
 #include "core/localisation/localize_manager.h"
 #include "match/match_client.h"
@@ -33,7 +34,9 @@ std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
   core::DeviceRuntimeOptions device;
   device.profileDir = options.profileDir;
   device.deviceKind = options.device;
-  device.seed = static_cast<uint64_t>(std::hash<std::string>{}(options.profileDir));
+  // A real device's generator is unpredictable; identifiers drawn from it must differ per install.
+  std::random_device entropy;
+  device.seed = (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
   auto runtime = match::CreateMatchClient(device, [rooms](engine::Runtime& rt) {
     return std::make_shared<platform::EnetRoomService>(rt.log(), rooms);
   });

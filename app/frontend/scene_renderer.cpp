@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "match/animals/animal_templates.h"
 
 namespace zt::app {
 
@@ -26,15 +27,27 @@ SDL_Color ToSdl(Color c) {
 
 Color Darker(Color c) { return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a}; }
 
-// The outline pieces of a world object in world units: its collider's shape when it has
-// one, else the sprite's rectangle.
-std::vector<std::vector<Vec2>> WorldPieces(const GameObject& go, const engine::SpriteRenderer& sprite) {
+Color Tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+struct WorldPiece {
+  std::vector<Vec2> points;
+  Color color;
+};
+
+// The drawn pieces of a world object in world units: an animal's silhouette in its
+// catalogue colours, else its collider's shape, else the sprite's rectangle.
+std::vector<WorldPiece> WorldPieces(const GameObject& go, const engine::SpriteRenderer& sprite,
+                                    const zt::match::AnimalCatalogue* animals) {
   const engine::Transform& t = go.transform();
-  std::vector<std::vector<Vec2>> out;
-  auto toWorld = [&](std::vector<Vec2> local, Vec2 offset) {
+  std::vector<WorldPiece> out;
+  auto toWorld = [&](std::vector<Vec2> local, Vec2 offset, Color color = {}) {
     for (Vec2& p : local) p = t.TransformPoint(p + offset);
-    out.push_back(std::move(local));
+    out.push_back({std::move(local), Tint(color, sprite.color)});
   };
+  if (const auto* entry = animals ? animals->FindByTemplate(sprite.sprite) : nullptr) {
+    for (const auto& piece : entry->pieces) toWorld(piece.points, {}, piece.accent ? entry->accentColor : entry->bodyColor);
+    return out;
+  }
   if (auto* poly = go.GetComponent<engine::PolygonCollider2D>(); poly && poly->pieceCount() > 0) {
     for (const auto& piece : poly->pieces()) toWorld(piece, poly->offset());
     return out;
@@ -97,10 +110,11 @@ void SceneRenderer::DrawWorld(engine::Runtime& runtime) {
   });
   std::stable_sort(sprites.begin(), sprites.end(),
                    [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  const auto* animals = zt::match::RegisteredAnimalCatalogue(runtime);
   for (const auto* s : sprites) {
-    for (auto& piece : WorldPieces(s->gameObject(), *s)) {
-      for (Vec2& p : piece) p = camera->WorldToScreenPoint(p);
-      FillPolygon(piece, s->color);
+    for (auto& piece : WorldPieces(s->gameObject(), *s, animals)) {
+      for (Vec2& p : piece.points) p = camera->WorldToScreenPoint(p);
+      FillPolygon(piece.points, piece.color);
     }
   }
 }
