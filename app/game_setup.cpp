@@ -1,9 +1,10 @@
 #include "app/game_setup.h"
 
-#include <charconv>
+#include <tuple>
 #include <cstdio>
 #include <random>
 
+#include "bot/bot_options.h"
 #include "core/localisation/localize_manager.h"
 #include "match/match_client.h"
 #include "match/stage/ground_setting_director.h"
@@ -12,22 +13,11 @@
 
 namespace zt::app {
 
-bool ParseHostPort(const std::string& text, std::string& host, uint16_t& port) {
-  const size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
-  unsigned value = 0;
-  const char* first = text.data() + colon + 1;
-  const char* last = text.data() + text.size();
-  auto [p, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || p != last || value == 0 || value > 65535) return false;
-  host = text.substr(0, colon);
-  port = static_cast<uint16_t>(value);
-  return true;
-}
-
 std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
   platform::EnetRoomServiceOptions rooms;
-  if (!ParseHostPort(options.rooms, rooms.host, rooms.port)) {
+  const auto hostPort = bot::SplitHostPort(options.rooms);
+  if (hostPort) std::tie(rooms.host, rooms.port) = *hostPort;
+  if (!hostPort) {
     std::fprintf(stderr, "ziptumble: --rooms wants HOST:PORT, not \"%s\"\n", options.rooms.c_str());
     return nullptr;
   }

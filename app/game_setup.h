@@ -13,7 +13,4 @@ namespace zt::app {
 // nullptr (after a log line on stderr) when the game cannot run, e.g. no animal content.
 std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options);
 
-// Splits "HOST:PORT"; false for anything else.
-bool ParseHostPort(const std::string& text, std::string& host, uint16_t& port);
-
 }  // namespace zt::app

@@ -15,6 +15,7 @@
 #include "app/frontend/screenshot.h"
 #include "app/frontend/sdl_input.h"
 #include "app/game_setup.h"
+#include "bot/headless_run.h"
 #include "engine/ui/interface_raycast.h"
 
 namespace {
@@ -83,6 +84,21 @@ int Windowed(zt::engine::Runtime& rt) {
   return 0;
 }
 
+// Plays matches without a window, straight from matchmaking (no title on the way).
+int Headless(zt::engine::Runtime& rt, const zt::app::GameOptions& options) {
+  using zt::core::GameModeType;
+  zt::bot::HeadlessOptions run;
+  run.mode = options.mode == zt::app::PlayMode::Friend  ? GameModeType::Friend
+             : options.mode == zt::app::PlayMode::Event ? GameModeType::Event
+                                                        : GameModeType::Rate;
+  run.keyword = options.keyword;
+  run.matches = options.matches;
+  run.autoplay = options.autoplay;
+  zt::bot::ApplyHeadlessEnvironment(run, [](const std::string& why) { std::fprintf(stderr, "ziptumble: %s\n", why.c_str()); });
+  rt.log().SetLevel(zt::engine::LogLevel::Info);
+  return zt::bot::RunHeadless(rt, run);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,11 +110,8 @@ int main(int argc, char** argv) {
   const zt::app::GameOptions& options = *parsed.options;
   auto runtime = zt::app::CreateGameRuntime(options);
   if (!runtime) return 1;
+  if (options.headless) return Headless(*runtime, options);
   runtime->LoadSceneNow("BootScene");
   if (!options.screenshot.empty()) return Screenshot(*runtime, options.screenshot);
-  if (options.headless) {
-    std::fprintf(stderr, "ziptumble: --headless is not wired yet\n");
-    return 2;
-  }
   return Windowed(*runtime);
 }

@@ -1,0 +1,103 @@
+#include "bot/bot_options.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace zt::bot {
+
+namespace {
+
+// Every option takes one value.
+enum class Flag { Profile, Rooms, Backend, Keyword, Matches, Timeout, DumpTowers };
+
+constexpr std::array<std::pair<std::string_view, Flag>, 7> kFlags = {{
+    {"--profile", Flag::Profile},
+    {"--rooms", Flag::Rooms},
+    {"--backend", Flag::Backend},
+    {"--keyword", Flag::Keyword},
+    {"--matches", Flag::Matches},
+    {"--timeout", Flag::Timeout},
+    {"--dump-towers", Flag::DumpTowers},
+}};
+
+std::optional<Flag> FindFlag(std::string_view name) {
+  for (const auto& [text, flag] : kFlags)
+    if (text == name) return flag;
+  return std::nullopt;
+}
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  const char* last = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), last, out);
+  return ec == std::errc() && p == last;
+}
+
+// Applies one option; the error text, or empty when it was fine.
+std::string Apply(Flag flag, const std::string& flagName, const std::string& value, BotOptions& o) {
+  if (value.empty()) return flagName + " needs a value";
+  switch (flag) {
+    case Flag::Profile:
+      o.profileDir = value;
+      break;
+    case Flag::Rooms: {
+      const auto hostPort = SplitHostPort(value);
+      if (!hostPort) return "--rooms wants HOST:PORT, not \"" + value + "\"";
+      o.roomsHost = hostPort->first;
+      o.roomsPort = hostPort->second;
+      break;
+    }
+    case Flag::Backend:
+      o.backend = value;
+      break;
+    case Flag::Keyword:
+      o.keyword = value;
+      break;
+    case Flag::Matches:
+      if (!ParseNumber(value, o.matches) || o.matches < 1) return "--matches needs a positive number";
+      break;
+    case Flag::Timeout: {
+      double seconds = 0.0;
+      if (!ParseNumber(value, seconds) || !std::isfinite(seconds) || seconds <= 0.0)
+        return "--timeout needs a positive number of seconds";
+      o.timeoutSeconds = seconds;
+      break;
+    }
+    case Flag::DumpTowers:
+      o.dumpTowersFile = value;
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<std::pair<std::string, uint16_t>> SplitHostPort(std::string_view text) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  unsigned port = 0;
+  if (!ParseNumber(text.substr(colon + 1), port) || port == 0 || port > 65535) return std::nullopt;
+  return std::pair{std::string(text.substr(0, colon)), static_cast<uint16_t>(port)};
+}
+
+std::string BotUsage() {
+  return "usage: ziptumble-bot --profile DIR [--rooms HOST:PORT] [--backend URL] [--keyword K] [--matches N]\n"
+         "                     [--timeout SECONDS] [--dump-towers FILE]\n";
+}
+
+BotParseResult ParseBotOptions(const std::vector<std::string>& args) {
+  BotOptions o;
+  auto fail = [](std::string why) { return BotParseResult{std::nullopt, std::move(why)}; };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::optional<Flag> flag = FindFlag(args[i]);
+    if (!flag) return fail("unknown option " + args[i]);
+    if (i + 1 >= args.size()) return fail(args[i] + " needs a value");
+    if (std::string why = Apply(*flag, args[i], args[i + 1], o); !why.empty()) return fail(why);
+    ++i;
+  }
+  if (o.profileDir.empty()) return fail("--profile DIR is required");
+  return {o, {}};
+}
+
+}  // namespace zt::bot
