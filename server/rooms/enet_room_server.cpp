@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <chrono>
+#include <cstdio>
 #include <utility>
 
 #include "platform/enet/enet_room_service.h"
@@ -21,6 +22,18 @@ constexpr int kMaxEventsPerPoll = 16384;
 void* ToPeerData(SessionId id) { return reinterpret_cast<void*>(static_cast<uintptr_t>(id)); }
 SessionId FromPeerData(void* data) { return static_cast<SessionId>(reinterpret_cast<uintptr_t>(data)); }
 
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", s);
+  return text;
+}
+
+std::string HostIp(const ENetAddress& address) {
+  char text[64];
+  if (enet_address_get_host_ip(&address, text, sizeof text) != 0) return "?";
+  return text;
+}
+
 }  // namespace
 
 double MonotonicSeconds() {
@@ -28,7 +41,7 @@ double MonotonicSeconds() {
 }
 
 EnetRoomServer::EnetRoomServer(engine::Log& log, Clock clock, EnetRoomServerOptions options)
-    : log_(log), options_(std::move(options)), logic_(*this, log, std::move(clock), options_.limits) {}
+    : log_(log), clock_(clock), options_(std::move(options)), logic_(*this, log, std::move(clock), options_.limits) {}
 
 EnetRoomServer::~EnetRoomServer() { Stop(); }
 
@@ -51,6 +64,9 @@ bool EnetRoomServer::Start() {
   }
   host_->maximumPacketSize = kEnetMaximumPacket;
   host_->maximumWaitingData = kEnetMaximumWaitingData;
+  // Handshakes that never complete never reach our cap in Accept; ENet itself ignores
+  // those beyond twice the cap, so one address cannot fill the slots with them either.
+  if (options_.maxPeersPerAddress > 0) host_->duplicatePeers = 2 * options_.maxPeersPerAddress;
   ENetAddress bound{};
   port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : options_.port;
   log_.Info("rooms: listening on " + options_.host + ":" + std::to_string(port_));
@@ -65,6 +81,7 @@ void EnetRoomServer::Stop() {
     logic_.CloseSession(session);
   }
   peers_.clear();
+  awaitingHello_.clear();
   enet_host_flush(host_);
   enet_host_destroy(host_);
   host_ = nullptr;
@@ -82,13 +99,7 @@ void EnetRoomServer::Poll(uint32_t timeoutMs) {
     }
     if (r == 0) break;
     switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT: {
-        const SessionId id = ++nextSession_;
-        event.peer->data = ToPeerData(id);
-        peers_[id] = event.peer;
-        logic_.OpenSession(id);
-        break;
-      }
+      case ENET_EVENT_TYPE_CONNECT: Accept(event.peer); break;
       case ENET_EVENT_TYPE_RECEIVE: {
         const SessionId id = FromPeerData(event.peer->data);
         if (id != 0) logic_.Receive(id, std::span<const uint8_t>(event.packet->data, event.packet->dataLength));
@@ -107,7 +118,73 @@ void EnetRoomServer::Poll(uint32_t timeoutMs) {
       case ENET_EVENT_TYPE_NONE: break;
     }
   }
+  DropSilentPeers();
   enet_host_flush(host_);
+}
+
+void EnetRoomServer::Accept(ENetPeer* peer) {
+  if (options_.maxPeersPerAddress > 0) {
+    const size_t held = PeersFromAddressOf(peer);
+    if (held >= options_.maxPeersPerAddress) return Refuse(peer, held);
+  }
+  const SessionId id = ++nextSession_;
+  peer->data = ToPeerData(id);
+  peers_[id] = peer;
+  logic_.OpenSession(id);
+  if (options_.helloTimeoutSeconds > 0.0) awaitingHello_.emplace_back(clock_() + options_.helloTimeoutSeconds, id);
+}
+
+size_t EnetRoomServer::PeersFromAddressOf(const ENetPeer* peer) const {
+  // Closed links still hold their slot until ENet lets them go, so ENet's table is the count.
+  size_t held = 0;
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    const ENetPeer& other = host_->peers[i];
+    if (&other != peer && other.state != ENET_PEER_STATE_DISCONNECTED && other.address.host == peer->address.host)
+      ++held;
+  }
+  return held;
+}
+
+void EnetRoomServer::Refuse(ENetPeer* peer, size_t held) {
+  const std::string ip = HostIp(peer->address);
+  // At once, not after a goodbye: the slot is free again before this returns.
+  enet_peer_disconnect_now(peer, platform::kEnetClosedByServer);
+
+  // A few lines a second, like the logic's warnings: a connect flood does not flood the log.
+  const double now = clock_();
+  if (refusalWindowStart_ < 0.0 || now - refusalWindowStart_ >= 1.0) {
+    refusalWindowStart_ = now;
+    refusalsInWindow_ = 0;
+  }
+  if (refusalsInWindow_ >= options_.limits.warningsPerSecond) {
+    ++refusalsSuppressed_;
+    return;
+  }
+  ++refusalsInWindow_;
+  std::string line = "rooms: connection from " + ip + " refused: per-address cap of " +
+                     std::to_string(options_.maxPeersPerAddress) + " reached (" + std::to_string(held) + " held)";
+  if (refusalsSuppressed_ > 0) {
+    line += " (" + std::to_string(refusalsSuppressed_) + " similar lines suppressed)";
+    refusalsSuppressed_ = 0;
+  }
+  log_.Warning(line);
+}
+
+void EnetRoomServer::DropSilentPeers() {
+  const double now = clock_();
+  while (!awaitingHello_.empty() && awaitingHello_.front().first <= now) {
+    const SessionId id = awaitingHello_.front().second;
+    awaitingHello_.pop_front();
+    auto it = peers_.find(id);
+    if (it == peers_.end() || logic_.IsGreeted(id)) continue;
+    // Nothing is owed to a peer that never spoke: cut it now and free its slot.
+    it->second->data = nullptr;
+    enet_peer_disconnect_now(it->second, platform::kEnetClosedByServer);
+    peers_.erase(it);
+    log_.Info("rooms: session " + std::to_string(id) + ": no hello within " + Seconds(options_.helloTimeoutSeconds) +
+              ", disconnected");
+    logic_.CloseSession(id);
+  }
 }
 
 void EnetRoomServer::Send(SessionId session, std::span<const uint8_t> bytes) {

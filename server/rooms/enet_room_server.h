@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/log.h"
 #include "platform/enet/enet_library.h"
@@ -20,6 +22,12 @@ struct EnetRoomServerOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 5055;  // 0: any free port (tests)
   size_t maxPeers = 1024;
+  // A link that has not said a valid hello by then is cut, so silent peers cannot hold
+  // slots; 0 turns the deadline off.
+  double helloTimeoutSeconds = 5.0;
+  // Slots one remote IP address may hold; more connections from it are refused. Generous
+  // enough for a few clients behind one address (or on one test machine); 0: no cap.
+  size_t maxPeersPerAddress = 16;
   RoomLimits limits;
 };
 
@@ -28,6 +36,7 @@ double MonotonicSeconds();
 
 class EnetRoomServer final : private RoomTransport {
  public:
+  // `clock` drives the logic's limits and the hello deadline.
   EnetRoomServer(engine::Log& log, Clock clock, EnetRoomServerOptions options = {});
   ~EnetRoomServer() override;
   EnetRoomServer(const EnetRoomServer&) = delete;
@@ -50,14 +59,27 @@ class EnetRoomServer final : private RoomTransport {
   void Send(SessionId session, std::span<const uint8_t> bytes) override;
   void Close(SessionId session) override;
 
+  void Accept(_ENetPeer* peer);
+  // Slots held by peers from the address of `peer`, `peer` itself not counted.
+  size_t PeersFromAddressOf(const _ENetPeer* peer) const;
+  void Refuse(_ENetPeer* peer, size_t held);
+  void DropSilentPeers();
+
   platform::EnetLibrary library_;
   engine::Log& log_;
+  Clock clock_;
   EnetRoomServerOptions options_;
   RoomLogic logic_;
   _ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
   SessionId nextSession_ = 0;
   std::unordered_map<SessionId, _ENetPeer*> peers_;
+  // Sessions waiting for their hello, with their deadline, in the order they connected.
+  std::deque<std::pair<double, SessionId>> awaitingHello_;
+  // Throttle of the refusal lines: lines this second, and lines held back since the last one.
+  double refusalWindowStart_ = -1.0;
+  int refusalsInWindow_ = 0;
+  uint64_t refusalsSuppressed_ = 0;
 };
 
 }  // namespace zt::server

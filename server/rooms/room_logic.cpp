@@ -434,6 +434,11 @@ void RoomLogic::Handle(Session& s, const wire::MirrorDestroy& m) {
   Broadcast(*room, m, s.id);
 }
 
+bool RoomLogic::IsGreeted(SessionId session) const {
+  auto it = sessions_.find(session);
+  return it != sessions_.end() && it->second->greeted;
+}
+
 SessionId RoomLogic::FindSession(std::string_view version, std::string_view room, int32_t actor) const {
   auto it = rooms_.find(Key(version, room));
   if (it == rooms_.end()) return 0;

@@ -77,6 +77,8 @@ class RoomLogic {
   void DropSession(SessionId session, std::string_view why);
 
   size_t sessionCount() const { return sessions_.size(); }
+  // Whether the session's hello was accepted; false for a session the logic does not know.
+  bool IsGreeted(SessionId session) const;
   size_t roomCount() const { return rooms_.size(); }
   std::vector<RoomInfo> Rooms() const;
   // The session of a player, for operators and tests; 0 when there is none.

@@ -1,5 +1,5 @@
 // The ziptumble-server executable as operators and scripts use it: its command line, the
-// rooms service on a real port, and a clean stop on SIGTERM and SIGINT.
+// rooms service on a real port, its limits on links, and a clean stop on SIGTERM and SIGINT.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/enet/enet_room_service.h"
+#include "server/raw_peer.h"
 #include "server/room_test_world.h"
 
 extern char** environ;
@@ -103,13 +104,68 @@ TEST(ServerMain, ServicesNotBuiltYetSayItAndExitTwo) {
 
 TEST(ServerMain, ABadCommandLineShowsTheUsage) {
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"dance"}, {"rooms", "--port", "http"}, {"rooms", "--port", "70000"}, {"rooms", "--port"}, {"rooms", "--loud", "1"}};
+      {}, {"dance"}, {"rooms", "--port", "http"}, {"rooms", "--port", "70000"}, {"rooms", "--port"}, {"rooms", "--loud", "1"},
+      {"rooms", "--hello-timeout", "0"}, {"rooms", "--hello-timeout", "soon"}, {"rooms", "--hello-timeout", "0x5"},
+      {"rooms", "--hello-timeout", "1.2.3"}, {"rooms", "--hello-timeout", "7200"},
+      {"rooms", "--max-per-address", "0"}, {"rooms", "--max-per-address", "-1"},
+      {"rooms", "--max-per-address", "5000"}};
   for (const auto& args : cases) {
     ServerProcess p(args);
     ASSERT_TRUE(p.spawned());
     EXPECT_EQ(p.Wait(), 2);
     EXPECT_NE(p.Stderr().find("usage: ziptumble-server"), std::string::npos);
   }
+}
+
+TEST(ServerMain, RoomsTakesItsLimitsOnLinksFromTheCommandLine) {
+  const uint16_t port = FreeUdpPort();
+  ServerProcess p({"rooms", "--port", std::to_string(port), "--hello-timeout", "0.3", "--max-per-address", "1"});
+  ASSERT_TRUE(p.spawned());
+  const auto until = [](auto done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return done();
+  };
+
+  // A silent link is cut after 0.3 s; its address's one slot is then free for a player.
+  ASSERT_TRUE(until([&] { return p.Stderr().find("rooms: listening on") != std::string::npos; })) << p.Stderr();
+  RawPeer silent(port);
+  ASSERT_TRUE(until([&] {
+    silent.Poll();
+    return silent.connected;
+  }));
+  ASSERT_TRUE(until([&] {
+    silent.Poll();
+    return silent.disconnected;
+  }));
+
+  engine::Log log;
+  log.SetSink({});
+  platform::EnetRoomServiceOptions o;
+  o.port = port;
+  Recorder heardA, heardB;
+  platform::EnetRoomService a(log, o), b(log, o);
+  a.AddListener(&heardA);
+  b.AddListener(&heardB);
+  a.Connect("v");
+  ASSERT_TRUE(until([&] {
+    a.Poll();
+    return a.InLobby();
+  }));
+  b.Connect("v");
+  ASSERT_TRUE(until([&] {
+    a.Poll();
+    b.Poll();
+    return heardB.Has("disconnected");
+  }));
+  EXPECT_TRUE(a.InLobby());
+
+  p.Signal(SIGTERM);
+  EXPECT_EQ(p.Wait(), 0);
+  const std::string err = p.Stderr();
+  EXPECT_NE(err.find("no hello within 0.3 s, disconnected"), std::string::npos) << err;
+  EXPECT_NE(err.find("connection from 127.0.0.1 refused: per-address cap of 1 reached (1 held)"), std::string::npos)
+      << err;
 }
 
 TEST(ServerMain, RoomsServesClientsAndStopsCleanlyOnEachSignal) {
