@@ -1,7 +1,8 @@
 # Warnings apply to our own targets only; system headers (Box2D, msgpack, httplib) stay quiet.
 function(zt_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+    -Wold-style-cast -Woverloaded-virtual -Wimplicit-fallthrough)
+  # -Wnull-dereference is left out: GCC 12 reports it from inside libstdc++ after inlining.
 endfunction()
 
 # Declares a layer library with the repository top as include root.
