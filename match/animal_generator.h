@@ -1,0 +1,328 @@
+// The match controller on the game scene's "AnimalGenerator" object: the match state of one
+// client, its start and turn machine, hanging, rotating, dragging and dropping, the
+// synchronised placement and the settle check, the position fix, the strict position
+// synchronisation with the other client, the change action, falls and the first steps of
+// the game over. Its implementation is split by concern over animal_generator_*.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/math.h"
+#include "core/localisation/mrx_language.h"
+#include "engine/tween/tween.h"
+#include "match/match_tags.h"
+#include "match/remote_calls.h"
+#include "platform/room_service.h"
+
+namespace zt::engine {
+class Rigidbody2D;
+}  // namespace zt::engine
+
+namespace zt::platform {
+struct Stores;
+}
+
+namespace zt::match {
+
+class MatchStage;
+class MirroredObjects;
+class PhotonManager;
+
+// One received motion snapshot of the dropper's pile.
+struct FieldAnimalsState {
+  int32_t indexnum = 0;
+  std::vector<float> posXArray;
+  std::vector<float> posYArray;
+  std::vector<float> rotationArray;
+  std::vector<engine::Vec2> velocityArray;
+  std::vector<float> angularVelocityArray;
+  std::vector<engine::ObjectRef> animalList;  // not filled
+  std::vector<int32_t> orderList;             // not filled
+};
+
+class AnimalGenerator final : public engine::Component, private platform::RoomServiceListener {
+ public:
+  static constexpr std::string_view kObjectName = "AnimalGenerator";
+
+  // ---- flags ----
+  bool calledStartGameAction = false;
+  bool isGameStarted = false;
+  bool isGameEnded = false;
+  bool isSente = false;
+  bool gameWin = false;
+  bool isFriendMatch = false;
+  bool preparedGameStartMe = false;
+  bool preparedGameStartOpponent = false;
+  bool isGameStartComplete = false;
+  bool firstAnimalPublished = false;
+  bool enableDropAnimal = false;
+  bool publisingnow = false;
+  bool creatingAnimal = false;
+  bool changeButtonPressedActionNow = false;
+  bool positionChecked = true;
+  bool isDoCheckAnimalsIsMoving = false;
+  bool waitingDelayCreateAnimal = false;
+  bool waitingOpponentGameoverOrFixAction = false;
+  bool calledFixAnimalPositions = false;
+  bool doCountDown = false;
+  bool checkTopAnimalNullOnce = false;
+  bool reconnecting = false;
+  bool backgroundOpponent = false;
+  bool isBackGround_checkdelay = false;
+  bool useEmote = false;
+  bool isUseHaptic = true;
+  int32_t emoteMode = 0;
+
+  // ---- limits and accumulators (seconds) ----
+  float publishCheckInterval = 0.8f;
+  float publishDelta = 0.0f;
+  float kireCheckInterval = 3.0f;
+  float kireDelta = 0.0f;
+  float checkAiteTurnCheckCallDurattion = 1.0f;
+  float checkAiteTurnCheckCallDelta = 0.0f;
+  float aiteTurnLimitDuration = 19.0f;
+  float aiteTurnDurationDelta = 0.0f;
+  float friendRoomCheckDuration = 10.0f;
+  float friendRoomCheckDelta = 0.0f;
+  float rateModeRoomCheckDuration = 15.0f;
+  float rateModeRoomCheckDelta = 0.0f;
+  float roomLabelCheckInterval = 1.0f;
+  float roomLabelDelta = 0.0f;
+  float maxTime = 10.0f;
+  float nowTime = 0.0f;
+  float maxFirstAnimalPublishwaitingtime = 10.0f;
+  float firstAnimalPublishWaitingTime = 0.0f;
+  float waitingDropAnimalTime = 0.7f;
+  float strictModeDelayTime = 0.8f;
+  float strictModeCheckDuration = 0.6f;
+
+  // ---- other match state ----
+  int32_t score = 0;
+  int32_t turnCount = 0;
+  int32_t animalNum = 0;
+  int32_t animalChangeCount = 2;
+  int32_t backGroundCount = 0;
+  int32_t starttime = 0, now = 0, duration = 0, durationSum = 0;  // milliseconds of the day
+  int32_t backgroundOpponentcount = 0;
+  std::string gameplayid;
+
+  // ---- animals ----
+  std::vector<engine::ObjectRef> createdAnimals;
+  std::vector<engine::Rigidbody2D*> createdAnimalsRigidBody2D;  // each valid while its object lives
+  std::vector<int32_t> createdAnimalsOrder;
+  engine::ObjectRef topAnimalTagObject;
+  float towerHeight_u = 0.0f;
+  float rz = 0.0f;
+  int32_t previousAnimalNum = 0;
+  bool isAnimalChangingTurn = false;
+  int32_t oneKindEventAnimalNumber = -1;
+  int32_t animalPublishVersionOpponent = 0;
+  bool aitePreviousAnimalVersion = false;
+
+  // ---- match log ----
+  std::vector<int32_t> gameInfoAnimalNum;
+  std::vector<float> gameInfoAnimalPos;
+  std::vector<float> gameInfoAnimalRotation;
+
+  // ---- strict position synchronisation ----
+  bool doSendingMovingAnimalState = false;
+  bool doFixPosActionOpponent = false;
+  std::vector<FieldAnimalsState> fieldAnimalsStateList;
+  int32_t reflectAnimalStateCount = 0;
+
+  // ---- scene objects ----
+  engine::ObjectRef vsTextObject;
+  engine::ObjectRef rotateButton;   // the one the match uses (see "RotateModeSelect")
+  engine::ObjectRef rotateButton1;  // tap control
+  engine::ObjectRef rotateButton2;  // hold control
+  engine::ObjectRef opponentTurnImages;
+  engine::ObjectRef changeButton;
+  engine::ObjectRef changeCountLabel;
+  engine::ObjectRef changeNotice;
+  engine::ObjectRef countDownLabel;
+  engine::ObjectRef turnLabel;
+  engine::ObjectRef scoreLabel;
+  engine::ObjectRef animalNameText;
+  engine::ObjectRef informationText;
+  engine::ObjectRef ruleLabel, ruleLabelEng1, ruleLabelEng2;
+  engine::ObjectRef panel1;
+  engine::ObjectRef backButton;
+  engine::ObjectRef cloudParticle;
+  engine::ObjectRef bubbleButtonSound;
+  engine::ObjectRef checkGameConnectionButton;
+  engine::ObjectRef emoteMenuButton;
+  engine::ObjectRef notTouchPanel;
+  engine::ObjectRef opponentGameIdText;
+  engine::Vec2 rotateButtonHiddenPosition, opponentTurnImagesHiddenPosition, changeButtonHiddenPosition;
+
+  // ---- life cycle ----
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // ---- match start and turns ----
+  void StartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo);
+  // The master client's start message to both clients.
+  void SendStartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo);
+  void ReceiveOpponentGameStartPrepare();
+  void checkTurnLabel(bool turn);
+  void ReloadGameSceneAction();
+  void CheckGameConnectionGameStart();
+
+  // ---- hanging, rotating, dropping ----
+  void CreateTopAnimal(int32_t animalNumber);
+  void RotateTopAnimal();
+  void RotateButtonLongTapped();
+  void RotateButtonLongTappedEnd();
+  void ChangeButtonPressed();
+  void ShowOpponentAnimalChangeNotice(int32_t animalNumber_2, float posY);
+  float publishPositionyUsingRay();
+  float CheckAnimalKasanari(engine::GameObject& tAnimal);
+  void DoCheckCameraPos();
+  void RenewAnimalNameText2(const std::string& templateName, int32_t publishVersion);
+  // The drag and the two drops with the pointer already in world x (what the input path
+  // calls); a drop returns whether a drop message was sent.
+  void DragTopAnimalTo(float worldX);
+  bool DropTopAnimalTouch(float worldX);
+  bool DropTopAnimalMouse(float worldX);
+  // The countdown ran out: drop where it hangs.
+  void ForceDropTopAnimal();
+  // The hanging animal: this client's own, or the other client's mirrored copy.
+  engine::GameObject* HangingAnimal() const;
+  engine::GameObject* OwnTopAnimal() const;
+
+  // ---- placement, settle and fix ----
+  void CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation, int32_t animalSpicyNumber);
+  void checkAnimalsIsMoving();
+  void CallFixAnimalPositions();
+  void FixAnimalPositions(const AnimalPoseArrays& fix);
+  bool isAnimalIsStopped() const;
+
+  // ---- synchronisation ----
+  void ReceiveAnimalPosAndVeloOthers(const AnimalMotionArrays& snapshot);
+  void ResetStrictSyncState();
+
+  // ---- falls and the end ----
+  // A placed animal fell into the water on this copy.
+  void OnAnimalFell(engine::GameObject& animal);
+  void WaitingOpponentGameoverOrFixAction(int32_t score_t);
+  void SendMyGameFailToOpponent();
+  void ReceiveOpponentFail();
+  void GoBackgroundOpponent();
+  void ReturnBackgroundOpponent();
+  void GameOverAction(bool win, bool recordResult);
+
+  // ---- emotes and ground ----
+  void EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special);
+  void ShrinkGround2(float groundScaleX, float groundScaleY);
+  void SetIceModeGround(float groundFriction);
+
+  // ---- the ground as the stage measures it, and the turn flag of PhotonManager ----
+  float daiWidth() const;
+  float daiPosX() const;
+  float DragMinX() const;
+  float DragMaxX() const;
+  bool myTurn() const;
+
+  // The fix applied last (what both towers must agree on), for checks and the match log.
+  const std::optional<AnimalPoseArrays>& lastAppliedFix() const { return lastAppliedFix_; }
+  int32_t appliedFixCount() const { return appliedFixCount_; }
+
+  static constexpr float kDragClampFactor = 0.6f;
+  static constexpr float kKasanariStep = 0.01f;
+  static constexpr int kKasanariMaxSteps = 20;
+  static constexpr float kVerdictWaitSeconds = 12.0f;
+
+  // Counters for checks: placements made here, snapshots this client sent.
+  int32_t placementCount() const { return placementCount_; }
+  int32_t snapshotsSent() const { return snapshotsSent_; }
+
+  // Emotes of this player (the emote menu calls it).
+  void CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special);
+
+ private:
+  struct Placed {
+    engine::GameObject* object;
+    engine::Rigidbody2D* body;
+    int32_t index;  // placement index
+  };
+
+  // Scene load and start.
+  void SceneLoadSteps();
+  void FindSceneObjects();
+  void ProfileStep();
+  void PublishVersionPass();
+  void StartOpening();
+  void GroundDecisionOnMaster();
+
+  // Per-frame loop steps.
+  void StartCompletionStep();
+  bool FirstTurnWatchdogStep(float dt);
+  void WaitingRecheckStep(float dt);
+  void ConnectionLabelStep(float dt);
+  void SettleCheckStep(float dt);
+  void CountdownStep(float dt);
+  void InputStep();
+
+  // Turn pieces.
+  void HangTopAnimal(const std::string& templateName, float hangingHeight);
+  void MoveTurnControls(bool own);
+  void SendDrop(engine::GameObject& top, float x, float y);
+  bool DropConditionsHold() const;
+  bool DragAllowed() const;
+  float ClampDragX(float worldX) const;
+  float ScreenToWorldX(engine::Vec2 screen) const;
+  void StopCountdown();
+  void PlaceAnimal(engine::Vec2 pos, float rotationZ, int32_t number, bool dropper);
+  void PlayChangeNotice(engine::Color color, float backAfter);
+  bool EmotesBlocked() const;
+
+  // Synchronisation pieces.
+  void SendMotionSnapshot(int32_t boundTurn);
+  void ReplayStep(int32_t boundTurn);
+  AnimalPoseArrays CurrentPoses() const;
+  void ApplyFix(const AnimalPoseArrays& fix);
+
+  // Remote calls: to the other client, or to both (this one at once, then the other).
+  void SendToOthers(std::string_view method, const platform::RpcArgs& args);
+  void SendToAll(std::string_view method, const platform::RpcArgs& args);
+  void OnRpc(int32_t senderActor, const std::string& methodName, const platform::RpcArgs& args) override;
+  bool AcceptRemote(int32_t senderActor, std::string_view methodName) const;
+
+  // Helpers.
+  platform::RoomService* room() const;
+  platform::Stores& stores() const;
+  PhotonManager* photon() const;
+  MatchStage* stage() const;
+  MirroredObjects* mirrored() const;
+  core::MRXLanguage language() const;
+  void SetMyTurn(bool on);
+  void SetRoomClosed();
+  // The placed animals that still exist, in placement order, with their bodies.
+  std::vector<Placed> PlacedAnimals() const;
+  // Creates an animal copy from its template, with its AnimalController.
+  engine::GameObject* InstantiateAnimal(std::string_view templateName, engine::Vec2 pos, float rotation);
+
+  bool listening_ = false;
+  bool reloadRequested_ = false;
+  int shownCountdown_ = -1;
+  uint64_t hangGeneration_ = 0;
+  uint64_t verdictGeneration_ = 0;
+  int32_t placementCount_ = 0;
+  int32_t snapshotsSent_ = 0;
+  std::optional<AnimalPoseArrays> lastAppliedFix_;
+  int32_t appliedFixCount_ = 0;
+  engine::ObjectRef previewAnimal_;  // the receiver's "TopAnimalSub"
+  engine::Tween tapRotation_;
+  engine::Tween holdRotation_;
+  engine::Tween noticeTween_;
+};
+
+}  // namespace zt::match

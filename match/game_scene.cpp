@@ -1,0 +1,198 @@
+#include "match/game_scene.h"
+
+#include <iterator>
+#include <string>
+
+#include "engine/audio_source.h"
+#include "engine/particle_system.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "match/animal_generator.h"
+#include "match/game_scene_layout.h"
+#include "match/game_scene_names.h"
+#include "match/mirrored_objects.h"
+#include "match/photon_manager.h"
+#include "match/press_hold_trigger.h"
+#include "match/stage/match_stage.h"
+#include "match/stage/stage_layout.h"
+
+namespace zt::match {
+
+namespace {
+
+namespace L = game_layout;
+namespace N = scene_names;
+using engine::GameObject;
+using engine::Vec2;
+
+GameObject& Place(engine::Runtime& rt, std::string_view name, const L::Place& place, GameObject& parent) {
+  GameObject& go = rt.CreateObject(std::string(name), &parent.transform());
+  go.transform().SetPosition(stage_layout::OnScreen(rt.screenSize(), place.fraction));
+  return go;
+}
+
+// Labels show text only: taps go through them to the stage.
+engine::Label& MakeLabel(engine::Runtime& rt, std::string_view name, const L::Place& place, GameObject& parent,
+                         int fontSize = L::kSmallFont) {
+  auto* label = Place(rt, name, place, parent).AddComponent<engine::Label>();
+  label->size = place.size;
+  label->fontSize = fontSize;
+  label->raycastTarget = false;
+  return *label;
+}
+
+GameObject& MakeButton(engine::Runtime& rt, std::string_view name, const L::Place& place, GameObject& parent,
+                       std::string_view picture) {
+  GameObject& go = Place(rt, name, place, parent);
+  auto* image = go.AddComponent<engine::Image>();
+  image->sprite = std::string(picture);
+  image->size = place.size;
+  go.AddComponent<engine::Button>();
+  return go;
+}
+
+GameObject& MakeImage(engine::Runtime& rt, std::string_view name, const L::Place& place, GameObject& parent,
+                      std::string_view picture, bool hits) {
+  GameObject& go = Place(rt, name, place, parent);
+  auto* image = go.AddComponent<engine::Image>();
+  image->sprite = std::string(picture);
+  image->size = place.size;
+  image->raycastTarget = hits;
+  return go;
+}
+
+void BuildLabels(engine::Runtime& rt, GameObject& canvas) {
+  MakeLabel(rt, N::kTurnLabel, L::kTurnLabel, canvas, L::kTurnFont);
+  MakeLabel(rt, N::kTurnLabelIPhoneX, L::kTurnLabelIPhoneX, canvas, L::kTurnFont);
+  MakeLabel(rt, N::kScoreLabel, L::kScoreLabel, canvas, L::kTurnFont);
+  MakeLabel(rt, N::kScoreLabelIPhoneX, L::kScoreLabelIPhoneX, canvas, L::kTurnFont);
+  MakeLabel(rt, N::kAnimalNameText, L::kAnimalNameText, canvas);
+  MakeLabel(rt, N::kAnimalNameTextIPhoneX, L::kAnimalNameTextIPhoneX, canvas);
+  MakeLabel(rt, N::kCountDownLabel, L::kCountDownLabel, canvas, L::kCountDownFont);
+  MakeLabel(rt, N::kInformationText, L::kInformationText, canvas);
+  MakeLabel(rt, N::kUserIdText, L::kUserIdText, canvas);
+
+  // The rule labels wait for the opening; their text is scene content in every language.
+  MakeLabel(rt, N::kRuleLabel, L::kRuleLabel, canvas).text =
+      "動物を落とさないように交互に積み上げよう！\n水に落とした方の負け";
+  MakeLabel(rt, N::kRuleLabelIPad, L::kRuleLabelIPad, canvas).text =
+      "動物を落とさないように交互に積み上げよう！\n水に落とした方の負け";
+  MakeLabel(rt, N::kRuleLabelEng1, L::kRuleLabelEng1, canvas).text = "Take turns stacking the animals.";
+  MakeLabel(rt, N::kRuleLabelEng2, L::kRuleLabelEng2, canvas).text = "Whoever drops one into the water loses.";
+  for (std::string_view name : {N::kRuleLabel, N::kRuleLabelIPad, N::kRuleLabelEng1, N::kRuleLabelEng2})
+    if (GameObject* go = rt.FindIncludingInactive(name)) go->SetActive(false);
+
+  for (auto [name, place] : {std::pair{N::kPanel0, L::kPanel0}, std::pair{N::kPanel1, L::kPanel1}}) {
+    GameObject& panel = MakeImage(rt, name, place, canvas, "panel", false);
+    auto* text = rt.CreateObject(std::string(N::kPanelText), &panel.transform()).AddComponent<engine::Label>();
+    text->size = place.size;
+    text->raycastTarget = false;
+  }
+  MakeLabel(rt, N::kVsText, L::kVsText, canvas, L::kTurnFont).text = "VS";
+}
+
+void BuildControls(engine::Runtime& rt, GameObject& canvas) {
+  MakeButton(rt, N::kRotateButton, L::kRotateButton, canvas, "rotate_button");
+  GameObject& hold = MakeButton(rt, N::kRotateButton2, L::kRotateButton, canvas, "rotate_button_hold");
+  hold.AddComponent<PressHoldTrigger>();
+  // Both wait below the screen until the start shows the one in use.
+  rt.FindIncludingInactive(N::kRotateButton)->SetActive(false);
+  hold.SetActive(false);
+
+  MakeImage(rt, N::kOpponentTurnImages, L::kOpponentTurnImages, canvas, "opponent_turn", false);
+  GameObject& change = MakeButton(rt, N::kChangeButton, L::kChangeButton, canvas, "change_button");
+  change.transform().SetLocalScale({0.0f, 0.0f});
+  auto& count = MakeLabel(rt, N::kChangeCountLabel, L::kChangeCountLabel, change);
+  count.transform().SetLocalPosition(stage_layout::OnScreen(rt.screenSize(), L::kChangeCountLabel.fraction));
+  count.text = "2";
+  GameObject& notice = MakeImage(rt, N::kChangeNotice, L::kChangeNotice, canvas, "change_notice", false);
+  notice.transform().SetLocalScale({0.0f, 0.0f});
+
+  MakeButton(rt, N::kBackButton, L::kBackButton, canvas, "back_button");
+  MakeButton(rt, N::kBackButton2, L::kBackButton2, canvas, "back_button").SetActive(false);
+  MakeButton(rt, N::kCheckGameConnectionButton, L::kCheckGameConnectionButton, canvas, "connection_button")
+      .SetActive(false);
+  MakeButton(rt, N::kEmoteMenuButton, L::kEmoteMenuButton, canvas, "emote_button").SetActive(false);
+
+  GameObject& cover = Place(rt, N::kNotTouchPanel, L::kNotTouchPanel, canvas);
+  auto* image = cover.AddComponent<engine::Image>();
+  image->size = Vec2::Scale(rt.screenSize(), L::kNotTouchPanel.size);
+  image->color = engine::Color::Clear();
+  cover.SetActive(false);
+}
+
+// What the end of the match and the opponent's profile show; all off until they are used.
+void BuildResultAndProfile(engine::Runtime& rt, GameObject& canvas) {
+  GameObject& panel = MakeImage(rt, N::kResultPanel, L::kResultPanel, canvas, "result_panel", false);
+  MakeImage(rt, N::kResultLoseBack, L::kResultPanel, panel, "result_lose_back", false);
+  MakeLabel(rt, N::kResultText, L::kResultText, panel, L::kTurnFont);
+  const std::string_view rows[][2] = {{N::kTotalTitle, N::kTotalResult},
+                                      {N::kTodayTitle, N::kTodayResult},
+                                      {N::kRensyoNow, N::kRensyoRecord},
+                                      {N::kRateLabel, {}}};
+  for (size_t r = 0; r < std::size(rows); ++r)
+    for (size_t c = 0; c < 2; ++c) {
+      if (rows[r][c].empty()) continue;
+      L::Place place = c == 0 ? L::kResultRowLeft : L::kResultRowRight;
+      place.fraction.y = L::kResultRowsY[r];
+      MakeLabel(rt, rows[r][c], place, panel);
+    }
+  panel.SetActive(false);
+
+  MakeLabel(rt, N::kOpponentTurnUsernameText, L::kOpponentTurnUsername, canvas);
+  MakeLabel(rt, N::kOpponentTurnUsernameText2, L::kOpponentTurnUsername2, canvas);
+  MakeLabel(rt, N::kOpponentTurnUsernameText2Turn, L::kOpponentTurnUsername2Turn, canvas);
+  MakeImage(rt, N::kBannerProfileOpponent, L::kBannerOpponent, canvas, "banner_opponent", false).SetActive(false);
+  MakeImage(rt, N::kBannerProfileMe, L::kBannerMe, canvas, "banner_me", false).SetActive(false);
+  MakeImage(rt, N::kOpponentTurnIcon, L::kOpponentTurnIcon, canvas, "icon0", false);
+  MakeImage(rt, N::kReviewAlertImage, L::kReviewAlertImage, canvas, "review_alert", false).SetActive(false);
+  MakeButton(rt, N::kReviewYesButton, L::kReviewYesButton, canvas, "review_yes").SetActive(false);
+}
+
+void BuildEffects(engine::Runtime& rt) {
+  GameObject& cloud = rt.CreateObject(std::string(N::kCloudParticle));
+  auto* ps = cloud.AddComponent<engine::ParticleSystem>();
+  ps->loop = false;
+  ps->duration = 0.5f;
+  cloud.AddComponent<engine::AudioSource>()->clip = "cloud";
+  rt.CreateObject(std::string(N::kBubbleButtonSound)).AddComponent<engine::AudioSource>()->clip = "bubble";
+  // The emote menu's own objects come with the emotes.
+  rt.CreateObject(std::string(N::kEmoteMenuObjects));
+  for (std::string_view name : {N::kKiraSound, N::kMakeSound})
+    rt.CreateObject(std::string(name)).AddComponent<engine::AudioSource>()->clip = std::string(name);
+  for (std::string_view name : {N::kWinParticle, N::kWinParticleNight, N::kLoseParticle}) {
+    auto* effect = rt.CreateObject(std::string(name)).AddComponent<engine::ParticleSystem>();
+    effect->loop = false;
+    effect->duration = 2.0f;
+  }
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Runtime& rt) {
+  BuildStageObjects(rt);
+
+  GameObject& canvas = rt.CreateObject(std::string(N::kCanvas));
+  canvas.AddComponent<engine::Canvas>()->screenSpace = true;
+  BuildLabels(rt, canvas);
+  BuildControls(rt, canvas);
+  BuildResultAndProfile(rt, canvas);
+  BuildEffects(rt);
+
+  rt.CreateObject(std::string(N::kPhotonManager)).AddComponent<PhotonManager>();
+
+  GameObject& generator = rt.CreateObject(std::string(N::kAnimalGenerator));
+  generator.AddComponent<MatchStage>();
+  generator.AddComponent<MirroredObjects>();
+  generator.AddComponent<engine::AudioSource>()->clip = "drop";
+  generator.AddComponent<AnimalGenerator>();
+}
+
+void RegisterGameScene(engine::Runtime& runtime) {
+  runtime.RegisterScene(std::string(N::kGameScene), [](engine::Runtime& rt) { BuildGameScene(rt); });
+}
+
+}  // namespace zt::match

@@ -1,0 +1,74 @@
+// Every layout number of the game scene's interface in one place: where each label, button
+// and panel sits (fractions of the screen, origin bottom left), its size in pixels, and the
+// distances the controls travel. The stage's world layout is in match/stage/stage_layout.h.
+#pragma once
+
+#include "engine/math.h"
+
+namespace zt::match::game_layout {
+
+struct Place {
+  engine::Vec2 fraction;  // of the screen size
+  engine::Vec2 size;      // pixels
+};
+
+// Labels along the top; the notched variants sit lower, clear of the sensor housing.
+inline constexpr Place kTurnLabel{{0.5f, 0.93f}, {700.0f, 90.0f}};
+inline constexpr Place kTurnLabelIPhoneX{{0.5f, 0.9f}, {700.0f, 90.0f}};
+inline constexpr Place kScoreLabel{{0.12f, 0.93f}, {220.0f, 80.0f}};
+inline constexpr Place kScoreLabelIPhoneX{{0.12f, 0.9f}, {220.0f, 80.0f}};
+inline constexpr Place kAnimalNameText{{0.5f, 0.88f}, {700.0f, 60.0f}};
+inline constexpr Place kAnimalNameTextIPhoneX{{0.5f, 0.85f}, {700.0f, 60.0f}};
+inline constexpr Place kCountDownLabel{{0.88f, 0.93f}, {160.0f, 100.0f}};
+inline constexpr Place kInformationText{{0.5f, 0.8f}, {900.0f, 60.0f}};
+inline constexpr Place kUserIdText{{0.5f, 0.97f}, {700.0f, 40.0f}};
+
+// The rule labels come in over the stage during the opening and then leave to the right.
+inline constexpr Place kRuleLabel{{0.5f, 0.62f}, {900.0f, 200.0f}};
+inline constexpr Place kRuleLabelIPad{{0.5f, 0.62f}, {900.0f, 160.0f}};
+inline constexpr Place kRuleLabelEng1{{0.5f, 0.56f}, {900.0f, 60.0f}};
+inline constexpr Place kRuleLabelEng2{{0.5f, 0.52f}, {900.0f, 60.0f}};
+
+// Start panels of the two players and the "VS" text between them.
+inline constexpr Place kPanel0{{0.5f, 0.72f}, {900.0f, 90.0f}};
+inline constexpr Place kPanel1{{0.5f, 0.66f}, {900.0f, 90.0f}};
+inline constexpr Place kVsText{{0.5f, 0.69f}, {200.0f, 120.0f}};
+// Covers the screen while the end menu is up; off during play.
+inline constexpr Place kNotTouchPanel{{0.5f, 0.5f}, {1.0f, 1.0f}};  // size: fraction of the screen
+
+// Controls along the bottom. The rotate button and the opponent-turn images start below the
+// screen edge and rise by kControlRise (kControlRiseNotched on notched screens) on their turn.
+inline constexpr Place kRotateButton{{0.82f, -0.04f}, {220.0f, 220.0f}};
+inline constexpr Place kOpponentTurnImages{{0.5f, -0.04f}, {600.0f, 160.0f}};
+inline constexpr Place kChangeButton{{0.18f, 0.05f}, {200.0f, 200.0f}};
+inline constexpr Place kChangeCountLabel{{0.0f, -0.06f}, {120.0f, 50.0f}};  // offset from the button
+inline constexpr Place kChangeNotice{{0.5f, 0.76f}, {700.0f, 80.0f}};
+inline constexpr Place kBackButton{{0.08f, 0.96f}, {120.0f, 120.0f}};
+inline constexpr Place kBackButton2{{0.08f, 0.05f}, {160.0f, 160.0f}};
+inline constexpr Place kCheckGameConnectionButton{{0.5f, 0.3f}, {600.0f, 120.0f}};
+inline constexpr Place kEmoteMenuButton{{0.08f, 0.2f}, {160.0f, 160.0f}};
+inline constexpr float kControlRise = 225.0f;
+inline constexpr float kControlRiseNotched = 245.0f;
+inline constexpr float kControlMoveSeconds = 0.6f;
+
+// The result panel and what sits on it; the banners and turn names of the opponent.
+inline constexpr Place kResultPanel{{0.5f, 0.55f}, {900.0f, 700.0f}};
+inline constexpr Place kResultText{{0.5f, 0.72f}, {700.0f, 120.0f}};
+inline constexpr Place kResultRowLeft{{0.3f, 0.0f}, {380.0f, 60.0f}};   // y comes from kResultRowsY
+inline constexpr Place kResultRowRight{{0.7f, 0.0f}, {380.0f, 60.0f}};
+inline constexpr float kResultRowsY[] = {0.64f, 0.6f, 0.56f, 0.52f};
+inline constexpr Place kOpponentTurnUsername{{0.5f, 0.06f}, {600.0f, 60.0f}};
+inline constexpr Place kOpponentTurnUsername2{{0.5f, 0.09f}, {600.0f, 60.0f}};
+inline constexpr Place kOpponentTurnUsername2Turn{{0.5f, 0.05f}, {600.0f, 50.0f}};
+inline constexpr Place kBannerOpponent{{0.5f, 0.78f}, {810.0f, 160.0f}};
+inline constexpr Place kBannerMe{{0.5f, 0.6f}, {810.0f, 160.0f}};
+inline constexpr Place kOpponentTurnIcon{{0.3f, 0.07f}, {100.0f, 100.0f}};
+inline constexpr Place kReviewAlertImage{{0.5f, 0.45f}, {800.0f, 400.0f}};
+inline constexpr Place kReviewYesButton{{0.5f, 0.38f}, {300.0f, 100.0f}};
+
+// Font sizes.
+inline constexpr int kTurnFont = 56;
+inline constexpr int kCountDownFont = 72;
+inline constexpr int kSmallFont = 36;
+
+}  // namespace zt::match::game_layout
