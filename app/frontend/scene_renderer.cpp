@@ -1,5 +1,7 @@
 #include "app/frontend/scene_renderer.h"
 
+#include "app/frontend/sprite_looks.h"
+
 #include <algorithm>
 
 #include "engine/camera.h"
@@ -29,6 +31,27 @@ Color Darker(Color c) { return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a}; }
 
 Color Tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// A picture's outline around the origin, half-size `h`, in its shape.
+std::vector<Vec2> Outline(LookShape shape, Vec2 h) {
+  std::vector<Vec2> out;
+  switch (shape) {
+    case LookShape::Rect:
+      return {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+    case LookShape::Ellipse:
+      for (int i = 0; i < 28; ++i) {
+        const float a = 2.0f * engine::kPi * static_cast<float>(i) / 28.0f;
+        out.push_back({h.x * std::cos(a), h.y * std::sin(a)});
+      }
+      return out;
+    case LookShape::RoundedRect: {
+      const float c = 0.3f * std::min(h.x, h.y);
+      return {{-h.x + c, -h.y}, {h.x - c, -h.y}, {h.x, -h.y + c}, {h.x, h.y - c},
+              {h.x - c, h.y},  {-h.x + c, h.y}, {-h.x, h.y - c}, {-h.x, -h.y + c}};
+    }
+  }
+  return out;
+}
+
 struct WorldPiece {
   std::vector<Vec2> points;
   Color color;
@@ -46,6 +69,10 @@ std::vector<WorldPiece> WorldPieces(const GameObject& go, const engine::SpriteRe
   };
   if (const auto* entry = animals ? animals->FindByTemplate(sprite.sprite) : nullptr) {
     for (const auto& piece : entry->pieces) toWorld(piece.points, {}, piece.accent ? entry->accentColor : entry->bodyColor);
+    return out;
+  }
+  if (const SpriteLook* look = FindSpriteLook(sprite.sprite)) {
+    toWorld(Outline(look->shape, sprite.size * 0.5f), {}, look->color);
     return out;
   }
   if (auto* poly = go.GetComponent<engine::PolygonCollider2D>(); poly && poly->pieceCount() > 0) {
@@ -100,6 +127,15 @@ void SceneRenderer::FillPolygon(const std::vector<Vec2>& pts, Color color) {
   }
 }
 
+void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize, Color color) {
+  int w = 0, h = 0;
+  SDL_Texture* tex = text_.Get(text, pixelSize, color, &w, &h);
+  if (!tex) return;
+  const SDL_FRect dst{center.x - static_cast<float>(w) * 0.5f, screenHeight_ - center.y - static_cast<float>(h) * 0.5f,
+                      static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+}
+
 void SceneRenderer::DrawWorld(engine::Runtime& runtime) {
   const engine::Camera* camera = engine::Camera::Main(runtime);
   if (!camera) return;
@@ -135,16 +171,15 @@ void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
       const Vec2 c = rect->center, h = rect->size * 0.5f;
       if (auto* label = dynamic_cast<engine::Label*>(graphic)) {
         const float scale = graphic->size.y > 0 ? rect->size.y / graphic->size.y : 1.0f;
-        int w = 0, hh = 0;
-        SDL_Texture* tex = text_.Get(label->text, static_cast<int>(static_cast<float>(label->fontSize) * scale + 0.5f),
-                                     label->color, &w, &hh);
-        if (!tex) continue;
-        const SDL_FRect dst{c.x - static_cast<float>(w) * 0.5f, screenHeight_ - c.y - static_cast<float>(hh) * 0.5f,
-                            static_cast<float>(w), static_cast<float>(hh)};
-        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
-      } else if (dynamic_cast<engine::Image*>(graphic)) {
-        FillPolygon({{c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}},
-                    graphic->color);
+        DrawText(label->text, c, static_cast<int>(static_cast<float>(label->fontSize) * scale + 0.5f), label->color);
+      } else if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
+        const SpriteLook* look = FindSpriteLook(image->sprite);
+        if (!look && !image->sprite.empty()) continue;  // a picture we have no look for yet
+        std::vector<Vec2> outline = Outline(look ? look->shape : LookShape::Rect, h);
+        for (Vec2& p : outline) p += c;
+        FillPolygon(outline, look ? Tint(look->color, image->color) : image->color);
+        if (look && !look->caption.empty()) DrawText(std::string(look->caption), c, static_cast<int>(h.y * 1.1f),
+                                                    engine::Color::White());
       }
     }
   }

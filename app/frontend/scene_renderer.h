@@ -20,6 +20,7 @@ class SceneRenderer {
  private:
   void DrawWorld(engine::Runtime& runtime);
   void DrawInterface(engine::Runtime& runtime);
+  void DrawText(const std::string& text, engine::Vec2 center, int pixelSize, engine::Color color);
   void FillPolygon(const std::vector<engine::Vec2>& screenPoints, engine::Color color);
 
   SDL_Renderer* renderer_;

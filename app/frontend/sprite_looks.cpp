@@ -1,0 +1,50 @@
+#include "app/frontend/sprite_looks.h"
+
+#include <array>
+#include <utility>
+
+namespace zt::app {
+
+namespace {
+
+using engine::Color;
+
+constexpr Color Rgb(int r, int g, int b, int a = 255) { return Color::FromBytes(r, g, b, a); }
+
+const std::array<std::pair<std::string_view, SpriteLook>, 25> kLooks{{
+    {"dai", {Rgb(121, 85, 58), LookShape::RoundedRect, {}}},
+    {"ice_dai", {Rgb(200, 236, 250), LookShape::RoundedRect, {}}},
+    {"ice_block", {Rgb(170, 220, 245), LookShape::Rect, {}}},
+    {"water", {Rgb(30, 110, 200, 210), LookShape::Rect, {}}},
+    {"sun", {Rgb(255, 214, 80), LookShape::Ellipse, {}}},
+    {"moon", {Rgb(250, 246, 210), LookShape::Ellipse, {}}},
+    {"moon_back", {Rgb(60, 70, 110, 120), LookShape::Ellipse, {}}},
+    {"star", {Rgb(255, 255, 230), LookShape::Ellipse, {}}},
+    {"clouds", {Rgb(255, 255, 255, 170), LookShape::Ellipse, {}}},
+    {"cloud", {Rgb(255, 255, 255, 200), LookShape::Ellipse, {}}},
+    {"christmas_tree", {Rgb(40, 140, 70), LookShape::Rect, {}}},
+    {"christmas_snowman", {Rgb(245, 250, 255), LookShape::Ellipse, {}}},
+    {"rotate_button", {Rgb(255, 160, 40), LookShape::Ellipse, "↻"}},
+    {"rotate_button_hold", {Rgb(255, 160, 40), LookShape::Ellipse, "↻"}},
+    {"change_button", {Rgb(80, 200, 120), LookShape::Ellipse, "⇄"}},
+    {"change_notice", {Rgb(255, 255, 255, 230), LookShape::RoundedRect, "⇄"}},
+    {"back_button", {Rgb(90, 110, 140), LookShape::RoundedRect, "←"}},
+    {"emote_button", {Rgb(255, 200, 60), LookShape::Ellipse, "☺"}},
+    {"connection_button", {Rgb(230, 80, 80), LookShape::RoundedRect, "!"}},
+    {"opponent_turn", {Rgb(40, 50, 70, 160), LookShape::RoundedRect, {}}},
+    {"banner_me", {Rgb(255, 140, 60, 230), LookShape::RoundedRect, {}}},
+    {"banner_opponent", {Rgb(70, 140, 230, 230), LookShape::RoundedRect, {}}},
+    {"result_panel", {Rgb(30, 40, 60, 220), LookShape::RoundedRect, {}}},
+    {"review_alert", {Rgb(255, 255, 255, 240), LookShape::RoundedRect, {}}},
+    {"review_yes", {Rgb(255, 160, 40), LookShape::RoundedRect, {}}},
+}};
+
+}  // namespace
+
+const SpriteLook* FindSpriteLook(std::string_view sprite) {
+  for (const auto& [name, look] : kLooks)
+    if (name == sprite) return &look;
+  return nullptr;
+}
+
+}  // namespace zt::app
