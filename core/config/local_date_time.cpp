@@ -82,10 +82,14 @@ std::optional<engine::TimePoint> ParseLocalDateTime(std::string_view text) {
   if (*month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month)) return std::nullopt;
   if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
 
+  return LocalDateTime(*year, *month, *day, hour, minute, second);
+}
+
+std::optional<engine::TimePoint> LocalDateTime(int year, int month, int day, int hour, int minute, int second) {
   std::tm tm{};
-  tm.tm_year = *year - 1900;
-  tm.tm_mon = *month - 1;
-  tm.tm_mday = *day;
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
   tm.tm_hour = hour;
   tm.tm_min = minute;
   tm.tm_sec = second;

@@ -11,5 +11,7 @@
 namespace zt::core {
 
 std::optional<engine::TimePoint> ParseLocalDateTime(std::string_view text);
+// The moment a local calendar date and clock time name; empty when the time zone has none.
+std::optional<engine::TimePoint> LocalDateTime(int year, int month, int day, int hour, int minute, int second);
 
 }  // namespace zt::core

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/config/local_date_time.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -172,15 +174,7 @@ TEST(QZMrxConfigQuirks, ReplayNeedsRecorderSwitchesAndAnUnlistedDevice) {
 // ---- event period ------------------------------------------------------------------
 
 engine::TimePoint Local(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+  return *core::LocalDateTime(year, month, day, hour, minute, second);
 }
 
 class EventPeriod : public ::testing::Test {

@@ -2,6 +2,8 @@
 // object carrying MatchStage, and the catalogue's templates (the chick among them).
 #pragma once
 
+#include "core/config/local_date_time.h"
+
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -22,15 +24,7 @@ inline constexpr const char* kStageScene = "StageTestScene";
 
 // A local time of day, as the stage's date checks read the wall clock.
 inline engine::TimePoint LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+  return *core::LocalDateTime(year, month, day, hour, minute, second);
 }
 
 struct StageWorld {
