@@ -1,6 +1,5 @@
 // Scene load, the start message, the profile step, the opening and the restart of a match
 // that cannot start.
-#include <algorithm>
 #include <chrono>
 
 #include "core/config/qz_common_action.h"
@@ -16,6 +15,7 @@
 #include "match/animals/animal_draw.h"
 #include "match/animals/animal_templates.h"
 #include "match/game_scene_names.h"
+#include "match/matchmaking/room_check_duration.h"
 #include "match/mirrored_objects.h"
 #include "match/photon_manager.h"
 #include "match/press_hold_trigger.h"
@@ -138,7 +138,7 @@ void AnimalGenerator::SceneLoadSteps() {
   keys::Write(s, keys::lastgamescore, 0);
 
   // 4. Rated search period.
-  rateModeRoomCheckDuration = std::max(5.0f, keys::Read(s, keys::MatchingWaitDuration));
+  rateModeRoomCheckDuration = RateModeRoomCheckDuration(s);
 
   // 5. Settings.
   isUseHaptic = keys::Read(s, keys::isUseHaptic) == 1;
@@ -160,7 +160,7 @@ void AnimalGenerator::SceneLoadSteps() {
   rt.random().Seed(static_cast<uint64_t>(MillisecondOfSecond(rt)));
 
   // 9. Friend re-check period, 7 to 9 s.
-  friendRoomCheckDuration = static_cast<float>(rt.random().Range(70, 100) / 10);
+  friendRoomCheckDuration = FirstFriendRoomCheckDuration(rt.random());
   isFriendMatch = config.gameMode == core::GameModeType::Friend;
 
   // 10. Title data of the game scene comes with the backend login work.

@@ -11,6 +11,7 @@
 #include "match/animal_generator.h"
 #include "match/animal_generator_internal.h"
 #include "match/game_scene_layout.h"
+#include "match/matchmaking/room_check_duration.h"
 #include "match/photon_manager.h"
 #include "match/stage/match_stage.h"
 #include "core/config/qz_common_action.h"
@@ -75,7 +76,7 @@ void AnimalGenerator::WaitingRecheckStep(float dt) {
       friendRoomCheckDelta = 0.0f;
       p->ReCheckRoom();
       reconnecting = true;
-      friendRoomCheckDuration = static_cast<float>(runtime().random().Range(50, 80) / 10);
+      friendRoomCheckDuration = NextFriendRoomCheckDuration(runtime().random());
     }
   } else if (config.gameMode == core::GameModeType::Rate) {
     rateModeRoomCheckDelta += dt;

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/identity/game_id.h"
 #include "engine/audio_source.h"
 #include "engine/particle_system.h"
 #include "engine/runtime.h"
@@ -182,6 +183,8 @@ void BuildGameScene(engine::Runtime& rt) {
   BuildResultAndProfile(rt, canvas);
   BuildEffects(rt);
 
+  // The scene's own identity object, which matchmaking asks for the ids and the name ban.
+  rt.CreateObject(std::string(core::GameId::kObjectName)).AddComponent<core::GameId>();
   rt.CreateObject(std::string(N::kPhotonManager)).AddComponent<PhotonManager>();
 
   GameObject& generator = rt.CreateObject(std::string(N::kAnimalGenerator));

@@ -2,12 +2,15 @@
 
 #include "core/config/qz_common_action.h"
 #include "core/config/qz_mrx_config.h"
+#include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/component_extension.h"
 #include "engine/runtime.h"
 #include "match/animal_generator.h"
-#include "match/animals/animal_draw.h"
+#include "match/game_scene_names.h"
+#include "match/matchmaking/bucket_string.h"
+#include "match/matchmaking/player_properties.h"
 #include "match/remote_calls.h"
 
 namespace zt::match {
@@ -21,23 +24,6 @@ namespace keys = core::keys;
 constexpr int32_t kStartWin = 90;
 constexpr int32_t kStartLose = 50;
 constexpr int32_t kStartRensyo = 4;
-
-constexpr std::string_view kRatedBucket = "ZipTumble10_Season7";
-constexpr std::string_view kEventBucketPrefix = "Event_";
-constexpr std::string_view kEventMiddleBracket = "1550under";
-
-keys::RecordScope ScopeOfMode(engine::Runtime& rt) {
-  const auto& config = core::QZMrxConfig::Instance(rt);
-  switch (config.gameMode) {
-    case core::GameModeType::Friend:
-      return keys::FriendScope(keys::Read(core::StoresOf(rt), keys::roomname));
-    case core::GameModeType::Event:
-      return keys::EventScope(config.eventID);
-    case core::GameModeType::Rate:
-      break;
-  }
-  return keys::Season7Scope();
-}
 
 }  // namespace
 
@@ -60,8 +46,24 @@ void PhotonManager::OnDestroy() {
 
 void PhotonManager::Start() { StartSetUp(); }
 
+core::GameId& PhotonManager::GameIdComponent() {
+  if (auto go = gameId.lock())
+    if (auto* id = go->GetComponent<core::GameId>()) return *id;
+  engine::Runtime& rt = runtime();
+  engine::GameObject* go = rt.Find(core::GameId::kObjectName);
+  core::GameId* id = go ? go->GetComponent<core::GameId>() : nullptr;
+  if (!id) {
+    // Every copy reads the same stores, so the persistent one answers alike.
+    rt.log().Debug("PhotonManager: no scene object \"GameId\"; using the persistent one");
+    return core::GameId::Instance(rt);
+  }
+  gameId = go->weak();
+  return *id;
+}
+
 void PhotonManager::StartSetUp() {
   osstring = core::QZCommonAction::Instance(runtime()).GetOSString();
+  namebanme = GameIdComponent().isNameBanned();
   platform::RoomService* r = room();
   if (!r) return;
   if (r->InRoom()) r->LeaveRoom();
@@ -78,9 +80,18 @@ void PhotonManager::ConnectPhoton() {
 void PhotonManager::ConnectDelay() {
   platform::RoomService* r = room();
   if (!r) return;
-  const std::string bucket = BucketString();
-  runtime().log().Debug("PhotonManager: connecting to " + bucket);
-  r->Connect(bucket);
+  engine::Runtime& rt = runtime();
+  if (r->InRoom()) {
+    rt.log().Debug("PhotonManager: already in a room; the search goes on there");
+    return;
+  }
+  // A connection idling in the lobby after a refused room would never search again, and a
+  // fresh one carries the bucket of now: every path ends in one new connection.
+  if (r->IsConnected()) r->Disconnect();
+  const std::string bucket = BucketString(MatchmakingInputsOf(rt, reconnectcount), rt.random());
+  rt.log().Debug("PhotonManager: connecting to " + bucket + " after " + std::to_string(reconnectcount) +
+                 " abandoned searches");
+  if (!r->Connect(bucket)) rt.log().Debug("PhotonManager: the room service refused to connect to " + bucket);
 }
 
 void PhotonManager::CallConnectPhoton() {
@@ -88,61 +99,16 @@ void PhotonManager::CallConnectPhoton() {
   if (r && !r->IsConnected()) ConnectPhoton();
 }
 
-std::string PhotonManager::BucketString() const {
-  engine::Runtime& rt = runtime();
-  const auto& config = core::QZMrxConfig::Instance(rt);
-  const platform::Stores& s = core::StoresOf(rt);
-  switch (config.gameMode) {
-    case core::GameModeType::Friend: {
-      std::string bucket = keys::Read(s, keys::FriendRoomConnectPrefix) + "season7room" + keys::Read(s, keys::roomword);
-      if (config.isEventFriendBattle) bucket += "event";
-      return bucket;
-    }
-    case core::GameModeType::Event:
-      return std::string(kEventBucketPrefix) + config.eventID + std::string(kEventMiddleBracket);
-    case core::GameModeType::Rate:
-      break;
-  }
-  return std::string(kRatedBucket);
+void PhotonManager::RetryConnectionLater() {
+  DelayMethod(*this, kRetryDelay, [this] { CallConnectPhoton(); });
 }
 
-platform::Properties PhotonManager::PlayerProperties(bool withGameplayId) const {
+platform::Properties PhotonManager::PlayerProperties(bool withGameplayId) {
   engine::Runtime& rt = runtime();
-  const platform::Stores& s = core::StoresOf(rt);
-  const keys::RecordScope scope = ScopeOfMode(rt);
-  platform::Properties p;
-  p["userName"] = namebanme ? std::string("No name.") : keys::Read(s, keys::PlayerName);
-  p["totalWin"] = keys::Read(s, keys::RecordKey(keys::WinCount, scope));
-  p["totalLose"] = keys::Read(s, keys::RecordKey(keys::LoseCount, scope));
-  p["rensyo"] = keys::Read(s, keys::RecordKey(keys::Rensyo, scope));
-  p["rating"] = keys::Read(s, keys::RecordKey(keys::Rating, scope));
-  p[kAnimalPublishVersionKey] = int32_t{kAnimalPublishVersion};
-  p[kAnimalBoxNumberKey] = int32_t{kAnimalBoxNumber};
-  p["os"] = osstring;
-  p["kirewin"] = keys::Read(s, keys::kiregati_count);
-  p["versionStr"] = core::DeviceOf(rt).appVersion;
-  p["emoteAnimalNumber"] = keys::Read(s, keys::EmoteMyAnimal);
-  p["iconAnimalNumber"] = keys::Read(s, keys::IconAnimalNumber);
-  p["emoteGoodNumber"] = keys::Read(s, keys::EmoteGoodNumber);
-  p["emoteHeartNumber"] = keys::Read(s, keys::EmoteHeartNumber);
-  p["emoteAseriNumber"] = keys::Read(s, keys::EmoteAseriNumber);
-  p["emoteFireNumber"] = keys::Read(s, keys::EmoteFireNumber);
-  p["XWVersion"] = int32_t{core::QZMrxConfig::XWVersion};
-  // "userId", "playfabid", "mrxid_user_ban" and "badges" belong to identity, the backend and
-  // the badges; they join this record when those are part of the match.
-  if (withGameplayId) p["gameplayid"] = core::QZCommonAction::Instance(rt).GenerateRandomStr(kGameplayIdLength);
-  return p;
-}
-
-platform::Properties PhotonManager::RoomCustomProperties() const {
-  const auto& config = core::QZMrxConfig::Instance(runtime());
-  return {
-      {"Stage", std::string()},
-      {"Difficulty", std::string()},
-      {"StrictMode2", config.isStrictModeOn},
-      {"StrictModeDelayTime", config.strictModeDelayTime},
-      {"StrictModeCheckDuration", config.strictModeCheckDuration},
-  };
+  const PlayerPropertyInputs inputs = PlayerPropertyInputsOf(rt, GameIdComponent(), namebanme, osstring,
+                                                             BackendPlayerId(), FavoriteBadgeArrayString(), withGameplayId);
+  const core::QZCommonAction& common = core::QZCommonAction::Instance(rt);
+  return BuildPlayerProperties(inputs, [&common](int length) { return common.GenerateRandomStr(length); });
 }
 
 void PhotonManager::PublishPlayerProperties(bool withGameplayId) {
@@ -152,13 +118,15 @@ void PhotonManager::PublishPlayerProperties(bool withGameplayId) {
 void PhotonManager::CreateRoom() {
   platform::RoomService* r = room();
   if (!r) return;
+  engine::Runtime& rt = runtime();
   PublishPlayerProperties(true);
-  platform::RoomOptions options;
+  platform::RoomOptions options = BuildRoomOptions(core::QZMrxConfig::Instance(rt));
   options.maxPlayers = maxNumPlayers;
-  options.isOpen = true;
-  options.isVisible = true;
-  options.customProperties = RoomCustomProperties();
-  r->JoinOrCreateRoom(core::QZCommonAction::Instance(runtime()).GenerateRandomStr_v2(kRoomNameLength), options);
+  const std::string name = NewRoomName(core::QZCommonAction::Instance(rt));
+  rt.log().Debug("PhotonManager: creating room " + name);
+  if (r->JoinOrCreateRoom(name, options)) return;
+  // Refused on the spot: the same as a refusal by the server.
+  RetryConnectionLater();
 }
 
 bool PhotonManager::MatchStarted() const {
@@ -167,12 +135,33 @@ bool PhotonManager::MatchStarted() const {
   return g && g->isGameStarted;
 }
 
+bool PhotonManager::SearchFinished() const {
+  const platform::RoomService* r = room();
+  return MatchStarted() || (r && r->InRoom() && r->PlayerCount() >= maxNumPlayers);
+}
+
 void PhotonManager::ReCheckRoom() {
-  runtime().log().Debug("PhotonManager: ReCheckRoom (the search restart comes with matchmaking)");
+  platform::RoomService* r = room();
+  if (!r || SearchFinished()) return;
+  if (r->InRoom()) {
+    // Leaving brings the client back to the master server, where the search starts again.
+    ++reconnectcount;
+    runtime().log().Debug("PhotonManager: nobody came; leaving the room to search again");
+    r->LeaveRoom();
+    return;
+  }
+  DelayMethod(*this, kConnectDelay, [this] { ConnectDelay(); });
 }
 
 void PhotonManager::ReConnectPhoton() {
-  runtime().log().Debug("PhotonManager: ReConnectPhoton (the search restart comes with matchmaking)");
+  if (!finishStartSetup) return;
+  platform::RoomService* r = room();
+  if (!r || SearchFinished()) return;
+  if (r->InRoom()) ++reconnectcount;
+  runtime().log().Debug("PhotonManager: nobody came; reconnecting after " + std::to_string(reconnectcount) +
+                        " abandoned searches");
+  r->Disconnect();
+  DelayMethod(*this, kConnectDelay, [this] { ConnectDelay(); });
 }
 
 void PhotonManager::OnConnectedToMaster() {
@@ -188,12 +177,12 @@ void PhotonManager::OnCreatedRoom() { runtime().log().Debug("PhotonManager: room
 
 void PhotonManager::OnCreateRoomFailed(platform::RoomErrorCode, const std::string& message) {
   runtime().log().Debug("PhotonManager: room creation failed: " + message);
-  DelayMethod(*this, kRetryDelay, [this] { CallConnectPhoton(); });
+  RetryConnectionLater();
 }
 
 void PhotonManager::OnJoinRoomFailed(platform::RoomErrorCode, const std::string& message) {
   runtime().log().Debug("PhotonManager: room join failed: " + message);
-  DelayMethod(*this, kRetryDelay, [this] { CallConnectPhoton(); });
+  RetryConnectionLater();
 }
 
 void PhotonManager::OnJoinedRoom() {
@@ -209,6 +198,7 @@ void PhotonManager::OnPlayerEnteredRoom(const platform::RemotePlayer&) {
   if (r->PlayerCount() != maxNumPlayers) return;
   r->SetOpen(false);
   r->SetVisible(false);
+  // The creator's "gameplayid" stays among its properties: it names the match.
   PublishPlayerProperties(false);
   if (!r->IsMasterClient() || startSent_) return;
   engine::GameObject* go = runtime().Find(AnimalGenerator::kObjectName);
@@ -225,10 +215,10 @@ void PhotonManager::OnPlayerEnteredRoom(const platform::RemotePlayer&) {
 void PhotonManager::OnConnectionFailed(platform::DisconnectCause cause) {
   runtime().log().Debug("PhotonManager: connection failed (" + std::string(platform::DisconnectCauseName(cause)) + ")");
   if (MatchStarted()) {
-    runtime().LoadScene("TitleScene");
+    runtime().LoadScene(scene_names::kTitleScene);
     return;
   }
-  DelayMethod(*this, kRetryDelay, [this] { CallConnectPhoton(); });
+  RetryConnectionLater();
 }
 
 void PhotonManager::OnDisconnected(platform::DisconnectCause cause) {

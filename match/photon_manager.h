@@ -1,14 +1,21 @@
-// Matchmaking on the game scene's "PhotonManager" object: connects to the room service,
-// joins a random room of the bucket or creates one with the match's room properties,
-// publishes this player's properties, and on the room's master client starts the match once
-// the second player is in. The turn flag `myTurn` lives here for the whole match.
+// Matchmaking on the game scene's "PhotonManager" object: connects to the room service with
+// the bucket of the mode, rating and failed searches, joins a random room of the bucket or
+// creates one with the match's room properties, publishes this player's properties, and on
+// the room's master client starts the match once the second player is in. The turn flag
+// `myTurn` lives here for the whole match.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/game_object.h"
+#include "match/matchmaking/room_settings.h"
 #include "platform/room_service.h"
+
+namespace zt::core {
+class GameId;
+}
 
 namespace zt::match {
 
@@ -17,17 +24,17 @@ class PhotonManager final : public engine::Component, private platform::RoomServ
   static constexpr std::string_view kObjectName = "PhotonManager";
 
   bool myTurn = false;
+  // Searches given up while waiting alone; widens the rated brackets. Only a new scene resets it.
   int reconnectcount = 0;
   std::string osstring;
+  engine::ObjectRef gameId;  // the scene object "GameId"
   bool namebanme = false;
   bool finishStartSetup = false;
-  int maxNumPlayers = 2;
+  int maxNumPlayers = kMaxPlayersPerRoom;
 
-  // Seconds before a dropped connection or a refused room is tried again.
+  // Seconds before a (re)connection, and before a refused room or a lost connection is retried.
   static constexpr float kConnectDelay = 0.1f;
   static constexpr float kRetryDelay = 0.5f;
-  static constexpr int kRoomNameLength = 15;
-  static constexpr int kGameplayIdLength = 15;
 
   void Awake() override;
   void Start() override;
@@ -39,18 +46,20 @@ class PhotonManager final : public engine::Component, private platform::RoomServ
   void CallConnectPhoton();
   void CreateRoom();
 
-  // The waiting re-checks the match controller drives. Seams for now: they only log, and the
-  // full search restarts come with the matchmaking work.
+  // The waiting re-checks the match controller drives: friend matches leave a room they wait
+  // in alone, rated matches reconnect with the bucket of the new count. Both stop once the
+  // match has started or the room holds two.
   void ReCheckRoom();
   void ReConnectPhoton();
 
-  // The version string this client connects with. Friend rooms are complete; the rated and
-  // event rating brackets (and the widening after failed searches) come with matchmaking, so
-  // those two give their middle bucket for now.
-  std::string BucketString() const;
-  // This player's properties as published to the room.
-  platform::Properties PlayerProperties(bool withGameplayId) const;
-  platform::Properties RoomCustomProperties() const;
+  // This player's properties as published to the room; "gameplayid" only from the creator.
+  platform::Properties PlayerProperties(bool withGameplayId);
+
+  // The backend's player identifier ("playfabid"): empty until the backend login is part of
+  // the game.
+  std::string BackendPlayerId() const { return {}; }
+  // The favourite badges as published ("badges"): empty until badges are part of the game.
+  std::string FavoriteBadgeArrayString() const { return {}; }
 
   platform::RoomService* room() const;
 
@@ -66,8 +75,12 @@ class PhotonManager final : public engine::Component, private platform::RoomServ
   void OnDisconnected(platform::DisconnectCause cause) override;
   void OnJoinedLobby() override;
 
+  core::GameId& GameIdComponent();
   void PublishPlayerProperties(bool withGameplayId);
+  void RetryConnectionLater();
   bool MatchStarted() const;
+  // The match has started or the room is full: the re-checks have nothing to do.
+  bool SearchFinished() const;
 
   bool listening_ = false;
   bool startSent_ = false;

@@ -20,6 +20,8 @@ platform::RoomOptions BuildRoomOptions(const core::QZMrxConfig& config) {
   return {.maxPlayers = kMaxPlayersPerRoom, .isOpen = true, .isVisible = true, .customProperties = RoomCustomProperties(config)};
 }
 
-std::string NewRoomName(const core::QZCommonAction& common) { return common.GenerateRandomStr_v2(kRoomNameLength); }
+// Not the shared generator: every game scene reseeds it with the millisecond, so two phones
+// entering in the same millisecond would name the same room and one would be refused.
+std::string NewRoomName(const core::QZCommonAction& common) { return common.GenerateRandomStr(kRoomNameLength); }
 
 }  // namespace zt::match

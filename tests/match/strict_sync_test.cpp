@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/physics/rigidbody2d.h"
 #include "match/remote_calls.h"
 #include "tests/match/drop_planner.h"
 #include "tests/match/two_client_harness.h"
@@ -23,12 +24,17 @@ TEST_P(StrictSyncTiming, ReceiverPlacesAtLPlusPointEightAndReplaysEachSnapshotOn
   AnimalGenerator& dropper = h.gen(0);
   AnimalGenerator& receiver = h.gen(1);
 
-  // A drop from high up onto the bare ground keeps the pile moving for a few snapshots.
-  dropper.OwnTopAnimal()->transform().Translate({0.0f, 3.0f});
   ASSERT_TRUE(dropper.DropTopAnimalTouch(0.0f));
   const double droppedAt = h.now();  // handled by the dropper in this very frame
-
+  // Tossed straight up, the dropper's animal stays in the air for a few snapshots whatever
+  // animal it is, and lands back on the ground.
   double placedAt = -1.0;
+  ASSERT_TRUE(h.RunUntil([&] {
+    if (placedAt < 0.0 && receiver.score == 1) placedAt = h.now();
+    return dropper.createdAnimalsRigidBody2D.size() == 1;
+  }, 1.0));
+  dropper.createdAnimalsRigidBody2D.back()->SetVelocity({0.0f, 8.0f});
+
   std::vector<double> replayedAt, sentAt;
   int lastSent = 0;
   ASSERT_TRUE(h.RunUntil(

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,33 @@ inline float AngleDifference(float a, float b) {
   return d > 180.0f ? 360.0f - d : d;
 }
 
+struct LoopbackClientSpec {
+  std::string name;
+  std::string deviceKind = "desktop";
+  uint64_t seed = 1;
+  int startMillisecond = 123;  // into a fixed day far from any dated decoration
+  bool quietLogs = true;
+};
+
+// One more device on `hub`, made as the harness makes its two; the caller ticks it.
+inline std::unique_ptr<engine::Runtime> CreateLoopbackClient(const std::shared_ptr<server::LoopbackRoomHub>& hub,
+                                                            const LoopbackClientSpec& spec) {
+  core::DeviceRuntimeOptions o;
+  o.name = spec.name;
+  o.inMemoryStores = true;
+  o.deviceKind = spec.deviceKind;
+  o.seed = spec.seed;
+  const auto start = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 365 * 54) +
+                     std::chrono::milliseconds(spec.startMillisecond);
+  o.clock = std::make_shared<engine::ManualWallClock>(start);
+  auto client = CreateMatchClient(o, [hub](engine::Runtime& rt) {
+    return std::make_shared<server::LoopbackRoomService>(hub, rt.log());
+  });
+  if (!client) throw std::runtime_error("match client could not be set up");
+  if (spec.quietLogs) client->log().SetSink({});
+  return client;
+}
+
 class TwoClientHarness {
  public:
   explicit TwoClientHarness(HarnessOptions options = {}) : options_(std::move(options)) {
@@ -87,20 +115,9 @@ class TwoClientHarness {
     hub_ = std::make_shared<server::LoopbackRoomHub>(hubLog_, [this] { return now_; });
     hub_->SetDelay(options_.delay);
     for (int i = 0; i < 2; ++i) {
-      core::DeviceRuntimeOptions o;
-      o.name = i == 0 ? "A" : "B";
-      o.inMemoryStores = true;
-      o.deviceKind = i == 0 ? options_.deviceA : options_.deviceB;
-      o.seed = i == 0 ? options_.seedA : options_.seedB;
-      const auto start = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 365 * 54) +
-                         std::chrono::milliseconds(options_.startMillisecond);
-      o.clock = std::make_shared<engine::ManualWallClock>(start);
-      auto hub = hub_;
-      clients_[i] = CreateMatchClient(o, [hub](engine::Runtime& rt) {
-        return std::make_shared<server::LoopbackRoomService>(hub, rt.log());
-      });
-      if (!clients_[i]) throw std::runtime_error("match client could not be set up");
-      if (options_.quietLogs) clients_[i]->log().SetSink({});
+      clients_[i] = CreateLoopbackClient(hub_, {i == 0 ? "A" : "B", i == 0 ? options_.deviceA : options_.deviceB,
+                                                i == 0 ? options_.seedA : options_.seedB, options_.startMillisecond,
+                                                options_.quietLogs});
       if (options_.prepare) options_.prepare(*clients_[i], i);
     }
   }
@@ -133,6 +150,7 @@ class TwoClientHarness {
     return *found;
   }
   server::LoopbackRoomHub& hub() { return *hub_; }
+  const std::shared_ptr<server::LoopbackRoomHub>& sharedHub() const { return hub_; }
   double now() const { return now_; }
 
   // One lockstep frame of both clients (or of one, as if the other had frozen).

@@ -39,16 +39,17 @@ TEST(RoomSettings, TwoOpenVisibleSeatsWithTheStrictModeTuning) {
   EXPECT_EQ(options.customProperties, expected);
 }
 
-TEST(RoomSettings, TheRoomNameComesFromTheRuntimesGenerator) {
-  auto rt = core::testing::MakePhone();
-  const core::QZCommonAction& common = core::QZCommonAction::Instance(*rt);
-  rt->random().Seed(7);
-  const std::string name = NewRoomName(common);
+TEST(RoomSettings, PhonesSeededAlikeStillNameDifferentRooms) {
+  // The game scene seeds the shared generator with the millisecond, so two phones often share it.
+  auto a = core::testing::MakePhone();
+  auto b = core::testing::MakePhone();
+  a->random().Seed(7);
+  b->random().Seed(7);
+  const std::string name = NewRoomName(core::QZCommonAction::Instance(*a));
   EXPECT_EQ(name.size(), 15u);
   EXPECT_EQ(name.find_first_not_of(core::QZCommonAction::passwordChars), std::string::npos);
-  EXPECT_NE(NewRoomName(common), name);
-  rt->random().Seed(7);
-  EXPECT_EQ(NewRoomName(common), name);  // a seeded test can follow it
+  EXPECT_NE(NewRoomName(core::QZCommonAction::Instance(*b)), name);
+  EXPECT_EQ(a->random().NextU32(), b->random().NextU32()) << "the match's own draws are left alone";
 }
 
 TEST(RoomCheckDuration, FriendRoomsWaitWholeSecondsInTheirRanges) {
