@@ -19,6 +19,8 @@ Runtime::Runtime(RuntimeOptions options)
       active_(std::make_unique<Scene>("")) {}
 
 Runtime::~Runtime() {
+  tearingDown_ = true;
+  pendingScene_.clear();
   // Components get their OnDestroy while every service they may reach still exists.
   for (Scene* scene : {active_.get(), persistent_.get()}) {
     auto objects = scene->objects_;
@@ -29,6 +31,7 @@ Runtime::~Runtime() {
 }
 
 void Runtime::Tick(float dt) {
+  inFrame_ = true;
   time_.deltaTime = dt;
   time_.time += dt;
   ++time_.frameCount;
@@ -51,6 +54,7 @@ void Runtime::Tick(float dt) {
   ForEachLiveComponent([](Component& c) { c.LateUpdate(); });
 
   input_.EndFrame();
+  inFrame_ = false;
   EndOfFrame();
 }
 
@@ -108,6 +112,7 @@ void Runtime::QueueStart(Component& c) {
 void Runtime::RegisterScene(std::string name, SceneBuilder builder) { sceneBuilders_[std::move(name)] = std::move(builder); }
 
 bool Runtime::LoadScene(std::string_view name) {
+  if (tearingDown_) return false;
   if (!sceneBuilders_.contains(std::string(name))) {
     log_.Error("LoadScene: no scene named \"" + std::string(name) + "\" is registered");
     return false;
@@ -118,7 +123,7 @@ bool Runtime::LoadScene(std::string_view name) {
 
 bool Runtime::LoadSceneNow(std::string_view name) {
   if (!LoadScene(name)) return false;
-  EndOfFrame();
+  if (!inFrame_) EndOfFrame();
   return true;
 }
 
@@ -177,12 +182,14 @@ GameObject* Runtime::Instantiate(std::string_view templateName, Vec2 position, f
 
 void Runtime::Destroy(GameObject& object) {
   if (object.destroyed_) return;
+  // Every marked object is queued: a child moved out from under its parent before the frame
+  // ends must still go.
   std::function<void(GameObject&)> mark = [&](GameObject& go) {
     go.destroyed_ = true;
+    destroyQueue_.push_back(go.weak());
     for (Transform* child : go.transform().children()) mark(child->gameObject());
   };
   mark(object);
-  destroyQueue_.push_back(object.weak());
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
@@ -205,6 +212,9 @@ void Runtime::MoveToScene(GameObject& object, Scene& scene) {
 
 void Runtime::DestroyNow(GameObject& object) {
   auto keep = object.shared_from_this();
+  // Queued both on its own and through its parent: the first pass removes it.
+  auto& owned = object.scene_->objects_;
+  if (std::none_of(owned.begin(), owned.end(), [&](auto& p) { return p.get() == &object; })) return;
   for (Transform* child : std::vector(object.transform().children())) DestroyNow(child->gameObject());
   for (auto& c : std::vector(object.components_)) {
     if (c->enableNotified_) {

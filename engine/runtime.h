@@ -63,7 +63,8 @@ class Runtime {
   const std::string& name() const { return name_; }
 
   // Scenes. LoadScene switches at the end of the current frame; LoadSceneNow at once
-  // (boot and tests). Both return false for an unknown name.
+  // (boot and tests) — called from inside a frame it waits for the frame's end too, since
+  // the objects running it would be freed under them. Both return false for an unknown name.
   void RegisterScene(std::string name, SceneBuilder builder);
   bool LoadScene(std::string_view name);
   bool LoadSceneNow(std::string_view name);
@@ -136,6 +137,8 @@ class Runtime {
   std::unique_ptr<Scene> active_;
   std::string pendingScene_;
   bool building_ = false;
+  bool inFrame_ = false;      // inside Tick: an immediate scene switch waits for the frame's end
+  bool tearingDown_ = false;  // the destructor runs: no new scene may start
   std::vector<std::weak_ptr<Component>> pendingAwake_;
   std::vector<std::weak_ptr<Component>> pendingStart_;
   std::vector<std::weak_ptr<GameObject>> destroyQueue_;

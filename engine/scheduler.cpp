@@ -41,8 +41,15 @@ void Scheduler::InvokeNamed(Component& owner, std::string name, float delay, flo
 }
 
 void Scheduler::CancelNamed(const Component& owner, const std::string* name) {
-  std::erase_if(timers_, [&](const Timer& t) {
+  auto matches = [&](const Timer& t) {
     return t.ownerKey == &owner && !t.name.empty() && (name == nullptr || t.name == *name);
+  };
+  // A timer already taken out as due this frame is reached through its flag.
+  for (const Timer& t : dueNow_)
+    if (matches(t)) *t.cancelled = true;
+  std::erase_if(timers_, [&](const Timer& t) {
+    if (matches(t)) *t.cancelled = true;
+    return matches(t);
   });
 }
 
@@ -112,7 +119,7 @@ bool Scheduler::Advance(Running& r, float dt) {
 
 void Scheduler::Update(float dt) {
   // Timers: collect those due, then run them, so an action may schedule more work safely.
-  std::vector<std::pair<std::weak_ptr<Component>, std::function<void()>>> due;
+  dueNow_.clear();
   for (auto it = timers_.begin(); it != timers_.end();) {
     if (!OwnerAlive(it->owner)) {
       it = timers_.erase(it);
@@ -120,7 +127,7 @@ void Scheduler::Update(float dt) {
     }
     it->remaining -= dt;
     if (it->remaining <= 1e-6f) {
-      due.emplace_back(it->owner, it->action);
+      dueNow_.push_back(*it);
       if (it->rate > 0.0f) {
         it->remaining += it->rate;
         ++it;
@@ -131,8 +138,11 @@ void Scheduler::Update(float dt) {
     }
     ++it;
   }
-  for (auto& [owner, action] : due)
-    if (OwnerAlive(owner)) action();
+  // A copy: an action may run Update's callers again (a nested scene load) and refill the list.
+  const auto due = dueNow_;
+  for (const Timer& d : due)
+    if (!*d.cancelled && OwnerAlive(d.owner)) d.action();
+  dueNow_.clear();
 
   // Sequences started during this loop wait for the next update.
   const size_t count = sequences_.size();

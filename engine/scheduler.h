@@ -61,6 +61,8 @@ class Scheduler {
     float remaining;
     float rate;
     std::function<void()> action;
+    // Set on cancel, so a timer already collected as due this frame is skipped too.
+    std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
   };
   struct Running {
     SequenceId id;
@@ -77,6 +79,7 @@ class Scheduler {
   bool Advance(Running& r, float dt);
 
   std::vector<Timer> timers_;
+  std::vector<Timer> dueNow_;  // taken out of timers_ as due this frame, until they have run
   std::vector<std::unique_ptr<Running>> sequences_;
   SequenceId nextId_ = 1;
 };

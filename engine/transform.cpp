@@ -36,6 +36,8 @@ void Transform::SetRotation(float worldDegrees) {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
+  for (const Transform* up = parent; up; up = up->parent_)
+    if (up == this) return;  // under its own descendant the hierarchy would loop
   const Vec2 worldPos = position();
   const float worldRot = rotation();
   const Vec2 worldScale = lossyScale();

@@ -267,7 +267,10 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   bool FirstTurnWatchdogStep(float dt);
   void WaitingRecheckStep(float dt);
   void ConnectionLabelStep(float dt);
+  void KireCheckStep(float dt);
   void SettleCheckStep(float dt);
+  // The back button leaves for the title while searching and once the match is over.
+  void BackButtonPressed();
   void CountdownStep(float dt);
   void InputStep();
 

@@ -102,11 +102,13 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
   });
   rt.log().Info(std::string("AnimalGenerator: game over, ") + (win ? "win" : "lose") + " after " +
                 std::to_string(score) + " placements");
-  // 10. Recording the result comes with the results work; without one the match is closed.
-  if (!recordResult) {
-    keys::Write(s, keys::PlayingNow2, 0);
-    s.obscured->Save();
-  }
+  // 10. Recording the result comes with the results work; until then the match is closed
+  // here either way, as the recording would, so the next start finds no match running.
+  (void)recordResult;
+  keys::Write(s, keys::PlayingNow2, 0);
+  s.obscured->Save();
+  // Until the end menu exists, the back button is the way out.
+  detail::SetObjectActive(backButton, true);
   // 16, 17. The pile stays as it ended.
   for (const Placed& p : PlacedAnimals()) {
     detail::StopBody(*p.body);

@@ -39,6 +39,11 @@ bool AnimalGenerator::AcceptRemote(int32_t senderActor, std::string_view methodN
     log.Warning("remote call CreateAnimal2 ignored: it is this client's turn");
     return false;
   }
+  // One drop per turn: a second one while the first is still being placed would flip the turn twice.
+  if (methodName == rpc::kCreateAnimal2 && waitingDelayCreateAnimal) {
+    log.Warning("remote call CreateAnimal2 ignored: a drop is already being placed");
+    return false;
+  }
   return true;
 }
 

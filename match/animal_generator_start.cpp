@@ -91,6 +91,8 @@ void AnimalGenerator::FindSceneObjects() {
   ruleLabelEng2 = Named(rt, names::kRuleLabelEng2);
   panel1 = Named(rt, names::kPanel1);
   backButton = Named(rt, names::kBackButton);
+  if (auto go = backButton.lock())
+    if (auto* button = go->GetComponent<engine::Button>()) button->onClick.AddListener(*this, [this] { BackButtonPressed(); });
   cloudParticle = Named(rt, names::kCloudParticle);
   bubbleButtonSound = Named(rt, names::kBubbleButtonSound);
   checkGameConnectionButton = Named(rt, names::kCheckGameConnectionButton);
@@ -317,6 +319,12 @@ void AnimalGenerator::ReloadGameSceneAction() {
   stores().obscured->Save();
   // Screen recording is not part of this build; nothing to discard.
   DelayMethod(*this, detail::kReloadSceneDelay, [this] { runtime().LoadScene(scene_names::kGameScene); });
+}
+
+void AnimalGenerator::BackButtonPressed() {
+  if (calledStartGameAction && !isGameEnded) return;  // hidden during play
+  if (platform::RoomService* r = room()) r->Disconnect();
+  runtime().LoadScene("TitleScene");
 }
 
 void AnimalGenerator::CheckGameConnectionGameStart() {

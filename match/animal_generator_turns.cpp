@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/label.h"
+#include "core/keys/key_index.h"
 #include "match/animal_generator.h"
 #include "match/animal_generator_internal.h"
 #include "match/game_scene_layout.h"
@@ -19,6 +20,7 @@
 namespace zt::match {
 
 namespace {
+namespace keys = core::keys;
 using engine::ComponentExtension::DelayMethod;
 }  // namespace
 
@@ -33,10 +35,32 @@ void AnimalGenerator::Update() {
   }
   ConnectionLabelStep(dt);
   if (!isGameStarted) return;
-  // The opponent-gone and opponent-silence watchdogs come with the match-end work.
+  KireCheckStep(dt);
+  if (isGameEnded) return;
+  // The opponent-silence watchdog comes with the match-end work.
   SettleCheckStep(dt);
   CountdownStep(dt);
   InputStep();
+}
+
+// Opponent gone: a room left with one player while the pile rests decides the match.
+void AnimalGenerator::KireCheckStep(float dt) {
+  kireDelta += dt;
+  if (kireDelta < kireCheckInterval) return;
+  kireDelta = 0.0f;
+  platform::RoomService* r = room();
+  if (isGameEnded || !isAnimalIsStopped() || !r || !r->InRoom() || r->PlayerCount() != 1) return;
+  if (score > 1) {
+    // A client that keeps leaving for the background is the one who dropped the link.
+    const bool win = backGroundCount < 3 && !isBackGround_checkdelay;
+    platform::Stores& s = stores();
+    keys::Write(s, keys::kiregati_count, keys::Read(s, keys::kiregati_count) + 1);
+    s.obscured->Save();
+    runtime().log().Info("AnimalGenerator: the opponent left the room");
+    GameOverAction(win, true);
+  } else if (!waitingOpponentGameoverOrFixAction) {
+    ReloadGameSceneAction();
+  }
 }
 
 void AnimalGenerator::StartCompletionStep() {

@@ -164,3 +164,50 @@ TEST(Singletons, TwoRuntimesHaveTheirOwnInstances) {
 
 }  // namespace
 }  // namespace zt::engine
+
+namespace zt::engine {
+namespace {
+
+TEST(SceneGraph, LoadSceneNowInsideAFrameWaitsForTheFrameToEnd) {
+  struct Switcher : Component {
+    void Update() override { runtime().LoadSceneNow("B"); }
+  };
+  struct After : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  Runtime rt;
+  rt.RegisterScene("A", [](Runtime& r) {
+    r.CreateObject("switch").AddComponent<Switcher>();
+    r.CreateObject("after").AddComponent<After>();
+  });
+  rt.RegisterScene("B", [](Runtime& r) { r.CreateObject("b"); });
+  rt.LoadSceneNow("A");
+  auto after = rt.Find("after")->weak();
+  rt.Tick(0.02f);  // the switcher asks mid-frame; the rest of the frame still runs on live objects
+  EXPECT_TRUE(after.expired());
+  EXPECT_NE(rt.Find("b"), nullptr);
+}
+
+TEST(SceneGraph, AChildMovedAwayFromADestroyedParentIsStillDestroyed) {
+  Runtime rt;
+  GameObject& parent = rt.CreateObject("parent");
+  GameObject& child = rt.CreateObject("child", &parent.transform());
+  auto handle = child.weak();
+  rt.Destroy(parent);
+  child.transform().SetParent(nullptr);
+  rt.Tick(0.02f);
+  EXPECT_TRUE(handle.expired());
+}
+
+TEST(SceneGraph, AnObjectCannotBecomeTheChildOfItsOwnDescendant) {
+  Runtime rt;
+  GameObject& a = rt.CreateObject("a");
+  GameObject& b = rt.CreateObject("b", &a.transform());
+  a.transform().SetParent(&b.transform());
+  EXPECT_EQ(a.transform().parent(), nullptr);
+  EXPECT_EQ(b.transform().parent(), &a.transform());
+}
+
+}  // namespace
+}  // namespace zt::engine

@@ -111,3 +111,26 @@ TEST(Scheduler, ASequenceMayStopItselfFromInsideAStep) {
 
 }  // namespace
 }  // namespace zt::engine
+
+namespace zt::engine {
+namespace {
+
+struct TwoTimers : Component {
+  int b = 0;
+  TwoTimers() {
+    RegisterOperation("A", [this] { CancelInvoke("B"); });
+    RegisterOperation("B", [this] { ++b; });
+  }
+};
+
+TEST(Scheduler, ACancelInsideAnEarlierTimerStopsOneDueInTheSameFrame) {
+  Runtime rt;
+  TwoTimers* t = rt.CreateObject("t").AddComponent<TwoTimers>();
+  t->Invoke("A", 0.1f);
+  t->Invoke("B", 0.1f);
+  rt.Advance(0.5f, 0.05f);
+  EXPECT_EQ(t->b, 0);
+}
+
+}  // namespace
+}  // namespace zt::engine

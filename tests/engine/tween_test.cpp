@@ -459,8 +459,8 @@ TEST(TweenLifetime, ACallbackThatUnloadsTheSceneLeavesNoTweenOnAFreedObject) {
       .AppendCallback([&] { keeperGoesOn = true; });
   for (int i = 0; i < 5; ++i) {
     GameObject& doomed = rt.CreateObject("doomed");
-    rt.tweens().MoveX(doomed, 1.0f, 0.5f).OnComplete([&] { later = true; });
-    rt.tweens().Sequence(doomed).Append(rt.tweens().Scale(doomed, 2.0f, 0.5f)).AppendCallback([&] { later = true; });
+    rt.tweens().MoveX(doomed, 1.0f, 1.0f).OnComplete([&] { later = true; });
+    rt.tweens().Sequence(doomed).Append(rt.tweens().Scale(doomed, 2.0f, 1.0f)).AppendCallback([&] { later = true; });
   }
   rt.Advance(1.5f, kDt);
   EXPECT_FALSE(later);

@@ -43,12 +43,15 @@ void SyncDirectory(const fs::path& dir) {
   }
 }
 
-// Reads the key file: the key, or empty with `missing` telling absent from unreadable.
-std::optional<Key> ReadKeyFile(const fs::path& file, bool& missing) {
+// Reads the key file: the key, or empty with `missing` (absent) or `unreadable` (could not
+// be opened: a transient error must never cost the player a good key) telling why.
+std::optional<Key> ReadKeyFile(const fs::path& file, bool& missing, bool& unreadable) {
   missing = false;
+  unreadable = false;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     missing = errno == ENOENT;
+    unreadable = !missing;
     return std::nullopt;
   }
   Key key{};
@@ -77,8 +80,12 @@ bool CreateKeyFile(const fs::path& file, Key& key) {
 
 std::optional<Key> LoadOrCreateKey(const fs::path& file, engine::Log& log) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    bool missing = false;
-    if (auto key = ReadKeyFile(file, missing)) return key;
+    bool missing = false, unreadable = false;
+    if (auto key = ReadKeyFile(file, missing, unreadable)) return key;
+    if (unreadable) {
+      log.Error("obscured: cannot open " + file.string() + " (" + std::strerror(errno) + "); the store reads as empty");
+      return std::nullopt;
+    }
     if (!missing) {
       std::error_code ec;
       if (!fs::exists(file, ec)) continue;  // removed meanwhile

@@ -1,0 +1,72 @@
+// The opponent leaving the room: after two placements the one who stays wins (an
+// opponent-gone win, counted in "kiregati_count"); earlier the match restarts unbooked.
+// Either way no match is left marked as running, and a duplicate drop message is refused.
+#include <gtest/gtest.h>
+
+#include "core/keys/key_index.h"
+#include "core/services.h"
+#include "tests/match/drop_planner.h"
+#include "tests/match/two_client_harness.h"
+
+namespace zt::match::testing {
+namespace {
+
+namespace keys = core::keys;
+
+void PlayTurns(TwoClientHarness& h, int turns) {
+  DropPlanner planners[2] = {DropPlanner(h.rt(0)), DropPlanner(h.rt(1))};
+  for (int turn = 0; turn < turns; ++turn) {
+    const int who = turn % 2;
+    ASSERT_TRUE(h.RunUntil([&] { return h.ReadyToDrop(who); }, 30.0)) << "turn " << turn + 1;
+    const DropChoice c = planners[who].Plan(h.gen(who));
+    h.RotateTaps(who, c.taps);
+    ASSERT_TRUE(h.gen(who).DropTopAnimalTouch(c.x));
+  }
+  ASSERT_TRUE(h.WaitForFix(turns, 30.0));
+}
+
+TEST(OpponentGone, TheOneWhoStaysAfterTwoPlacementsWins) {
+  TwoClientHarness h;
+  ASSERT_TRUE(h.StartMatch());
+  PlayTurns(h, 2);
+  h.rt(1).services().Get<platform::RoomService>()->Disconnect();
+
+  ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).isGameEnded; }, 8.0)) << "the 3 s check decides it";
+  EXPECT_TRUE(h.gen(0).gameWin);
+  platform::Stores& stores = core::StoresOf(h.rt(0));
+  EXPECT_EQ(keys::Read(stores, keys::kiregati_count), 1);
+  EXPECT_EQ(keys::Read(stores, keys::PlayingNow2), 0) << "a finished match is not left running";
+}
+
+TEST(OpponentGone, BeforeTwoPlacementsTheMatchRestartsWithoutAResult) {
+  TwoClientHarness h;
+  ASSERT_TRUE(h.StartMatch());
+  PlayTurns(h, 1);
+  AnimalGenerator* before = &h.gen(0);
+  h.rt(1).services().Get<platform::RoomService>()->Disconnect();
+
+  ASSERT_TRUE(h.RunUntil([&] { return h.FindGen(0) != before; }, 8.0)) << "the game scene loads again";
+  platform::Stores& stores = core::StoresOf(h.rt(0));
+  EXPECT_EQ(keys::Read(stores, keys::kiregati_count), 0);
+  EXPECT_EQ(keys::Read(stores, keys::PlayingNow2), 0);
+}
+
+TEST(DropMessages, ASecondDropWhileTheFirstIsBeingPlacedIsIgnored) {
+  TwoClientHarness h;
+  ASSERT_TRUE(h.StartMatch());
+  ASSERT_TRUE(h.RunUntil([&] { return h.ReadyToDrop(0); }, 8.0));
+  ASSERT_TRUE(h.gen(0).DropTopAnimalTouch(0.0f));
+  // The receiver waits 0.8 s before placing; the same message arriving twice in that time
+  // must not place two animals.
+  ASSERT_TRUE(h.RunUntil([&] { return h.gen(1).waitingDelayCreateAnimal; }, 2.0));
+  platform::RoomService& room = *h.rt(0).services().Get<platform::RoomService>();
+  ASSERT_TRUE(room.SendRpc(platform::RpcTarget::Others, "CreateAnimal2",
+                           {platform::Vec3{0.0f, 2.0f, 0.0f}, platform::Quaternion{}, h.gen(0).animalNum}));
+  ASSERT_TRUE(h.WaitForFix(1, 30.0));
+  EXPECT_EQ(h.gen(1).score, 1);
+  EXPECT_EQ(h.gen(0).score, 1);
+  EXPECT_EQ(h.gen(1).createdAnimals.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zt::match::testing
