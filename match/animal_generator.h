@@ -272,6 +272,7 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   // The back button leaves for the title while searching and once the match is over.
   void BackButtonPressed();
   void CountdownStep(float dt);
+  void AiteTurnCheckStep(float dt);
   void InputStep();
 
   // Turn pieces.

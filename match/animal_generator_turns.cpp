@@ -9,7 +9,9 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/label.h"
 #include "core/keys/key_index.h"
+#include "core/localisation/localized_text.h"
 #include "match/animal_generator.h"
+#include "match/animals/animal_templates.h"
 #include "match/animal_generator_internal.h"
 #include "match/game_scene_layout.h"
 #include "match/matchmaking/room_check_duration.h"
@@ -22,6 +24,10 @@ namespace zt::match {
 namespace {
 namespace keys = core::keys;
 using engine::ComponentExtension::DelayMethod;
+// Seconds of silence after which the waiting text shows (and from which a missing hanging
+// animal shows it early).
+constexpr float kSilenceNoticeAfter = 12.0f;
+constexpr float kSilenceNoHangingAfter = 5.0f;
 }  // namespace
 
 void AnimalGenerator::Update() {
@@ -37,9 +43,10 @@ void AnimalGenerator::Update() {
   if (!isGameStarted) return;
   KireCheckStep(dt);
   if (isGameEnded) return;
-  // The opponent-silence watchdog comes with the match-end work.
   SettleCheckStep(dt);
   CountdownStep(dt);
+  AiteTurnCheckStep(dt);
+  if (isGameEnded) return;
   InputStep();
 }
 
@@ -60,6 +67,41 @@ void AnimalGenerator::KireCheckStep(float dt) {
     GameOverAction(win, true);
   } else if (!waitingOpponentGameoverOrFixAction) {
     ReloadGameSceneAction();
+  }
+}
+
+// Opponent silence: while this client waits on a resting pile, each second counts; past the
+// limit the silent opponent has lost.
+void AnimalGenerator::AiteTurnCheckStep(float dt) {
+  checkAiteTurnCheckCallDelta += dt;
+  if (checkAiteTurnCheckCallDelta < checkAiteTurnCheckCallDurattion) return;
+  checkAiteTurnCheckCallDelta = 0.0f;
+  const bool waiting = isAnimalIsStopped() && (!myTurn() || OwnTopAnimal() == nullptr);
+  if (!waiting) {
+    detail::SetLabelText(informationText, "");
+    checkTopAnimalNullOnce = false;
+    return;
+  }
+  aiteTurnDurationDelta += checkAiteTurnCheckCallDurattion;
+  const bool hanging = runtime().FindWithTag(kTopAnimalTag) != nullptr;
+  auto showWait = [this] {
+    const int left = static_cast<int>(aiteTurnLimitDuration - aiteTurnDurationDelta);
+    detail::SetLabelText(informationText,
+                         core::Localized(runtime(), "しばらくお待ちください ", "Please wait a moment. ") + std::to_string(left));
+  };
+  if (aiteTurnDurationDelta > kSilenceNoticeAfter) {
+    showWait();
+    checkTopAnimalNullOnce = false;
+  } else if (aiteTurnDurationDelta < kSilenceNoHangingAfter || hanging) {
+    checkTopAnimalNullOnce = false;
+  } else if (!checkTopAnimalNullOnce) {
+    checkTopAnimalNullOnce = true;
+  } else {
+    showWait();
+  }
+  if (aiteTurnDurationDelta > aiteTurnLimitDuration) {
+    runtime().log().Info("AnimalGenerator: the opponent has been silent too long");
+    GameOverAction(true, true);
   }
 }
 

@@ -107,10 +107,16 @@ TEST(MatchStart, NoSecondTurnThirtySecondsInRestartsTheMaster) {
   ASSERT_TRUE(h.StartMatch());
   ASSERT_TRUE(h.PlayTurn(0, 0.0f));
   ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).score == 1; }, 2.0));
-  // The joiner goes silent before it hangs its animal.
+  // The joiner goes silent before it hangs its animal. The silence watchdog would hand the
+  // master a win at 19 s; holding its counter down leaves this watchdog alone in the test.
   h.Freeze(1);
   const engine::ObjectRef first = h.gen(0).gameObject().weak();
-  ASSERT_TRUE(h.RunUntil([&] { return first.expired() && h.FindGen(0); }, 40.0));
+  ASSERT_TRUE(h.RunUntil(
+      [&] {
+        if (AnimalGenerator* g = h.FindGen(0); g && !first.expired()) g->aiteTurnDurationDelta = 0.0f;
+        return first.expired() && h.FindGen(0);
+      },
+      40.0));
   EXPECT_GT(h.now(), 30.0);
   EXPECT_EQ(keys::Read(core::StoresOf(h.rt(0)), keys::PlayingNow2), 0);
 }

@@ -5,6 +5,7 @@
 
 #include "core/keys/key_index.h"
 #include "core/services.h"
+#include "engine/ui/label.h"
 #include "tests/match/drop_planner.h"
 #include "tests/match/two_client_harness.h"
 
@@ -49,6 +50,21 @@ TEST(OpponentGone, BeforeTwoPlacementsTheMatchRestartsWithoutAResult) {
   platform::Stores& stores = core::StoresOf(h.rt(0));
   EXPECT_EQ(keys::Read(stores, keys::kiregati_count), 0);
   EXPECT_EQ(keys::Read(stores, keys::PlayingNow2), 0);
+}
+
+TEST(OpponentSilence, AnOpponentThatStopsPlayingLosesAfterNineteenSecondsOfWaiting) {
+  TwoClientHarness h;
+  ASSERT_TRUE(h.StartMatch());
+  PlayTurns(h, 1);
+  // The joiner's controller freezes before hanging its animal: still in the room, silent.
+  h.gen(1).SetEnabled(false);
+  ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).aiteTurnDurationDelta > 13.0f; }, 16.0));
+  EXPECT_FALSE(h.gen(0).isGameEnded);
+  auto* info = h.rt(0).Find("InformationText");
+  ASSERT_NE(info, nullptr);
+  EXPECT_NE(info->GetComponent<engine::Label>()->text.find("Please wait a moment. "), std::string::npos);
+  ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).isGameEnded; }, 8.0));
+  EXPECT_TRUE(h.gen(0).gameWin);
 }
 
 TEST(DropMessages, ASecondDropWhileTheFirstIsBeingPlacedIsIgnored) {
