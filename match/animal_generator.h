@@ -216,6 +216,8 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   void SendMyGameFailToOpponent();
   void ReceiveOpponentFail();
   void GoBackgroundOpponent();
+  // This app going to the background (true) and returning (false) during a match.
+  void OnApplicationPause(bool paused) override;
   void ReturnBackgroundOpponent();
   void GameOverAction(bool win, bool recordResult);
 

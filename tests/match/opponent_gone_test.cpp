@@ -67,6 +67,36 @@ TEST(OpponentSilence, AnOpponentThatStopsPlayingLosesAfterNineteenSecondsOfWaiti
   EXPECT_TRUE(h.gen(0).gameWin);
 }
 
+TEST(Background, AnOpponentAwayTenSecondsLosesAndAShortAbsenceDoesNot) {
+  TwoClientHarness h;
+  ASSERT_TRUE(h.StartMatch());
+  PlayTurns(h, 1);
+  h.rt(0).SetApplicationPaused(true);
+  h.Advance(1.0);
+  h.rt(0).SetApplicationPaused(false);
+  ASSERT_TRUE(h.RunUntil([&] { return !h.gen(1).backgroundOpponent; }, 2.0)) << "the return is reported";
+  h.Advance(10.0);
+  EXPECT_FALSE(h.gen(1).isGameEnded);
+
+  h.rt(0).SetApplicationPaused(true);
+  ASSERT_TRUE(h.RunUntil([&] { return h.gen(1).isGameEnded; }, 11.0));
+  EXPECT_TRUE(h.gen(1).gameWin);
+}
+
+TEST(Background, AwayMoreThanFiveSecondsLeavesTheMatchForTheTitle) {
+  TwoClientHarness h;
+  bool titleAsked = false;
+  h.rt(0).RegisterScene("TitleScene", [&](engine::Runtime&) { titleAsked = true; });
+  ASSERT_TRUE(h.StartMatch());
+  PlayTurns(h, 1);
+  h.rt(0).SetApplicationPaused(true);
+  h.Advance(6.0);
+  h.rt(0).SetApplicationPaused(false);
+  h.Advance(0.1);
+  EXPECT_TRUE(titleAsked);
+  EXPECT_EQ(keys::Read(core::StoresOf(h.rt(0)), keys::PlayingNow2), 1) << "the title books it as unfinished";
+}
+
 TEST(DropMessages, ASecondDropWhileTheFirstIsBeingPlacedIsIgnored) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
