@@ -420,13 +420,27 @@ TEST(TweenLifetime, DestroyingTheTargetDropsItsTweensWithoutCallbacks) {
   EXPECT_EQ(rt.tweens().activeCount(), 0u);
 }
 
-TEST(TweenLifetime, ASceneUnloadDropsTheSceneTweensAndKeepsPersistentOnes) {
+// A scene "One" loaded with a persistent "keeper", and a scene "Two" to switch to.
+class SceneSwitch : public ::testing::Test {
+ protected:
+  SceneSwitch() {
+    rt.RegisterScene("One", [](Runtime&) {});
+    rt.RegisterScene("Two", [](Runtime&) {});
+    rt.LoadSceneNow("One");
+  }
   Runtime rt;
-  rt.RegisterScene("One", [](Runtime&) {});
-  rt.RegisterScene("Two", [](Runtime&) {});
-  rt.LoadSceneNow("One");
-  GameObject& keeper = rt.CreateObject("keeper");
-  rt.DontDestroyOnLoad(keeper);
+  // Made after the runtime, before "One" loads; persistent, so the load keeps it.
+  GameObject& keeper = MakeKeeper(rt);
+
+ private:
+  static GameObject& MakeKeeper(Runtime& r) {
+    GameObject& go = r.CreateObject("keeper");
+    r.DontDestroyOnLoad(go);
+    return go;
+  }
+};
+
+TEST_F(SceneSwitch, ASceneUnloadDropsTheSceneTweensAndKeepsPersistentOnes) {
   GameObject& panel = rt.CreateObject("panel");
   GameObject& child = rt.CreateObject("child", &panel.transform());
   std::vector<std::string> calls;
@@ -440,13 +454,7 @@ TEST(TweenLifetime, ASceneUnloadDropsTheSceneTweensAndKeepsPersistentOnes) {
   EXPECT_EQ(keeper.transform().position().x, 3.0f);
 }
 
-TEST(TweenLifetime, ACallbackThatUnloadsTheSceneLeavesNoTweenOnAFreedObject) {
-  Runtime rt;
-  rt.RegisterScene("One", [](Runtime&) {});
-  rt.RegisterScene("Two", [](Runtime&) {});
-  rt.LoadSceneNow("One");
-  GameObject& keeper = rt.CreateObject("keeper");
-  rt.DontDestroyOnLoad(keeper);
+TEST_F(SceneSwitch, ACallbackThatUnloadsTheSceneLeavesNoTweenOnAFreedObject) {
   bool later = false, keeperGoesOn = false;
   // The keeper's callback frees every scene object in the middle of the tween update: its
   // own next part, and the tweens after it in the list, must notice before writing.
