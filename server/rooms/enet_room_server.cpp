@@ -19,8 +19,7 @@ constexpr size_t kEnetMaximumPacket = 4 * platform::wire::kMaxMessageBytes;
 constexpr size_t kEnetMaximumWaitingData = 1024 * 1024;
 // Most events handled in one Poll, so one flooding peer cannot hold the loop forever.
 constexpr int kMaxEventsPerPoll = 16384;
-// How often the peer table is walked for handshakes and the lobby for idle sessions.
-constexpr double kHousekeepingSeconds = 0.05;
+// How often the lobby is walked for idle sessions.
 constexpr double kLobbySweepSeconds = 0.5;
 
 void* ToPeerData(SessionId id) { return reinterpret_cast<void*>(static_cast<uintptr_t>(id)); }
@@ -156,11 +155,9 @@ void EnetRoomServer::Poll(uint32_t timeoutMs) {
     WaitForTraffic(timeoutMs);
     for (size_t h = 0; h < hosts_.size(); ++h) Service(h, 0);
   }
+  // Every poll: between two walks a flood can only take the slots of the handshakes it sent meanwhile.
   const double now = clock_();
-  if (lastHousekeeping_ < 0.0 || now - lastHousekeeping_ >= kHousekeepingSeconds) {
-    lastHousekeeping_ = now;
-    for (size_t h = 0; h < hosts_.size(); ++h) BoundUngreeted(h, now);
-  }
+  for (size_t h = 0; h < hosts_.size(); ++h) BoundUngreeted(h, now);
   DropSilentPeers();
   CutOverQueued();
   if (lastLobbySweep_ < 0.0 || now - lastLobbySweep_ >= kLobbySweepSeconds) {
