@@ -46,7 +46,7 @@ struct FieldAnimalsState {
   std::vector<int32_t> orderList;             // not filled
 };
 
-class AnimalGenerator final : public engine::Component, private platform::RoomServiceListener {
+class AnimalGenerator final : public engine::Component, public RemoteCallPort, private platform::RoomServiceListener {
  public:
   static constexpr std::string_view kObjectName = "AnimalGenerator";
 
@@ -168,11 +168,11 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   void OnDestroy() override;
 
   // ---- match start and turns ----
-  void StartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo);
+  void StartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo) override;
   // The master client's start message to both clients.
   void SendStartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo);
-  void ReceiveOpponentGameStartPrepare();
-  void checkTurnLabel(bool turn);
+  void ReceiveOpponentGameStartPrepare() override;
+  void checkTurnLabel(bool turn) override;
   void ReloadGameSceneAction();
   void CheckGameConnectionGameStart();
 
@@ -182,11 +182,11 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   void RotateButtonLongTapped();
   void RotateButtonLongTappedEnd();
   void ChangeButtonPressed();
-  void ShowOpponentAnimalChangeNotice(int32_t animalNumber_2, float posY);
+  void ShowOpponentAnimalChangeNotice(int32_t animalNumber_2, float posY) override;
   float publishPositionyUsingRay();
   float CheckAnimalKasanari(engine::GameObject& tAnimal);
-  void DoCheckCameraPos();
-  void RenewAnimalNameText2(const std::string& templateName, int32_t publishVersion);
+  void DoCheckCameraPos() override;
+  void RenewAnimalNameText2(const std::string& templateName, int32_t publishVersion) override;
   // The drag and the two drops with the pointer already in world x (what the input path
   // calls); a drop returns whether a drop message was sent.
   void DragTopAnimalTo(float worldX);
@@ -199,14 +199,14 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   engine::GameObject* OwnTopAnimal() const;
 
   // ---- placement, settle and fix ----
-  void CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation, int32_t animalSpicyNumber);
+  void CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation, int32_t animalSpicyNumber) override;
   void checkAnimalsIsMoving();
   void CallFixAnimalPositions();
-  void FixAnimalPositions(const AnimalPoseArrays& fix);
+  void FixAnimalPositions(const AnimalPoseArrays& fix) override;
   bool isAnimalIsStopped() const;
 
   // ---- synchronisation ----
-  void ReceiveAnimalPosAndVeloOthers(const AnimalMotionArrays& snapshot);
+  void ReceiveAnimalPosAndVeloOthers(const AnimalMotionArrays& snapshot) override;
   void ResetStrictSyncState();
 
   // ---- falls and the end ----
@@ -214,17 +214,17 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   void OnAnimalFell(engine::GameObject& animal);
   void WaitingOpponentGameoverOrFixAction(int32_t score_t);
   void SendMyGameFailToOpponent();
-  void ReceiveOpponentFail();
-  void GoBackgroundOpponent();
+  void ReceiveOpponentFail() override;
+  void GoBackgroundOpponent() override;
   // This app going to the background (true) and returning (false) during a match.
   void OnApplicationPause(bool paused) override;
-  void ReturnBackgroundOpponent();
+  void ReturnBackgroundOpponent() override;
   void GameOverAction(bool win, bool recordResult);
 
   // ---- emotes and ground ----
-  void EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special);
-  void ShrinkGround2(float groundScaleX, float groundScaleY);
-  void SetIceModeGround(float groundFriction);
+  void EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) override;
+  void ShrinkGround2(float groundScaleX, float groundScaleY) override;
+  void SetIceModeGround(float groundFriction) override;
 
   // ---- the ground as the stage measures it, and the turn flag of PhotonManager ----
   float daiWidth() const;
