@@ -16,6 +16,7 @@
 #include "engine/math.h"
 #include "core/localisation/mrx_language.h"
 #include "engine/tween/tween.h"
+#include "match/controller/match_watchdogs.h"
 #include "match/match_tags.h"
 #include "match/remote_calls.h"
 #include "platform/room_service.h"
@@ -71,7 +72,6 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   bool waitingOpponentGameoverOrFixAction = false;
   bool calledFixAnimalPositions = false;
   bool doCountDown = false;
-  bool checkTopAnimalNullOnce = false;
   bool reconnecting = false;
   bool backgroundOpponent = false;
   bool isBackGround_checkdelay = false;
@@ -82,22 +82,8 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   // ---- limits and accumulators (seconds) ----
   float publishCheckInterval = 0.8f;
   float publishDelta = 0.0f;
-  float kireCheckInterval = 3.0f;
-  float kireDelta = 0.0f;
-  float checkAiteTurnCheckCallDurattion = 1.0f;
-  float checkAiteTurnCheckCallDelta = 0.0f;
-  float aiteTurnLimitDuration = 19.0f;
-  float aiteTurnDurationDelta = 0.0f;
-  float friendRoomCheckDuration = 10.0f;
-  float friendRoomCheckDelta = 0.0f;
-  float rateModeRoomCheckDuration = 15.0f;
-  float rateModeRoomCheckDelta = 0.0f;
-  float roomLabelCheckInterval = 1.0f;
-  float roomLabelDelta = 0.0f;
   float maxTime = 10.0f;
   float nowTime = 0.0f;
-  float maxFirstAnimalPublishwaitingtime = 10.0f;
-  float firstAnimalPublishWaitingTime = 0.0f;
   float waitingDropAnimalTime = 0.7f;
   float strictModeDelayTime = 0.8f;
   float strictModeCheckDuration = 0.6f;
@@ -246,6 +232,10 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   int32_t placementCount() const { return placementCount_; }
   int32_t snapshotsSent() const { return snapshotsSent_; }
 
+  // The watchdogs' timers and limits.
+  MatchWatchdogs& watchdogs() { return watchdogs_; }
+  const MatchWatchdogs& watchdogs() const { return watchdogs_; }
+
   // Emotes of this player (the emote menu calls it).
   void CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special);
 
@@ -269,12 +259,12 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   bool FirstTurnWatchdogStep(float dt);
   void WaitingRecheckStep(float dt);
   void ConnectionLabelStep(float dt);
-  void KireCheckStep(float dt);
+  void OpponentGoneCheckStep(float dt);
   void SettleCheckStep(float dt);
   // The back button leaves for the title while searching and once the match is over.
   void BackButtonPressed();
   void CountdownStep(float dt);
-  void AiteTurnCheckStep(float dt);
+  void OpponentSilenceCheckStep(float dt);
   void InputStep();
 
   // Turn pieces.
@@ -316,6 +306,7 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   // Creates an animal copy from its template, with its AnimalController.
   engine::GameObject* InstantiateAnimal(std::string_view templateName, engine::Vec2 pos, float rotation);
 
+  MatchWatchdogs watchdogs_;
   bool listening_ = false;
   bool reloadRequested_ = false;
   int shownCountdown_ = -1;
