@@ -123,8 +123,8 @@ Parsed Parse(const std::vector<std::string_view>& args) {
       if (!cap) return bad("expected a number from 1 to 4095");
       o.rooms.maxPeersPerAddress = *cap;
     } else if (flag == "--max-seats") {
-      const auto seats = ParseUnsigned(value, 1, static_cast<unsigned>(zt::platform::wire::kMaxRoomPlayers));
-      if (!seats) return bad("expected a number of seats from 1 to " + std::to_string(zt::platform::wire::kMaxRoomPlayers));
+      const auto seats = ParseUnsigned(value, 1, static_cast<unsigned>(zt::wire::kMaxRoomPlayers));
+      if (!seats) return bad("expected a number of seats from 1 to " + std::to_string(zt::wire::kMaxRoomPlayers));
       o.rooms.limits.maxSeatsPerRoom = static_cast<int32_t>(*seats);
     } else if (flag == "--hello-timeout" || flag == "--lobby-timeout") {
       const std::optional<double> seconds = ParseSeconds(value);

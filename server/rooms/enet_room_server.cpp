@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/enet/enet_room_service.h"
+#include "wire/room_protocol.h"
 
 namespace zt::server {
 
@@ -15,7 +15,7 @@ namespace {
 
 // ENet drops larger packets itself (and the sender times out); below this our own limit
 // applies with a log line. It also bounds what one peer can make the server buffer.
-constexpr size_t kEnetMaximumPacket = 4 * platform::wire::kMaxMessageBytes;
+constexpr size_t kEnetMaximumPacket = 4 * wire::kMaxMessageBytes;
 constexpr size_t kEnetMaximumWaitingData = 1024 * 1024;
 // Most events handled in one Poll, so one flooding peer cannot hold the loop forever.
 constexpr int kMaxEventsPerPoll = 16384;
@@ -133,7 +133,7 @@ void EnetRoomServer::Stop() {
   if (!running()) return;
   for (auto& [session, link] : peers_) {
     link.peer->data = nullptr;
-    enet_peer_disconnect_now(link.peer, platform::kEnetClosedByServer);
+    enet_peer_disconnect_now(link.peer, wire::kClosedByServer);
     logic_.CloseSession(session);
   }
   peers_.clear();
@@ -248,7 +248,7 @@ void EnetRoomServer::WriteLine(engine::LogLevel level, std::string line) {
 void EnetRoomServer::Refuse(ENetPeer* peer, size_t held) {
   const std::string ip = HostIp(peer->address);
   // At once, not after a goodbye: the slot is free again before this returns.
-  enet_peer_disconnect_now(peer, platform::kEnetClosedByServer);
+  enet_peer_disconnect_now(peer, wire::kClosedByServer);
   WriteLine(engine::LogLevel::Warning, "rooms: connection from " + ip + " refused: per-address cap of " +
                                            std::to_string(options_.maxPeersPerAddress) + " reached (" +
                                            std::to_string(held) + " held)");
@@ -261,7 +261,7 @@ void EnetRoomServer::Cut(SessionId session, const std::string& why) {
   peers_.erase(it);
   peer->data = nullptr;
   // Now, not after a goodbye: what was queued for the peer is freed with its slot.
-  enet_peer_disconnect_now(peer, platform::kEnetClosedByServer);
+  enet_peer_disconnect_now(peer, wire::kClosedByServer);
   WriteLine(engine::LogLevel::Warning, "rooms: session " + std::to_string(session) + ": " + why + ", disconnected");
   logic_.CloseSession(session);
 }
@@ -396,7 +396,7 @@ void EnetRoomServer::Close(SessionId session) {
   if (it == peers_.end()) return;
   // Detached at once: whatever the peer still sends is not read.
   it->second.peer->data = nullptr;
-  enet_peer_disconnect_later(it->second.peer, platform::kEnetClosedByServer);
+  enet_peer_disconnect_later(it->second.peer, wire::kClosedByServer);
   peers_.erase(it);
 }
 

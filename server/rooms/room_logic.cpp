@@ -7,9 +7,9 @@
 
 namespace zt::server {
 
-namespace wire = platform::wire;
-using platform::Properties;
-using platform::RoomErrorCode;
+namespace wire = zt::wire;
+using wire::Properties;
+using wire::RoomErrorCode;
 
 namespace {
 
@@ -52,7 +52,7 @@ struct RoomLogic::Room {
   std::vector<Player> players;  // join order
   int32_t masterActor = 0;
   int32_t nextActor = 1;
-  std::map<platform::MirroredId, platform::MirroredObject> objects;
+  std::map<wire::MirroredId, wire::MirroredObject> objects;
 
   bool Full() const { return static_cast<int32_t>(players.size()) >= state.maxPlayers; }
   JoinOrder Order() const { return {abandonedJoins, sequence}; }
@@ -255,7 +255,7 @@ size_t RoomLogic::SnapshotBytes(const Room& room, size_t replaced, size_t added)
   return kSnapshotFraming + room.propertyBytes + room.PlayerPropertyBytes() - replaced + added;
 }
 
-bool RoomLogic::SeatsAllowed(Session& s, wire::Operation op, const platform::RoomOptions& options) {
+bool RoomLogic::SeatsAllowed(Session& s, wire::Operation op, const wire::RoomOptions& options) {
   if (options.maxPlayers <= limits_.maxSeatsPerRoom) return true;
   Fail(s, op, RoomErrorCode::InvalidRequest,
        "rooms here have at most " + std::to_string(limits_.maxSeatsPerRoom) + " seats");
@@ -287,7 +287,7 @@ std::string RoomLogic::ChangeTooLarge(const Room& room, const Properties& curren
   return {};
 }
 
-RoomLogic::Room& RoomLogic::NewRoom(Session& s, std::string name, const platform::RoomOptions& options) {
+RoomLogic::Room& RoomLogic::NewRoom(Session& s, std::string name, const wire::RoomOptions& options) {
   auto room = std::make_unique<Room>();
   room->sequence = ++roomSequence_;
   room->version = s.version;
@@ -302,7 +302,7 @@ RoomLogic::Room& RoomLogic::NewRoom(Session& s, std::string name, const platform
   return ref;
 }
 
-bool RoomLogic::CanCreate(Session& s, wire::Operation op, const platform::RoomOptions& options,
+bool RoomLogic::CanCreate(Session& s, wire::Operation op, const wire::RoomOptions& options,
                           const Properties& props) {
   if (!SeatsAllowed(s, op, options)) return false;
   std::string why = TooLarge(options.customProperties, limits_.maxRoomPropertyBytes);
@@ -517,7 +517,7 @@ void RoomLogic::Handle(Session& s, const wire::Rpc& m) {
                 std::to_string(s.actor));
   wire::Rpc stamped = m;
   stamped.sender = s.actor;
-  const SessionId except = m.target == platform::RpcTarget::Others ? s.id : 0;
+  const SessionId except = m.target == wire::RpcTarget::Others ? s.id : 0;
   Broadcast(*room, stamped, except);
   stats_.relayed += room->players.size() - (except ? 1 : 0);
 }
@@ -525,14 +525,14 @@ void RoomLogic::Handle(Session& s, const wire::Rpc& m) {
 void RoomLogic::Handle(Session& s, const wire::MirrorCreate& m) {
   Room* room = InRoom(s, "object creation");
   if (!room) return;
-  const platform::MirroredId id = m.object.id;
+  const wire::MirroredId id = m.object.id;
   if (wire::MirroredIdOwner(id) != s.actor)
     return Drop(s, "actor " + std::to_string(s.actor) + " may not create object " + std::to_string(id) +
                        " in another player's name");
   if (room->objects.contains(id)) return Drop(s, "object " + std::to_string(id) + " exists, creation dropped");
   if (room->ObjectsOf(s.actor) >= limits_.maxObjectsPerPlayer)
     return Drop(s, "too many objects, creation dropped");
-  platform::MirroredObject object = m.object;
+  wire::MirroredObject object = m.object;
   object.ownerActor = s.actor;
   room->objects.emplace(id, object);
   Broadcast(*room, wire::MirrorCreate{object}, s.id);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "platform/room_protocol.h"
+#include "wire/room_protocol.h"
 #include "server/rooms/log_throttle.h"
 
 namespace zt::server {
@@ -39,17 +39,17 @@ struct RoomLimits {
   // ones may not: the game sends a few KB a second, a flood of 64 KB messages far more.
   double bytesPerSecond = 128.0 * 1024;
   double burstBytes = 256.0 * 1024;
-  size_t maxMessageBytes = platform::wire::kMaxMessageBytes;
+  size_t maxMessageBytes = wire::kMaxMessageBytes;
   // Seats a room may have; a create asking for more is refused. A match has two players.
   int32_t maxSeatsPerRoom = 2;
   // Encoded bytes of one property (key and value), of one player's and of the room's
   // properties. Together they keep the snapshot a joiner gets within one message.
-  size_t maxPropertyBytes = platform::wire::kMaxStringBytes + platform::wire::kMaxNameBytes + 16;
+  size_t maxPropertyBytes = wire::kMaxStringBytes + wire::kMaxNameBytes + 16;
   size_t maxPlayerPropertyBytes = 16 * 1024;
   size_t maxRoomPropertyBytes = 16 * 1024;
-  size_t maxSnapshotBytes = platform::wire::kMaxMessageBytes;
-  size_t maxPropertiesPerPlayer = platform::wire::kMaxPropertiesPerMessage;
-  size_t maxPropertiesPerRoom = platform::wire::kMaxPropertiesPerMessage;
+  size_t maxSnapshotBytes = wire::kMaxMessageBytes;
+  size_t maxPropertiesPerPlayer = wire::kMaxPropertiesPerMessage;
+  size_t maxPropertiesPerRoom = wire::kMaxPropertiesPerMessage;
   size_t maxObjectsPerPlayer = 64;
   // Warning lines about one session's input per second; the rest are counted.
   int warningsPerSecond = 5;
@@ -110,52 +110,52 @@ class RoomLogic {
   struct Session;
   struct Room;
 
-  void Handle(Session& s, const platform::wire::Hello& m);
-  void Handle(Session& s, const platform::wire::JoinRandom& m);
-  void Handle(Session& s, const platform::wire::CreateRoom& m);
-  void Handle(Session& s, const platform::wire::JoinOrCreate& m);
-  void Handle(Session& s, const platform::wire::JoinRoom& m);
-  void Handle(Session& s, const platform::wire::LeaveRoom& m);
-  void Handle(Session& s, const platform::wire::PlayerProps& m);
-  void Handle(Session& s, const platform::wire::RoomUpdate& m);
-  void Handle(Session& s, const platform::wire::Rpc& m);
-  void Handle(Session& s, const platform::wire::MirrorCreate& m);
-  void Handle(Session& s, const platform::wire::MirrorMove& m);
-  void Handle(Session& s, const platform::wire::MirrorDestroy& m);
+  void Handle(Session& s, const wire::Hello& m);
+  void Handle(Session& s, const wire::JoinRandom& m);
+  void Handle(Session& s, const wire::CreateRoom& m);
+  void Handle(Session& s, const wire::JoinOrCreate& m);
+  void Handle(Session& s, const wire::JoinRoom& m);
+  void Handle(Session& s, const wire::LeaveRoom& m);
+  void Handle(Session& s, const wire::PlayerProps& m);
+  void Handle(Session& s, const wire::RoomUpdate& m);
+  void Handle(Session& s, const wire::Rpc& m);
+  void Handle(Session& s, const wire::MirrorCreate& m);
+  void Handle(Session& s, const wire::MirrorMove& m);
+  void Handle(Session& s, const wire::MirrorDestroy& m);
   template <class M>
   void Handle(Session& s, const M& m);  // messages only a server sends
 
-  bool CanJoin(Session& s, platform::wire::Operation op);
+  bool CanJoin(Session& s, wire::Operation op);
   // Seats and property sizes of a new room; refuses with a failure when they are over the limits.
-  bool CanCreate(Session& s, platform::wire::Operation op, const platform::RoomOptions& options,
-                 const platform::Properties& props);
+  bool CanCreate(Session& s, wire::Operation op, const wire::RoomOptions& options,
+                 const wire::Properties& props);
   // A room join-random may enter for `s`, or nullptr.
-  Room* PickJoinable(const Session& s, const platform::Properties& props);
+  Room* PickJoinable(const Session& s, const wire::Properties& props);
   // Whether a join with `props` keeps the room's snapshot within one message.
-  bool SnapshotFits(const Room& room, const platform::Properties& props) const;
+  bool SnapshotFits(const Room& room, const wire::Properties& props) const;
   // The snapshot's bytes when a property map of `replaced` bytes becomes one of `added`.
   size_t SnapshotBytes(const Room& room, size_t replaced, size_t added) const;
-  bool SeatsAllowed(Session& s, platform::wire::Operation op, const platform::RoomOptions& options);
+  bool SeatsAllowed(Session& s, wire::Operation op, const wire::RoomOptions& options);
   // Why properties break a size limit (one property, or all of them over `limit`); empty when they fit.
-  std::string TooLarge(const platform::Properties& props, size_t limit) const;
+  std::string TooLarge(const wire::Properties& props, size_t limit) const;
   // The same for a change, which must also leave the room's snapshot within one message.
-  std::string ChangeTooLarge(const Room& room, const platform::Properties& current, size_t currentBytes,
-                             const platform::Properties& changed, size_t limit) const;
-  Room& NewRoom(Session& s, std::string name, const platform::RoomOptions& options);
-  void Enter(Session& s, Room& room, const platform::Properties& props, bool created);
+  std::string ChangeTooLarge(const Room& room, const wire::Properties& current, size_t currentBytes,
+                             const wire::Properties& changed, size_t limit) const;
+  Room& NewRoom(Session& s, std::string name, const wire::RoomOptions& options);
+  void Enter(Session& s, Room& room, const wire::Properties& props, bool created);
   // Join an existing room by name, or report why not.
-  void JoinExisting(Session& s, Room& room, platform::wire::Operation op, const platform::Properties& props);
+  void JoinExisting(Session& s, Room& room, wire::Operation op, const wire::Properties& props);
   void Leave(Session& s, std::string_view why);
   void RemoveRoom(Room& room);
   void UpdateJoinable(Room& room);
   Room* InRoom(Session& s, const char* what);
 
-  void Send(SessionId to, const platform::wire::Message& m);
+  void Send(SessionId to, const wire::Message& m);
   // False, with a log line, for a message too large to arrive.
-  bool Fits(const platform::wire::Message& m, std::span<const uint8_t> bytes);
+  bool Fits(const wire::Message& m, std::span<const uint8_t> bytes);
   // To every player of the room but `except` (0: to all).
-  void Broadcast(const Room& room, const platform::wire::Message& m, SessionId except = 0);
-  void Fail(Session& s, platform::wire::Operation op, platform::RoomErrorCode code, std::string message);
+  void Broadcast(const Room& room, const wire::Message& m, SessionId except = 0);
+  void Fail(Session& s, wire::Operation op, wire::RoomErrorCode code, std::string message);
   // A warning line about a session's input, throttled per session; Drop also counts a drop.
   void Warn(Session& s, const std::string& what);
   void Drop(Session& s, const std::string& what);
