@@ -27,9 +27,16 @@ class FakeTransport final : public RoomTransport {
   std::set<SessionId> closed;
 };
 
+// Rooms of three players show the master's succession; the game's server seats two.
+RoomLimits ThreeSeats() {
+  RoomLimits l;
+  l.maxSeatsPerRoom = 3;
+  return l;
+}
+
 class RoomLogicTest : public ::testing::Test {
  protected:
-  explicit RoomLogicTest(RoomLimits limits = {}) : logic(transport, log, [this] { return now; }, limits) {
+  explicit RoomLogicTest(RoomLimits limits = ThreeSeats()) : logic(transport, log, [this] { return now; }, limits) {
     log.SetSink({});
   }
 
@@ -78,7 +85,7 @@ class RoomLogicTest : public ::testing::Test {
 class SmallLimits : public RoomLogicTest {
  protected:
   static RoomLimits Limits() {
-    RoomLimits l;
+    RoomLimits l = ThreeSeats();
     l.burstMessages = 10;
     l.messagesPerSecond = 5;
     l.maxPropertiesPerPlayer = 3;
