@@ -16,6 +16,7 @@
 #include "engine/math.h"
 #include "core/localisation/mrx_language.h"
 #include "engine/tween/tween.h"
+#include "match/controller/background_rules.h"
 #include "match/controller/match_watchdogs.h"
 #include "match/match_tags.h"
 #include "match/remote_calls.h"
@@ -73,8 +74,6 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   bool calledFixAnimalPositions = false;
   bool doCountDown = false;
   bool reconnecting = false;
-  bool backgroundOpponent = false;
-  bool isBackGround_checkdelay = false;
   bool useEmote = false;
   bool isUseHaptic = true;
   int32_t emoteMode = 0;
@@ -93,9 +92,6 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   int32_t turnCount = 0;
   int32_t animalNum = 0;
   int32_t animalChangeCount = 2;
-  int32_t backGroundCount = 0;
-  int32_t starttime = 0, now = 0, duration = 0, durationSum = 0;  // milliseconds of the day
-  int32_t backgroundOpponentcount = 0;
   std::string gameplayid;
 
   // ---- animals ----
@@ -232,6 +228,10 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   int32_t placementCount() const { return placementCount_; }
   int32_t snapshotsSent() const { return snapshotsSent_; }
 
+  // This client's and the opponent's trips to the background.
+  BackgroundRules& background() { return background_; }
+  const BackgroundRules& background() const { return background_; }
+
   // The watchdogs' timers and limits.
   MatchWatchdogs& watchdogs() { return watchdogs_; }
   const MatchWatchdogs& watchdogs() const { return watchdogs_; }
@@ -307,6 +307,7 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   engine::GameObject* InstantiateAnimal(std::string_view templateName, engine::Vec2 pos, float rotation);
 
   MatchWatchdogs watchdogs_;
+  BackgroundRules background_;
   bool listening_ = false;
   bool reloadRequested_ = false;
   int shownCountdown_ = -1;
