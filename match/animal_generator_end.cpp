@@ -29,7 +29,7 @@ void AnimalGenerator::OnAnimalFell(engine::GameObject& animal) {
                         (myTurn() ? ", waiting for the dropper's verdict" : ""));
   if (myTurn()) {
     // The other player dropped: only its copy can tell whether this really fell.
-    if (auto* body = animal.GetComponent<engine::Rigidbody2D>()) detail::StopBody(*body);
+    if (auto* body = animal.GetComponent<engine::Rigidbody2D>()) StopBody(*body);
     WaitingOpponentGameoverOrFixAction(score);
     return;
   }
@@ -124,13 +124,7 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
   // Until the end menu exists, the back button is the way out.
   detail::SetObjectActive(backButton, true);
   // 16, 17. The pile stays as it ended.
-  for (const Placed& p : PlacedAnimals()) {
-    detail::StopBody(*p.body);
-    p.body->SetBodyType(engine::RigidbodyType2D::Kinematic);
-    p.body->SetConstraints(engine::RigidbodyConstraints2D::FreezeAll);
-    p.body->Sleep();
-    p.body->SetSimulated(false);
-  }
+  pile_.FreezeAll();
 }
 
 void AnimalGenerator::CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {

@@ -182,7 +182,7 @@ void AnimalGenerator::checkTurnLabel(bool turn) {
   creatingAnimal = false;
   ++turnCount;
   // 2.
-  ResetStrictSyncState();
+  sync_.Reset();
   // 3.
   watchdogs_.OpponentHeard();
   detail::SetLabelText(informationText, "");
