@@ -15,12 +15,12 @@
 #include "match/remote_calls.h"
 #include "platform/device.h"
 #include "platform/profile.h"
-#include "platform/room_protocol.h"
+#include "wire/room_protocol.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace wire = zt::platform::wire;
+namespace wire = zt::wire;
 using zt::platform::Properties;
 using zt::platform::RpcArgs;
 using zt::platform::RpcTarget;

@@ -5,11 +5,11 @@
 #include "fuzz/support/frames.h"
 #include "fuzz/support/fuzz_target.h"
 #include "fuzz/support/match_pair.h"
-#include "platform/room_protocol.h"
+#include "wire/room_protocol.h"
 
 namespace {
 
-namespace wire = zt::platform::wire;
+namespace wire = zt::wire;
 
 bool IsMirrorMessage(const wire::Message& m) {
   return std::holds_alternative<wire::MirrorCreate>(m) || std::holds_alternative<wire::MirrorMove>(m) ||

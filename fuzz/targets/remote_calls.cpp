@@ -7,11 +7,11 @@
 #include "fuzz/support/fuzz_target.h"
 #include "fuzz/support/match_pair.h"
 #include "match/remote_calls.h"
-#include "platform/room_protocol.h"
+#include "wire/room_protocol.h"
 
 namespace {
 
-namespace wire = zt::platform::wire;
+namespace wire = zt::wire;
 
 void DecodeDirectly(const zt::platform::RpcArgs& args) {
   zt::engine::Log log("fuzz");

@@ -10,12 +10,12 @@
 #include "engine/log.h"
 #include "fuzz/support/frames.h"
 #include "fuzz/support/fuzz_target.h"
-#include "platform/room_protocol.h"
+#include "wire/room_protocol.h"
 #include "server/rooms/room_logic.h"
 
 namespace {
 
-namespace wire = zt::platform::wire;
+namespace wire = zt::wire;
 
 void CheckRoundTrip(const uint8_t* data, size_t size) {
   wire::Message message;

@@ -17,7 +17,7 @@
 #include <random>
 
 #include "platform/enet/enet_room_service.h"
-#include "platform/room_protocol.h"
+#include "wire/room_protocol.h"
 #include "server/raw_peer.h"
 #include "server/room_test_world.h"
 #include "server/rooms/enet_room_server.h"
@@ -25,7 +25,7 @@
 namespace zt::test {
 namespace {
 
-namespace wire = platform::wire;
+namespace wire = zt::wire;
 using Bytes = std::vector<uint8_t>;
 
 platform::Properties SomeProperties() {
