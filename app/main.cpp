@@ -15,7 +15,7 @@
 #include "app/frontend/screenshot.h"
 #include "app/frontend/sdl_input.h"
 #include "app/game_setup.h"
-#include "bot/headless_run.h"
+#include "headless/headless_run.h"
 #include "engine/ui/interface_raycast.h"
 
 namespace {
@@ -87,16 +87,16 @@ int Windowed(zt::engine::Runtime& rt) {
 // Plays matches without a window, straight from matchmaking (no title on the way).
 int Headless(zt::engine::Runtime& rt, const zt::app::GameOptions& options) {
   using zt::core::GameModeType;
-  zt::bot::HeadlessOptions run;
+  zt::headless::HeadlessOptions run;
   run.mode = options.mode == zt::app::PlayMode::Friend  ? GameModeType::Friend
              : options.mode == zt::app::PlayMode::Event ? GameModeType::Event
                                                         : GameModeType::Rate;
   run.keyword = options.keyword;
   run.matches = options.matches;
   run.autoplay = options.autoplay;
-  zt::bot::ApplyHeadlessEnvironment(run, [](const std::string& why) { std::fprintf(stderr, "ziptumble: %s\n", why.c_str()); });
+  zt::headless::ApplyHeadlessEnvironment(run, [](const std::string& why) { std::fprintf(stderr, "ziptumble: %s\n", why.c_str()); });
   rt.log().SetLevel(zt::engine::LogLevel::Info);
-  return zt::bot::RunHeadless(rt, run);
+  return zt::headless::RunHeadless(rt, run);
 }
 
 }  // namespace

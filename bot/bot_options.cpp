@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "headless/host_port.h"
+
 namespace zt::bot {
 
 namespace {
@@ -42,7 +44,7 @@ std::string Apply(Flag flag, const std::string& flagName, const std::string& val
       o.profileDir = value;
       break;
     case Flag::Rooms: {
-      const auto hostPort = SplitHostPort(value);
+      const auto hostPort = headless::SplitHostPort(value);
       if (!hostPort) return "--rooms wants HOST:PORT, not \"" + value + "\"";
       o.roomsHost = hostPort->first;
       o.roomsPort = hostPort->second;
@@ -72,14 +74,6 @@ std::string Apply(Flag flag, const std::string& flagName, const std::string& val
 }
 
 }  // namespace
-
-std::optional<std::pair<std::string, uint16_t>> SplitHostPort(std::string_view text) {
-  const size_t colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  unsigned port = 0;
-  if (!ParseNumber(text.substr(colon + 1), port) || port == 0 || port > 65535) return std::nullopt;
-  return std::pair{std::string(text.substr(0, colon)), static_cast<uint16_t>(port)};
-}
 
 std::string BotUsage() {
   return "usage: ziptumble-bot --profile DIR [--rooms HOST:PORT] [--backend URL] [--keyword K] [--matches N]\n"

@@ -32,7 +32,4 @@ struct BotParseResult {
 BotParseResult ParseBotOptions(const std::vector<std::string>& args);
 std::string BotUsage();
 
-// "HOST:PORT" with a port of 1 to 65535; nothing for anything else.
-std::optional<std::pair<std::string, uint16_t>> SplitHostPort(std::string_view text);
-
 }  // namespace zt::bot

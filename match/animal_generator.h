@@ -16,6 +16,7 @@
 #include "engine/math.h"
 #include "core/localisation/mrx_language.h"
 #include "engine/tween/tween.h"
+#include "match/controller/match_watchdogs.h"
 #include "match/match_tags.h"
 #include "match/remote_calls.h"
 #include "platform/room_service.h"
@@ -46,7 +47,7 @@ struct FieldAnimalsState {
   std::vector<int32_t> orderList;             // not filled
 };
 
-class AnimalGenerator final : public engine::Component, private platform::RoomServiceListener {
+class AnimalGenerator final : public engine::Component, public RemoteCallPort, private platform::RoomServiceListener {
  public:
   static constexpr std::string_view kObjectName = "AnimalGenerator";
 
@@ -71,7 +72,6 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   bool waitingOpponentGameoverOrFixAction = false;
   bool calledFixAnimalPositions = false;
   bool doCountDown = false;
-  bool checkTopAnimalNullOnce = false;
   bool reconnecting = false;
   bool backgroundOpponent = false;
   bool isBackGround_checkdelay = false;
@@ -82,22 +82,8 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   // ---- limits and accumulators (seconds) ----
   float publishCheckInterval = 0.8f;
   float publishDelta = 0.0f;
-  float kireCheckInterval = 3.0f;
-  float kireDelta = 0.0f;
-  float checkAiteTurnCheckCallDurattion = 1.0f;
-  float checkAiteTurnCheckCallDelta = 0.0f;
-  float aiteTurnLimitDuration = 19.0f;
-  float aiteTurnDurationDelta = 0.0f;
-  float friendRoomCheckDuration = 10.0f;
-  float friendRoomCheckDelta = 0.0f;
-  float rateModeRoomCheckDuration = 15.0f;
-  float rateModeRoomCheckDelta = 0.0f;
-  float roomLabelCheckInterval = 1.0f;
-  float roomLabelDelta = 0.0f;
   float maxTime = 10.0f;
   float nowTime = 0.0f;
-  float maxFirstAnimalPublishwaitingtime = 10.0f;
-  float firstAnimalPublishWaitingTime = 0.0f;
   float waitingDropAnimalTime = 0.7f;
   float strictModeDelayTime = 0.8f;
   float strictModeCheckDuration = 0.6f;
@@ -168,11 +154,11 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   void OnDestroy() override;
 
   // ---- match start and turns ----
-  void StartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo);
+  void StartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo) override;
   // The master client's start message to both clients.
   void SendStartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo);
-  void ReceiveOpponentGameStartPrepare();
-  void checkTurnLabel(bool turn);
+  void ReceiveOpponentGameStartPrepare() override;
+  void checkTurnLabel(bool turn) override;
   void ReloadGameSceneAction();
   void CheckGameConnectionGameStart();
 
@@ -182,11 +168,11 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   void RotateButtonLongTapped();
   void RotateButtonLongTappedEnd();
   void ChangeButtonPressed();
-  void ShowOpponentAnimalChangeNotice(int32_t animalNumber_2, float posY);
+  void ShowOpponentAnimalChangeNotice(int32_t animalNumber_2, float posY) override;
   float publishPositionyUsingRay();
   float CheckAnimalKasanari(engine::GameObject& tAnimal);
-  void DoCheckCameraPos();
-  void RenewAnimalNameText2(const std::string& templateName, int32_t publishVersion);
+  void DoCheckCameraPos() override;
+  void RenewAnimalNameText2(const std::string& templateName, int32_t publishVersion) override;
   // The drag and the two drops with the pointer already in world x (what the input path
   // calls); a drop returns whether a drop message was sent.
   void DragTopAnimalTo(float worldX);
@@ -199,14 +185,14 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   engine::GameObject* OwnTopAnimal() const;
 
   // ---- placement, settle and fix ----
-  void CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation, int32_t animalSpicyNumber);
+  void CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation, int32_t animalSpicyNumber) override;
   void checkAnimalsIsMoving();
   void CallFixAnimalPositions();
-  void FixAnimalPositions(const AnimalPoseArrays& fix);
+  void FixAnimalPositions(const AnimalPoseArrays& fix) override;
   bool isAnimalIsStopped() const;
 
   // ---- synchronisation ----
-  void ReceiveAnimalPosAndVeloOthers(const AnimalMotionArrays& snapshot);
+  void ReceiveAnimalPosAndVeloOthers(const AnimalMotionArrays& snapshot) override;
   void ResetStrictSyncState();
 
   // ---- falls and the end ----
@@ -214,17 +200,17 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   void OnAnimalFell(engine::GameObject& animal);
   void WaitingOpponentGameoverOrFixAction(int32_t score_t);
   void SendMyGameFailToOpponent();
-  void ReceiveOpponentFail();
-  void GoBackgroundOpponent();
+  void ReceiveOpponentFail() override;
+  void GoBackgroundOpponent() override;
   // This app going to the background (true) and returning (false) during a match.
   void OnApplicationPause(bool paused) override;
-  void ReturnBackgroundOpponent();
+  void ReturnBackgroundOpponent() override;
   void GameOverAction(bool win, bool recordResult);
 
   // ---- emotes and ground ----
-  void EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special);
-  void ShrinkGround2(float groundScaleX, float groundScaleY);
-  void SetIceModeGround(float groundFriction);
+  void EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) override;
+  void ShrinkGround2(float groundScaleX, float groundScaleY) override;
+  void SetIceModeGround(float groundFriction) override;
 
   // ---- the ground as the stage measures it, and the turn flag of PhotonManager ----
   float daiWidth() const;
@@ -245,6 +231,10 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   // Counters for checks: placements made here, snapshots this client sent.
   int32_t placementCount() const { return placementCount_; }
   int32_t snapshotsSent() const { return snapshotsSent_; }
+
+  // The watchdogs' timers and limits.
+  MatchWatchdogs& watchdogs() { return watchdogs_; }
+  const MatchWatchdogs& watchdogs() const { return watchdogs_; }
 
   // Emotes of this player (the emote menu calls it).
   void CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special);
@@ -269,12 +259,12 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   bool FirstTurnWatchdogStep(float dt);
   void WaitingRecheckStep(float dt);
   void ConnectionLabelStep(float dt);
-  void KireCheckStep(float dt);
+  void OpponentGoneCheckStep(float dt);
   void SettleCheckStep(float dt);
   // The back button leaves for the title while searching and once the match is over.
   void BackButtonPressed();
   void CountdownStep(float dt);
-  void AiteTurnCheckStep(float dt);
+  void OpponentSilenceCheckStep(float dt);
   void InputStep();
 
   // Turn pieces.
@@ -316,6 +306,7 @@ class AnimalGenerator final : public engine::Component, private platform::RoomSe
   // Creates an animal copy from its template, with its AnimalController.
   engine::GameObject* InstantiateAnimal(std::string_view templateName, engine::Vec2 pos, float rotation);
 
+  MatchWatchdogs watchdogs_;
   bool listening_ = false;
   bool reloadRequested_ = false;
   int shownCountdown_ = -1;

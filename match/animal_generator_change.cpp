@@ -107,8 +107,7 @@ void AnimalGenerator::ShowOpponentAnimalChangeNotice(int32_t, float posY) {
     if (auto* ps = cloud->GetComponent<engine::ParticleSystem>()) ps->Play();
     if (auto* audio = cloud->GetComponent<engine::AudioSource>()) audio->Play();
   }
-  firstAnimalPublishWaitingTime = 0.0f;
-  aiteTurnDurationDelta = 0.0f;
+  watchdogs_.OpponentChangedAnimal();
 }
 
 }  // namespace zt::match

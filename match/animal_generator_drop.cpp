@@ -136,7 +136,7 @@ void AnimalGenerator::HangTopAnimal(const std::string& templateName, float hangi
   if (auto* sprite = top->GetComponent<engine::SpriteRenderer>()) sprite->sortingOrder = detail::kShadowSortingOrder;
   topAnimalTagObject = top->weak();
   SendToOthers(rpc::kDoCheckCameraPos, {});
-  aiteTurnDurationDelta = 0.0f;
+  watchdogs_.OpponentHeard();
   if (aitePreviousAnimalVersion) {
     const auto& config = core::QZMrxConfig::Instance(runtime());
     detail::SetLabelText(animalNameText,

@@ -98,7 +98,7 @@ void AnimalGenerator::OnApplicationPause(bool paused) {
   }
   DelayMethod(*this, kBackgroundSettleDelay, [this] { isBackGround_checkdelay = false; });
   // The opponent-gone check runs in the next frame: the other may have left meanwhile.
-  kireDelta += kireCheckInterval + 0.1f;
+  watchdogs_.CheckOpponentGoneNextFrame();
   if (running) SendToOthers(rpc::kReturnBackgroundOpponent, {});
   now = nowMs;
   duration = now - starttime;

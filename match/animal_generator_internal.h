@@ -22,7 +22,6 @@ inline constexpr float kRuleLabelsStay = 3.1f;
 inline constexpr float kRuleLabelsLeave = 0.4f;
 inline constexpr float kPrepareAfterOpening = 0.4f;
 inline constexpr float kFirstSettleCheckDelay = 0.1f;
-inline constexpr float kSecondTurnLimit = 30.0f;
 inline constexpr float kReloadSceneDelay = 0.2f;
 inline constexpr float kDisconnectDelay = 0.2f;
 

@@ -40,7 +40,7 @@ void AnimalGenerator::CreateAnimal2(platform::Vec3 animalPos, platform::Quaterni
     // The drop carries everything the placement needs; the hanging copy is only its picture,
     // so both piles still get the animal.
     runtime().log().Warning("AnimalGenerator: a drop arrived without a hanging animal; placing it anyway");
-  aiteTurnDurationDelta = 0.0f;
+  watchdogs_.OpponentHeard();
 
   const engine::Vec2 pos{animalPos.x, animalPos.y};
   const float rotationZ = ZFromQuaternion(floorAnimalRotation);

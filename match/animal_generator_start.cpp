@@ -140,7 +140,7 @@ void AnimalGenerator::SceneLoadSteps() {
   keys::Write(s, keys::lastgamescore, 0);
 
   // 4. Rated search period.
-  rateModeRoomCheckDuration = RateModeRoomCheckDuration(s);
+  watchdogs_.rateModeRoomCheckDuration = RateModeRoomCheckDuration(s);
 
   // 5. Settings.
   isUseHaptic = keys::Read(s, keys::isUseHaptic) == 1;
@@ -162,7 +162,7 @@ void AnimalGenerator::SceneLoadSteps() {
   rt.random().Seed(static_cast<uint64_t>(MillisecondOfSecond(rt)));
 
   // 9. Friend re-check period, 7 to 9 s.
-  friendRoomCheckDuration = FirstFriendRoomCheckDuration(rt.random());
+  watchdogs_.friendRoomCheckDuration = FirstFriendRoomCheckDuration(rt.random());
   isFriendMatch = config.gameMode == core::GameModeType::Friend;
 
   // 10. Title data of the game scene comes with the backend login work.

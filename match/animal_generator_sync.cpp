@@ -33,7 +33,7 @@ void AnimalGenerator::SendMotionSnapshot(int32_t boundTurn) {
 
 void AnimalGenerator::ReceiveAnimalPosAndVeloOthers(const AnimalMotionArrays& snapshot) {
   if (isGameEnded) return;
-  aiteTurnDurationDelta = 0.0f;
+  watchdogs_.OpponentHeard();
   if (!doFixPosActionOpponent) return;  // not the receiver of the current drop
   FieldAnimalsState state;
   state.posXArray = snapshot.posX;

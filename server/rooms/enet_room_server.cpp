@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/enet/enet_room_service.h"
+#include "wire/room_protocol.h"
 
 namespace zt::server {
 
@@ -14,7 +14,7 @@ namespace {
 
 // ENet drops larger packets itself (and the sender times out); below this our own limit
 // applies with a log line. It also bounds what one peer can make the server buffer.
-constexpr size_t kEnetMaximumPacket = 4 * platform::wire::kMaxMessageBytes;
+constexpr size_t kEnetMaximumPacket = 4 * wire::kMaxMessageBytes;
 constexpr size_t kEnetMaximumWaitingData = 1024 * 1024;
 // Most events handled in one Poll, so one flooding peer cannot hold the loop forever.
 constexpr int kMaxEventsPerPoll = 16384;
@@ -77,7 +77,7 @@ void EnetRoomServer::Stop() {
   if (!host_) return;
   for (auto& [session, peer] : peers_) {
     peer->data = nullptr;
-    enet_peer_disconnect_now(peer, platform::kEnetClosedByServer);
+    enet_peer_disconnect_now(peer, wire::kClosedByServer);
     logic_.CloseSession(session);
   }
   peers_.clear();
@@ -148,7 +148,7 @@ size_t EnetRoomServer::PeersFromAddressOf(const ENetPeer* peer) const {
 void EnetRoomServer::Refuse(ENetPeer* peer, size_t held) {
   const std::string ip = HostIp(peer->address);
   // At once, not after a goodbye: the slot is free again before this returns.
-  enet_peer_disconnect_now(peer, platform::kEnetClosedByServer);
+  enet_peer_disconnect_now(peer, wire::kClosedByServer);
 
   // A few lines a second, like the logic's warnings: a connect flood does not flood the log.
   const double now = clock_();
@@ -179,7 +179,7 @@ void EnetRoomServer::DropSilentPeers() {
     if (it == peers_.end() || logic_.IsGreeted(id)) continue;
     // Nothing is owed to a peer that never spoke: cut it now and free its slot.
     it->second->data = nullptr;
-    enet_peer_disconnect_now(it->second, platform::kEnetClosedByServer);
+    enet_peer_disconnect_now(it->second, wire::kClosedByServer);
     peers_.erase(it);
     log_.Info("rooms: session " + std::to_string(id) + ": no hello within " + Seconds(options_.helloTimeoutSeconds) +
               ", disconnected");
@@ -199,7 +199,7 @@ void EnetRoomServer::Close(SessionId session) {
   if (it == peers_.end()) return;
   // Detached at once: whatever the peer still sends is not read.
   it->second->data = nullptr;
-  enet_peer_disconnect_later(it->second, platform::kEnetClosedByServer);
+  enet_peer_disconnect_later(it->second, wire::kClosedByServer);
   peers_.erase(it);
 }
 

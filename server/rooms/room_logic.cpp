@@ -5,9 +5,9 @@
 
 namespace zt::server {
 
-namespace wire = platform::wire;
-using platform::Properties;
-using platform::RoomErrorCode;
+namespace wire = zt::wire;
+using wire::Properties;
+using wire::RoomErrorCode;
 
 namespace {
 
@@ -44,7 +44,7 @@ struct RoomLogic::Room {
   std::vector<Player> players;  // join order
   int32_t masterActor = 0;
   int32_t nextActor = 1;
-  std::map<platform::MirroredId, platform::MirroredObject> objects;
+  std::map<wire::MirroredId, wire::MirroredObject> objects;
 
   bool Full() const { return static_cast<int32_t>(players.size()) >= state.maxPlayers; }
   Player* Find(int32_t actor) {
@@ -209,7 +209,7 @@ void RoomLogic::UpdateJoinable(Room& room) {
   if (list.empty()) joinable_.erase(room.version);
 }
 
-RoomLogic::Room& RoomLogic::NewRoom(const Session& s, std::string name, const platform::RoomOptions& options) {
+RoomLogic::Room& RoomLogic::NewRoom(const Session& s, std::string name, const wire::RoomOptions& options) {
   auto room = std::make_unique<Room>();
   room->sequence = ++roomSequence_;
   room->version = s.version;
@@ -386,7 +386,7 @@ void RoomLogic::Handle(Session& s, const wire::Rpc& m) {
                 std::to_string(s.actor));
   wire::Rpc stamped = m;
   stamped.sender = s.actor;
-  const SessionId except = m.target == platform::RpcTarget::Others ? s.id : 0;
+  const SessionId except = m.target == wire::RpcTarget::Others ? s.id : 0;
   Broadcast(*room, stamped, except);
   stats_.relayed += room->players.size() - (except ? 1 : 0);
 }
@@ -394,14 +394,14 @@ void RoomLogic::Handle(Session& s, const wire::Rpc& m) {
 void RoomLogic::Handle(Session& s, const wire::MirrorCreate& m) {
   Room* room = InRoom(s, "object creation");
   if (!room) return;
-  const platform::MirroredId id = m.object.id;
+  const wire::MirroredId id = m.object.id;
   if (wire::MirroredIdOwner(id) != s.actor)
     return Drop(s, "actor " + std::to_string(s.actor) + " may not create object " + std::to_string(id) +
                        " in another player's name");
   if (room->objects.contains(id)) return Drop(s, "object " + std::to_string(id) + " exists, creation dropped");
   if (room->ObjectsOf(s.actor) >= limits_.maxObjectsPerPlayer)
     return Drop(s, "too many objects, creation dropped");
-  platform::MirroredObject object = m.object;
+  wire::MirroredObject object = m.object;
   object.ownerActor = s.actor;
   room->objects.emplace(id, object);
   Broadcast(*room, wire::MirrorCreate{object}, s.id);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "platform/room_protocol.h"
+#include "wire/room_protocol.h"
 
 namespace zt::server {
 
@@ -34,9 +34,9 @@ struct RoomLimits {
   // A token bucket per session: every message takes one token.
   double messagesPerSecond = 300.0;
   double burstMessages = 600.0;
-  size_t maxMessageBytes = platform::wire::kMaxMessageBytes;
-  size_t maxPropertiesPerPlayer = platform::wire::kMaxPropertiesPerMessage;
-  size_t maxPropertiesPerRoom = platform::wire::kMaxPropertiesPerMessage;
+  size_t maxMessageBytes = wire::kMaxMessageBytes;
+  size_t maxPropertiesPerPlayer = wire::kMaxPropertiesPerMessage;
+  size_t maxPropertiesPerRoom = wire::kMaxPropertiesPerMessage;
   size_t maxObjectsPerPlayer = 64;
   // Warning lines about one session's input per second; the rest are counted.
   int warningsPerSecond = 5;
@@ -90,35 +90,35 @@ class RoomLogic {
   struct Session;
   struct Room;
 
-  void Handle(Session& s, const platform::wire::Hello& m);
-  void Handle(Session& s, const platform::wire::JoinRandom& m);
-  void Handle(Session& s, const platform::wire::CreateRoom& m);
-  void Handle(Session& s, const platform::wire::JoinOrCreate& m);
-  void Handle(Session& s, const platform::wire::JoinRoom& m);
-  void Handle(Session& s, const platform::wire::LeaveRoom& m);
-  void Handle(Session& s, const platform::wire::PlayerProps& m);
-  void Handle(Session& s, const platform::wire::RoomUpdate& m);
-  void Handle(Session& s, const platform::wire::Rpc& m);
-  void Handle(Session& s, const platform::wire::MirrorCreate& m);
-  void Handle(Session& s, const platform::wire::MirrorMove& m);
-  void Handle(Session& s, const platform::wire::MirrorDestroy& m);
+  void Handle(Session& s, const wire::Hello& m);
+  void Handle(Session& s, const wire::JoinRandom& m);
+  void Handle(Session& s, const wire::CreateRoom& m);
+  void Handle(Session& s, const wire::JoinOrCreate& m);
+  void Handle(Session& s, const wire::JoinRoom& m);
+  void Handle(Session& s, const wire::LeaveRoom& m);
+  void Handle(Session& s, const wire::PlayerProps& m);
+  void Handle(Session& s, const wire::RoomUpdate& m);
+  void Handle(Session& s, const wire::Rpc& m);
+  void Handle(Session& s, const wire::MirrorCreate& m);
+  void Handle(Session& s, const wire::MirrorMove& m);
+  void Handle(Session& s, const wire::MirrorDestroy& m);
   template <class M>
   void Handle(Session& s, const M& m);  // messages only a server sends
 
-  bool CanJoin(Session& s, platform::wire::Operation op);
-  Room& NewRoom(const Session& s, std::string name, const platform::RoomOptions& options);
-  void Enter(Session& s, Room& room, const platform::Properties& props, bool created);
+  bool CanJoin(Session& s, wire::Operation op);
+  Room& NewRoom(const Session& s, std::string name, const wire::RoomOptions& options);
+  void Enter(Session& s, Room& room, const wire::Properties& props, bool created);
   // Join an existing room by name, or report why not.
-  void JoinExisting(Session& s, Room& room, platform::wire::Operation op, const platform::Properties& props);
+  void JoinExisting(Session& s, Room& room, wire::Operation op, const wire::Properties& props);
   void Leave(Session& s, std::string_view why);
   void RemoveRoom(Room& room);
   void UpdateJoinable(Room& room);
   Room* InRoom(Session& s, const char* what);
 
-  void Send(SessionId to, const platform::wire::Message& m);
+  void Send(SessionId to, const wire::Message& m);
   // To every player of the room but `except` (0: to all).
-  void Broadcast(const Room& room, const platform::wire::Message& m, SessionId except = 0);
-  void Fail(Session& s, platform::wire::Operation op, platform::RoomErrorCode code, std::string message);
+  void Broadcast(const Room& room, const wire::Message& m, SessionId except = 0);
+  void Fail(Session& s, wire::Operation op, wire::RoomErrorCode code, std::string message);
   // A warning line about a session's input, throttled per session; Drop also counts a drop.
   void Warn(Session& s, const std::string& what);
   void Drop(Session& s, const std::string& what);

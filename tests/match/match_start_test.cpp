@@ -113,7 +113,7 @@ TEST(MatchStart, NoSecondTurnThirtySecondsInRestartsTheMaster) {
   const engine::ObjectRef first = h.gen(0).gameObject().weak();
   ASSERT_TRUE(h.RunUntil(
       [&] {
-        if (AnimalGenerator* g = h.FindGen(0); g && !first.expired()) g->aiteTurnDurationDelta = 0.0f;
+        if (AnimalGenerator* g = h.FindGen(0); g && !first.expired()) g->watchdogs().aiteTurnDurationDelta = 0.0f;
         return first.expired() && h.FindGen(0);
       },
       40.0));

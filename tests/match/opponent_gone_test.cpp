@@ -58,7 +58,7 @@ TEST(OpponentSilence, AnOpponentThatStopsPlayingLosesAfterNineteenSecondsOfWaiti
   PlayTurns(h, 1);
   // The joiner's controller freezes before hanging its animal: still in the room, silent.
   h.gen(1).SetEnabled(false);
-  ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).aiteTurnDurationDelta > 13.0f; }, 16.0));
+  ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).watchdogs().aiteTurnDurationDelta > 13.0f; }, 16.0));
   EXPECT_FALSE(h.gen(0).isGameEnded);
   auto* info = h.rt(0).Find("InformationText");
   ASSERT_NE(info, nullptr);

@@ -153,12 +153,12 @@ TEST(StrictSync, SnapshotsOutsideADropAreNotKept) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
   AnimalGenerator& g = h.gen(1);
-  g.aiteTurnDurationDelta = 5.0f;
+  g.watchdogs().aiteTurnDurationDelta = 5.0f;
   AnimalMotionArrays s;
   s.animalNum = {};
   ASSERT_TRUE(DispatchRemoteCall(g, rpc::kReceiveAnimalPosAndVeloOthers, EncodeMotionSnapshot(s), h.rt(1).log()));
   EXPECT_TRUE(g.fieldAnimalsStateList.empty());
-  EXPECT_EQ(g.aiteTurnDurationDelta, 0.0f) << "still proof the other client is there";
+  EXPECT_EQ(g.watchdogs().aiteTurnDurationDelta, 0.0f) << "still proof the other client is there";
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <chrono>
 
 #include "platform/enet/enet_room_service.h"
-#include "platform/room_protocol.h"
 #include "server/raw_peer.h"
 #include "server/room_test_world.h"
+#include "wire/room_protocol.h"
 
 namespace zt::test {
 namespace {
@@ -112,7 +112,7 @@ TEST_F(EnetRoomServerTest, ARawPeerCannotDisturbAMatch) {
   RawPeer raw(server->port());
   ASSERT_TRUE(RunUntil([&] { return raw.connected; }, {a.get(), b.get()}, &raw));
   raw.Send({0x01, 0x02, 0x03});                                           // no hello yet
-  raw.Send(platform::wire::Encode(platform::wire::JoinRoom{a->RoomName(), {}}));  // still no hello
+  raw.Send(wire::Encode(wire::JoinRoom{a->RoomName(), {}}));  // still no hello
   raw.Send(std::vector<uint8_t>(100 * 1024, 0x90));                       // over our limit
   for (int i = 0; i < 2000; ++i) raw.Send({0x91, 0x01});                  // a flood of junk
   raw.Send(std::vector<uint8_t>(400 * 1024, 0x90));                       // over ENet's limit too
@@ -142,7 +142,7 @@ TEST_F(EnetRoomServerTest, SilentPeersAreCutAtTheHelloDeadlineWhileAMatchGoesOn)
   ASSERT_TRUE(RunUntil([&] { return silent.connected && junk.connected && server->logic().sessionCount() == 4; },
                        {a.get(), b.get()}, raws));
   junk.Send({0x01, 0x02, 0x03});                                                  // talks, but no hello
-  junk.Send(platform::wire::Encode(platform::wire::JoinRoom{a->RoomName(), {}}));  // nor this
+  junk.Send(wire::Encode(wire::JoinRoom{a->RoomName(), {}}));  // nor this
 
   skipped = 4.0;  // before the deadline nobody is cut
   RunUntil([] { return false; }, {a.get(), b.get()}, raws, 100);

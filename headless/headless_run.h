@@ -22,7 +22,7 @@ namespace zt::match {
 class AnimalGenerator;
 }
 
-namespace zt::bot {
+namespace zt::headless {
 
 struct HeadlessOptions {
   core::GameModeType mode = core::GameModeType::Rate;
@@ -93,4 +93,4 @@ class HeadlessSession {
 // 0 after the asked matches, kExitTimedOut after the timeout, 1 when it cannot start.
 int RunHeadless(engine::Runtime& runtime, const HeadlessOptions& options);
 
-}  // namespace zt::bot
+}  // namespace zt::headless

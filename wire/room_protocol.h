@@ -10,11 +10,14 @@
 #include <variant>
 #include <vector>
 
-#include "platform/room_service.h"
+#include "wire/room_types.h"
 
-namespace zt::platform::wire {
+namespace zt::wire {
 
 inline constexpr int32_t kProtocolVersion = 1;
+
+// The code a transport's disconnect carries when the server ends a session itself.
+inline constexpr uint32_t kClosedByServer = 1;
 
 // Limits both sides enforce; a message over any of them is dropped whole.
 inline constexpr size_t kMaxMessageBytes = 64 * 1024;
@@ -101,4 +104,4 @@ constexpr MirroredId MakeMirroredId(int32_t owner, uint32_t sequence) {
 }
 constexpr int32_t MirroredIdOwner(MirroredId id) { return static_cast<int32_t>(static_cast<uint64_t>(id) >> 32); }
 
-}  // namespace zt::platform::wire
+}  // namespace zt::wire

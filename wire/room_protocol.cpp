@@ -1,4 +1,4 @@
-#include "platform/room_protocol.h"
+#include "wire/room_protocol.h"
 
 #include <array>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <msgpack.hpp>
 
-namespace zt::platform::wire {
+namespace zt::wire {
 
 namespace {
 
@@ -553,4 +553,4 @@ bool IsValidName(std::string_view name, size_t maxBytes) {
   return true;
 }
 
-}  // namespace zt::platform::wire
+}  // namespace zt::wire

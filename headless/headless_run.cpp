@@ -1,4 +1,4 @@
-#include "bot/headless_run.h"
+#include "headless/headless_run.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,15 +7,15 @@
 #include <random>
 #include <thread>
 
-#include "bot/auto_player.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/runtime.h"
+#include "headless/auto_player.h"
 #include "match/animal_generator.h"
 #include "match/game_scene_names.h"
 
-namespace zt::bot {
+namespace zt::headless {
 
 namespace {
 
@@ -210,4 +210,4 @@ int RunHeadless(engine::Runtime& runtime, const HeadlessOptions& options) {
   }
 }
 
-}  // namespace zt::bot
+}  // namespace zt::headless

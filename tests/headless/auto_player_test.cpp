@@ -7,14 +7,14 @@
 #include <map>
 #include <set>
 
-#include "bot/auto_player.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
+#include "headless/auto_player.h"
 #include "match/animals/animal_draw.h"
 #include "match/animals/animal_templates.h"
-#include "tests/bot/bot_pair.h"
+#include "tests/headless/auto_player_pair.h"
 
-namespace zt::bot::testing {
+namespace zt::headless::testing {
 namespace {
 
 float Normalize(float degrees) {
@@ -101,7 +101,7 @@ TEST(PlanTurn, TheSameSeedPlaysTheSameTurnsAndAnotherDoesNot) {
 // ---- whole matches ------------------------------------------------------------------
 
 TEST(AutoPlayer, TwoPlayersFinishAMatchTakingOnlyTheirOwnTurns) {
-  BotPair pair(Seeded(101), Seeded(202));
+  AutoPlayerPair pair(Seeded(101), Seeded(202));
   TwoClientHarness& h = pair.h;
   ASSERT_TRUE(h.StartMatch());
   ASSERT_TRUE(h.RunUntil([&] { return pair.BothEnded(); }, 900.0)) << "no result after 15 minutes of play";
@@ -142,7 +142,7 @@ struct OwnTurn {
   double hungAt = 0, placedAt = 0;
 };
 
-std::vector<OwnTurn> PlayOwnTurns(BotPair& pair, int who, int turns) {
+std::vector<OwnTurn> PlayOwnTurns(AutoPlayerPair& pair, int who, int turns) {
   TwoClientHarness& h = pair.h;
   std::vector<OwnTurn> out;
   std::optional<OwnTurn> current;
@@ -190,7 +190,7 @@ struct RotateCase {
 };
 
 // Checks client `who`'s first own turn of a match in which every turn rotates.
-void CheckRotatedTurn(const RotateCase& c, BotPair& pair, int who, const OwnTurn& t) {
+void CheckRotatedTurn(const RotateCase& c, AutoPlayerPair& pair, int who, const OwnTurn& t) {
   SCOPED_TRACE(who == 0 ? "mouse" : "touch");
   ASSERT_GE(t.plan.rotateTaps, 1);
   const float expected = Normalize(TemplateAngle(pair.h.rt(who), t.number) - 45.0f * t.plan.rotateTaps);
@@ -220,7 +220,7 @@ TEST(AutoPlayer, TurnsTheAnimalThroughTheRotateControlAndDropsWhereItAimed) {
       AutoPlayerSettings s = Seeded(seed);
       s.rotateChance = 1.0f;
       s.countdownChance = 0.0f;
-      BotPair pair(s, s, o);
+      AutoPlayerPair pair(s, s, o);
       ASSERT_TRUE(pair.h.StartMatch());
       for (int who = 0; who < 2; ++who) {
         const std::vector<OwnTurn> turns = PlayOwnTurns(pair, who, 1);
@@ -239,7 +239,7 @@ TEST(AutoPlayer, TurnsTheAnimalThroughTheRotateControlAndDropsWhereItAimed) {
 TEST(AutoPlayer, LeavesTheDropToTheCountdownWithoutTouchingAnything) {
   AutoPlayerSettings s = Seeded(9);
   s.countdownChance = 1.0f;
-  BotPair pair(s, s);
+  AutoPlayerPair pair(s, s);
   ASSERT_TRUE(pair.h.StartMatch());
   const std::vector<OwnTurn> turns = PlayOwnTurns(pair, 0, 1);
   ASSERT_EQ(turns.size(), 1u);
@@ -256,7 +256,7 @@ TEST(AutoPlayer, LeavesTheDropToTheCountdownWithoutTouchingAnything) {
 TEST(AutoPlayer, DrawsFromItsOwnGeneratorNotTheMatchDraw) {
   // The runtime's generator is what the match draws animals from; the player must leave it
   // alone, or the animal sequence would depend on how the player played.
-  BotPair pair(Seeded(77), std::nullopt);
+  AutoPlayerPair pair(Seeded(77), std::nullopt);
   TwoClientHarness& h = pair.h;
   ASSERT_TRUE(h.StartMatch());
   // The player plans in the frame after its animal is ready; take the generator before that.
@@ -274,7 +274,7 @@ TEST(AutoPlayer, StaysIdleThroughTheOpponentsTurn) {
   // its input until A's animal is placed, fixed and B's own animal hangs.
   AutoPlayerSettings s = Seeded(3);
   s.countdownChance = 0.0f;
-  BotPair pair(std::nullopt, s);
+  AutoPlayerPair pair(std::nullopt, s);
   TwoClientHarness& h = pair.h;
   ASSERT_TRUE(h.StartMatch());
   ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).placementCount() == 1; }, 20.0));
@@ -286,4 +286,4 @@ TEST(AutoPlayer, StaysIdleThroughTheOpponentsTurn) {
 }
 
 }  // namespace
-}  // namespace zt::bot::testing
+}  // namespace zt::headless::testing

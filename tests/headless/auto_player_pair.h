@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "bot/auto_player.h"
-#include "bot/headless_run.h"
+#include "headless/auto_player.h"
+#include "headless/headless_run.h"
 #include "engine/input.h"
 #include "tests/match/two_client_harness.h"
 
-namespace zt::bot::testing {
+namespace zt::headless::testing {
 
 using match::testing::HarnessOptions;
 using match::testing::TwoClientHarness;
@@ -34,10 +34,10 @@ struct PointerState {
   }
 };
 
-class BotPair {
+class AutoPlayerPair {
  public:
   // `players[i]` empty: client i gets no AutoPlayer.
-  explicit BotPair(std::optional<AutoPlayerSettings> a, std::optional<AutoPlayerSettings> b,
+  explicit AutoPlayerPair(std::optional<AutoPlayerSettings> a, std::optional<AutoPlayerSettings> b,
                    HarnessOptions options = {})
       : h(std::move(options)) {
     const std::optional<AutoPlayerSettings> players[2] = {a, b};
@@ -89,4 +89,4 @@ class BotPair {
   std::vector<std::string> towers_[2];
 };
 
-}  // namespace zt::bot::testing
+}  // namespace zt::headless::testing

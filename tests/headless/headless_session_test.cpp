@@ -8,14 +8,14 @@
 #include <fstream>
 #include <regex>
 
-#include "bot/headless_run.h"
 #include "core/device_runtime.h"
+#include "headless/headless_run.h"
 #include "match/game_scene_names.h"
 #include "platform/room_service.h"
-#include "tests/bot/bot_pair.h"
+#include "tests/headless/auto_player_pair.h"
 #include "tests/platform/test_support/temp_dir.h"
 
-namespace zt::bot::testing {
+namespace zt::headless::testing {
 namespace {
 
 namespace names = match::scene_names;
@@ -194,4 +194,4 @@ TEST(HeadlessEnvironment, ReadsTheRunsTuningAndRejectsBadValues) {
 }
 
 }  // namespace
-}  // namespace zt::bot::testing
+}  // namespace zt::headless::testing

@@ -1,13 +1,13 @@
 // The room service's wire format: every message survives the trip, and the decoder turns
 // down anything a well-behaved peer would never send, without throwing or crashing.
-#include "platform/room_protocol.h"
+#include "wire/room_protocol.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <random>
 
-namespace zt::platform::wire {
+namespace zt::wire {
 namespace {
 
 std::vector<Message> Samples() {
@@ -187,4 +187,4 @@ TEST(RoomProtocol, MangledMessagesNeverThrowOrCrash) {
 }
 
 }  // namespace
-}  // namespace zt::platform::wire
+}  // namespace zt::wire

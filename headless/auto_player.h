@@ -20,7 +20,7 @@ namespace zt::match {
 class AnimalGenerator;
 }
 
-namespace zt::bot {
+namespace zt::headless {
 
 struct AutoPlayerSettings {
   // Its own generator: the runtime's shared one feeds the match's animal draw.
@@ -113,4 +113,4 @@ class AutoPlayer final : public engine::SingletonComponent<AutoPlayer> {
   engine::Vec2 dragFrom_, dragTo_;
 };
 
-}  // namespace zt::bot
+}  // namespace zt::headless

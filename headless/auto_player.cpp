@@ -1,4 +1,4 @@
-#include "bot/auto_player.h"
+#include "headless/auto_player.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include "match/animal_generator.h"
 #include "match/press_hold_trigger.h"
 
-namespace zt::bot {
+namespace zt::headless {
 
 namespace {
 
@@ -248,4 +248,4 @@ void AutoPlayer::Advance(match::AnimalGenerator& g, float dt) {
   }
 }
 
-}  // namespace zt::bot
+}  // namespace zt::headless
