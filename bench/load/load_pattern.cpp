@@ -5,9 +5,8 @@
 
 namespace zt::load {
 
-namespace wire = platform::wire;
-using platform::RpcArgs;
-using platform::RpcTarget;
+using wire::RpcArgs;
+using wire::RpcTarget;
 
 namespace {
 
@@ -22,7 +21,7 @@ wire::Message Call(RpcTarget target, int32_t actor, const char* method, RpcArgs 
   return wire::Rpc{target, actor, method, std::move(args)};
 }
 
-platform::MirroredId HangingId(int32_t actor, uint32_t turn) { return wire::MakeMirroredId(actor, turn + 1); }
+wire::MirroredId HangingId(int32_t actor, uint32_t turn) { return wire::MakeMirroredId(actor, turn + 1); }
 
 }  // namespace
 
@@ -55,12 +54,12 @@ std::vector<Outgoing> TurnScript::Step(size_t step, int32_t actor, uint32_t turn
                    : step == moves + 1               ? kDrop
                    : step < snapshotsFrom + static_cast<size_t>(o_.snapshotsPerTurn) ? kSnapshot
                                                                                        : kFix;
-  const platform::MirroredId id = HangingId(actor, turn);
+  const wire::MirroredId id = HangingId(actor, turn);
   const float hangY = 1.5f + 0.6f * static_cast<float>(placed);
   const int animals = placed + 1;
   switch (kind) {
     case kHang: {
-      platform::MirroredObject object;
+      wire::MirroredObject object;
       object.id = id;
       object.ownerActor = actor;
       object.templateName = kTemplate;
@@ -78,7 +77,7 @@ std::vector<Outgoing> TurnScript::Step(size_t step, int32_t actor, uint32_t turn
     }
     case kDrop:
       out.push_back({Call(RpcTarget::All, actor, "CreateAnimal2",
-                          {platform::Vec3{0.4f, hangY, 0.0f}, platform::Quaternion{0.0f, 0.0f, 0.38268f, 0.92388f},
+                          {wire::Vec3{0.4f, hangY, 0.0f}, wire::Quaternion{0.0f, 0.0f, 0.38268f, 0.92388f},
                            int32_t{12}},
                           seq),
                      true});

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/room_protocol.h"
+#include "wire/room_protocol.h"
 
 namespace zt::load {
 
@@ -32,7 +32,7 @@ struct PatternOptions {
 
 // One message to send, with whether the room service sends it back to its sender as well.
 struct Outgoing {
-  platform::wire::Message message;
+  wire::Message message;
   bool toAll = false;
 };
 
@@ -54,8 +54,8 @@ class TurnScript {
 };
 
 // The sequence number carried by a received message, or -1 when it carries none.
-int64_t SequenceOf(const platform::wire::Message& message);
+int64_t SequenceOf(const wire::Message& message);
 // The actor that sent a relayed message (the server stamps it), or 0.
-int32_t SenderOf(const platform::wire::Message& message);
+int32_t SenderOf(const wire::Message& message);
 
 }  // namespace zt::load

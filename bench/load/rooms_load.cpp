@@ -28,7 +28,7 @@
 
 namespace {
 
-namespace wire = zt::platform::wire;
+namespace wire = zt::wire;
 using zt::load::LatencyHistogram;
 using zt::load::Outgoing;
 using zt::load::PatternOptions;
@@ -224,7 +224,7 @@ class Worker {
     std::string error;
     if (!wire::Decode(bytes, m, error)) return;
     if (std::holds_alternative<wire::Welcome>(m)) {
-      zt::platform::RoomOptions options;
+      wire::RoomOptions options;
       options.maxPlayers = 2;
       return Send(c, wire::JoinOrCreate{p.room, options, {}});
     }
