@@ -10,7 +10,7 @@
 namespace zt::server {
 namespace {
 
-namespace wire = platform::wire;
+namespace wire = zt::wire;
 
 // Keeps what the logic sent, decoded, per session.
 class FakeTransport final : public RoomTransport {
@@ -27,9 +27,16 @@ class FakeTransport final : public RoomTransport {
   std::set<SessionId> closed;
 };
 
+// Rooms of three players show the master's succession; the game's server seats two.
+RoomLimits ThreeSeats() {
+  RoomLimits l;
+  l.maxSeatsPerRoom = 3;
+  return l;
+}
+
 class RoomLogicTest : public ::testing::Test {
  protected:
-  explicit RoomLogicTest(RoomLimits limits = {}) : logic(transport, log, [this] { return now; }, limits) {
+  explicit RoomLogicTest(RoomLimits limits = ThreeSeats()) : logic(transport, log, [this] { return now; }, limits) {
     log.SetSink({});
   }
 
@@ -60,7 +67,7 @@ class RoomLogicTest : public ::testing::Test {
   // Two sessions in one room; the first created it.
   std::pair<SessionId, SessionId> Pair(int32_t maxPlayers = 2) {
     const SessionId a = Open(), b = Open();
-    platform::RoomOptions o;
+    wire::RoomOptions o;
     o.maxPlayers = maxPlayers;
     Send(a, wire::CreateRoom{"r", o, {}});
     Send(b, wire::JoinRandom{});
@@ -78,7 +85,7 @@ class RoomLogicTest : public ::testing::Test {
 class SmallLimits : public RoomLogicTest {
  protected:
   static RoomLimits Limits() {
-    RoomLimits l;
+    RoomLimits l = ThreeSeats();
     l.burstMessages = 10;
     l.messagesPerSecond = 5;
     l.maxPropertiesPerPlayer = 3;
@@ -91,15 +98,15 @@ class SmallLimits : public RoomLogicTest {
 TEST_F(SmallLimits, TheTokenBucketAllowsTheBurstThenTheRate) {
   auto [a, b] = Pair();
   now = 100.0;  // full buckets
-  for (int32_t i = 0; i < 25; ++i) Send(b, wire::Rpc{platform::RpcTarget::Others, 0, "Snap", {i}});
+  for (int32_t i = 0; i < 25; ++i) Send(b, wire::Rpc{wire::RpcTarget::Others, 0, "Snap", {i}});
   ASSERT_EQ(Got<wire::Rpc>(a).size(), 10u);
-  EXPECT_EQ(Got<wire::Rpc>(a).back().args, platform::RpcArgs{9}) << "the first ones pass, the rest are cut";
+  EXPECT_EQ(Got<wire::Rpc>(a).back().args, wire::RpcArgs{9}) << "the first ones pass, the rest are cut";
   now += 1.0;
-  for (int32_t i = 0; i < 10; ++i) Send(b, wire::Rpc{platform::RpcTarget::Others, 0, "Snap", {100 + i}});
+  for (int32_t i = 0; i < 10; ++i) Send(b, wire::Rpc{wire::RpcTarget::Others, 0, "Snap", {100 + i}});
   EXPECT_EQ(Got<wire::Rpc>(a).size(), 15u);
   EXPECT_EQ(logic.stats().dropped, 20u);
   // The other session's allowance is its own.
-  for (int32_t i = 0; i < 10; ++i) Send(a, wire::Rpc{platform::RpcTarget::Others, 0, "Mine", {i}});
+  for (int32_t i = 0; i < 10; ++i) Send(a, wire::Rpc{wire::RpcTarget::Others, 0, "Mine", {i}});
   EXPECT_EQ(Got<wire::Rpc>(b).size(), 10u);
 }
 
@@ -110,7 +117,7 @@ TEST_F(SmallLimits, PropertyAndObjectCapsHold) {
   Send(b, wire::PlayerProps{0, {{"a", 5}}});            // replacing is fine
   const auto updates = Got<wire::PlayerProps>(a);
   ASSERT_EQ(updates.size(), 2u);
-  EXPECT_EQ(updates[1].changed, (platform::Properties{{"a", 5}}));
+  EXPECT_EQ(updates[1].changed, (wire::Properties{{"a", 5}}));
   EXPECT_EQ(LinesWith("too many player properties"), 1u);
 
   for (uint32_t n = 1; n <= 3; ++n) Send(b, wire::MirrorCreate{{wire::MakeMirroredId(2, n), 0, "animal1", {}, 0, 0}});
@@ -172,7 +179,7 @@ TEST_F(RoomLogicTest, ARequestFromInsideARoomIsRefusedAndLeavingIsAlwaysAnswered
   auto [a, b] = Pair();
   Send(a, wire::CreateRoom{"other", {}, {}});
   ASSERT_EQ(Got<wire::OpFailed>(a).size(), 1u);
-  EXPECT_EQ(Got<wire::OpFailed>(a)[0].code, platform::RoomErrorCode::InvalidRequest);
+  EXPECT_EQ(Got<wire::OpFailed>(a)[0].code, wire::RoomErrorCode::InvalidRequest);
   const SessionId lobby = Open();
   Send(lobby, wire::LeaveRoom{});
   EXPECT_EQ(Got<wire::Left>(lobby).size(), 1u) << "the client's state machine must come back";

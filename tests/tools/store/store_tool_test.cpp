@@ -19,8 +19,10 @@
 #error "ZT_STORE_TOOL must name the built ziptumble-store"
 #endif
 
-namespace zt::core::keys {
+namespace zt::tools {
 namespace {
+
+using namespace core::keys;  // the profiles are written through the game's own keys
 
 namespace fs = std::filesystem;
 
@@ -155,6 +157,19 @@ TEST_F(StoreTool, UnknownKeysNeedAStoreAndAType) {
   EXPECT_EQ(Run({"get", "--profile", Profile(), "MyList"}).out, "[1,2]\n");
 }
 
+TEST_F(StoreTool, HelpPrintsTheUsageAndExitsZeroWithoutOpeningAProfile) {
+  const std::string untouched = (dir_.path() / "untouched").string();
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"dump", "--profile", untouched, "--help"}, {"set", "-h", "--bogus"}}) {
+    const ToolResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << args[0];
+    EXPECT_TRUE(r.out.starts_with("usage: ziptumble-store dump --profile DIR\n")) << r.out;
+    EXPECT_NE(r.out.find("ziptumble-store set  --profile DIR KEY VALUE"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_FALSE(fs::exists(untouched));
+}
+
 TEST_F(StoreTool, UsageErrorsExitTwoAndChangeNothing) {
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -182,4 +197,4 @@ TEST_F(StoreTool, UsageErrorsExitTwoAndChangeNothing) {
 }
 
 }  // namespace
-}  // namespace zt::core::keys
+}  // namespace zt::tools

@@ -1,4 +1,4 @@
-#include "core/keys/key_index.h"
+#include "core/keys/record_keys.h"
 
 #include <array>
 
@@ -24,13 +24,6 @@ constexpr std::array<EventScopeId, 7> kEvents = {{
 constexpr std::string_view kSeasonPrefix = "_Season";
 constexpr std::string_view kFriendPrefix = "room";
 constexpr std::string_view kEventPrefix = "event";
-
-bool IsScopeSuffix(std::string_view suffix) {
-  if (suffix.empty() || suffix.starts_with(kFriendPrefix) || suffix.starts_with(kEventPrefix)) return true;
-  if (suffix.size() != kSeasonPrefix.size() + 1 || !suffix.starts_with(kSeasonPrefix)) return false;
-  const char n = suffix.back();
-  return n >= '2' && n <= '0' + kCurrentSeason;
-}
 
 }  // namespace
 
@@ -60,30 +53,11 @@ RecordScope RecordScopeOf(GameEventMode mode) {
   return EventScope(EventIdOf(mode));
 }
 
-std::optional<platform::StoredValue> DefaultValue(const KeyInfo& info) {
-  if (info.type == ValueType::IntList) return std::vector<int>();
-  if (info.type == ValueType::BoolList) return std::vector<bool>();
-  return std::visit(
-      [](const auto& v) -> std::optional<platform::StoredValue> {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::monostate>) return std::nullopt;
-        else if constexpr (std::is_same_v<T, std::string_view>) return std::string(v);
-        else return v;
-      },
-      info.def);
-}
-
-std::vector<KeyInfo> LookUpKey(std::string_view name) {
-  std::vector<KeyInfo> found;
-  for (const KeyInfo& k : kFixedKeys)
-    if (k.name == name) found.push_back(k);
-  for (KeyInfo base : kRecordBases) {
-    if (name.starts_with(base.name) && IsScopeSuffix(name.substr(base.name.size()))) {
-      base.name = name;
-      found.push_back(base);
-    }
-  }
-  return found;
+bool IsRecordScopeSuffix(std::string_view suffix) {
+  if (suffix.empty() || suffix.starts_with(kFriendPrefix) || suffix.starts_with(kEventPrefix)) return true;
+  if (suffix.size() != kSeasonPrefix.size() + 1 || !suffix.starts_with(kSeasonPrefix)) return false;
+  const char n = suffix.back();
+  return n >= '2' && n <= '0' + kCurrentSeason;
 }
 
 }  // namespace zt::core::keys
