@@ -90,7 +90,7 @@ Parsed Refuse(std::string error) { return {std::nullopt, std::move(error)}; }
 Parsed Parse(const std::vector<std::string_view>& args) {
   Options o;
   size_t i = 0;
-  if (!args.empty() && !args[0].starts_with("--")) o.command = std::string(args[i++]);
+  if (!args.empty() && !args[0].starts_with("-")) o.command = std::string(args[i++]);
   for (; i < args.size(); ++i) {
     const std::string_view flag = args[i];
     if (flag == "--help" || flag == "-h") {

@@ -35,6 +35,9 @@ class TokenBucket {
 // Encoded bytes of a property map as it travels (the map inside a message, a few bytes over).
 size_t EncodedBytes(const Properties& props) { return wire::Encode(wire::PlayerProps{0, props}).size(); }
 
+// Names, numbers and framing of a snapshot stay well under this.
+constexpr size_t kSnapshotFraming = 1024;
+
 }  // namespace
 
 struct RoomLogic::Room {
@@ -250,8 +253,6 @@ bool RoomLogic::SnapshotFits(const Room& room, const Properties& props) const {
 }
 
 size_t RoomLogic::SnapshotBytes(const Room& room, size_t replaced, size_t added) const {
-  // Names, numbers and framing of a snapshot stay well under this.
-  constexpr size_t kSnapshotFraming = 1024;
   return kSnapshotFraming + room.propertyBytes + room.PlayerPropertyBytes() - replaced + added;
 }
 
@@ -307,6 +308,11 @@ bool RoomLogic::CanCreate(Session& s, wire::Operation op, const wire::RoomOption
   if (!SeatsAllowed(s, op, options)) return false;
   std::string why = TooLarge(options.customProperties, limits_.maxRoomPropertyBytes);
   if (why.empty()) why = TooLarge(props, limits_.maxPlayerPropertyBytes);
+  // As for a change: the room must keep space for a joiner's properties.
+  const size_t reserve = options.maxPlayers > 1 ? limits_.maxPlayerPropertyBytes : 0;
+  if (why.empty() && kSnapshotFraming + EncodedBytes(options.customProperties) + EncodedBytes(props) + reserve >
+                         limits_.maxSnapshotBytes)
+    why = "the room's snapshot would be over " + std::to_string(limits_.maxSnapshotBytes) + " bytes";
   if (why.empty()) return true;
   Fail(s, op, RoomErrorCode::InvalidRequest, "room or player properties too large: " + why);
   Drop(s, "room refused, " + why);

@@ -99,10 +99,11 @@ class HandshakeFlood {
  private:
   static std::vector<uint8_t> Datagram(uint32_t connectId) {
     ENetProtocolHeader header{};
-    header.peerID = htons(ENET_PROTOCOL_MAXIMUM_PEER_ID | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+    header.peerID = htons(static_cast<uint16_t>(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME}));
     header.sentTime = htons(1);
     ENetProtocolConnect connect{};
-    connect.header.command = ENET_PROTOCOL_COMMAND_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+    connect.header.command =
+        static_cast<uint8_t>(int{ENET_PROTOCOL_COMMAND_CONNECT} | int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE});
     connect.header.channelID = 0xFF;
     connect.header.reliableSequenceNumber = htons(1);
     connect.outgoingPeerID = htons(0);
