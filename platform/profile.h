@@ -48,9 +48,11 @@ class Profile {
 
   // Creates the directories as needed and opens the four stores. Never fails: a store
   // that cannot be opened logs why and reads as empty. The stores keep `log` and must not
-  // outlive it.
-  SqliteStores OpenSqlite(engine::Log& log) const;
-  Stores OpenStores(engine::Log& log) const { return OpenSqlite(log).AsStores(); }
+  // outlive it. `obscured` names the keys that fail closed (platform/stores/obscured_store.h).
+  SqliteStores OpenSqlite(engine::Log& log, const ObscuredStoreOptions& obscured = {}) const;
+  Stores OpenStores(engine::Log& log, const ObscuredStoreOptions& obscured = {}) const {
+    return OpenSqlite(log, obscured).AsStores();
+  }
 
   // Removes the app data, keeping the keychain and the device settings. Close the
   // profile's stores first (an open store would keep writing into removed files). The
@@ -61,6 +63,8 @@ class Profile {
   std::filesystem::path dir_;
 };
 
-inline Stores OpenStores(const std::filesystem::path& dir, engine::Log& log) { return Profile(dir).OpenStores(log); }
+inline Stores OpenStores(const std::filesystem::path& dir, engine::Log& log, const ObscuredStoreOptions& obscured = {}) {
+  return Profile(dir).OpenStores(log, obscured);
+}
 
 }  // namespace zt::platform
