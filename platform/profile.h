@@ -3,7 +3,7 @@
 // Deleting the app data, as uninstalling does on a phone, leaves the keychain and device.
 //
 //   DIR/appdata/prefs.sqlite      preference store and obscured store (two tables)
-//   DIR/appdata/obscured.key      the obscured store's key (0600)
+//   DIR/appdata/obscured.key      the obscured store's key and index mark (0600)
 //   DIR/appdata/savefile.sqlite   the save file (absent until something is saved)
 //   DIR/keychain.sqlite           the keychain
 //   DIR/device.json               device settings and identifier (platform/device.h)
