@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "engine/log.h"
 #include "platform/profile.h"
@@ -19,8 +20,10 @@
 #error "ZT_STORE_TOOL must name the built ziptumble-store"
 #endif
 
-namespace zt::core::keys {
+namespace zt::tools {
 namespace {
+
+using namespace core::keys;  // the profiles are written through the game's own keys
 
 namespace fs = std::filesystem;
 
@@ -124,6 +127,25 @@ TEST_F(StoreTool, SetThenGetOfAnObscuredKeyAuthenticatesInTheGame) {
   EXPECT_FALSE(capture.Contains("authenticate"));
 }
 
+TEST_F(StoreTool, SetKeepsTheIndexOfAProfileTheGameWroteValid) {
+  const platform::ObscuredStoreOptions options = GameId::ObscuredStoreOptions();
+  {
+    platform::Stores s = platform::Profile(dir_.path()).OpenStores(log_, options);
+    Write(s, coin_count, 7);
+    Write(s, ban, true);
+    Write(s, PlayerName, "Taro");
+  }
+  ASSERT_EQ(Run({"set", "--profile", Profile(), "coin_count", "999"}).exitCode, 0);
+  ASSERT_EQ(Run({"set", "--profile", Profile(), "ban", "false", "--store", "obscured"}).exitCode, 0);
+
+  engine::LogCapture capture(log_);
+  platform::Stores s = platform::Profile(dir_.path()).OpenStores(log_, options);
+  EXPECT_EQ(Read(s, coin_count), 999);
+  EXPECT_FALSE(Read(s, ban));
+  EXPECT_EQ(Read(s, PlayerName), "Taro");
+  EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();
+}
+
 TEST_F(StoreTool, GetReadsDefaultsOfKnownKeysAndRefusesTamperedOnes) {
   ToolResult r = Run({"get", "--profile", Profile(), "coin_count"});
   EXPECT_EQ(r.exitCode, 0);
@@ -155,6 +177,19 @@ TEST_F(StoreTool, UnknownKeysNeedAStoreAndAType) {
   EXPECT_EQ(Run({"get", "--profile", Profile(), "MyList"}).out, "[1,2]\n");
 }
 
+TEST_F(StoreTool, HelpPrintsTheUsageAndExitsZeroWithoutOpeningAProfile) {
+  const std::string untouched = (dir_.path() / "untouched").string();
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"dump", "--profile", untouched, "--help"}, {"set", "-h", "--bogus"}}) {
+    const ToolResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << args[0];
+    EXPECT_TRUE(r.out.starts_with("usage: ziptumble-store dump --profile DIR\n")) << r.out;
+    EXPECT_NE(r.out.find("ziptumble-store set  --profile DIR KEY VALUE"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_FALSE(fs::exists(untouched));
+}
+
 TEST_F(StoreTool, UsageErrorsExitTwoAndChangeNothing) {
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -182,4 +217,4 @@ TEST_F(StoreTool, UsageErrorsExitTwoAndChangeNothing) {
 }
 
 }  // namespace
-}  // namespace zt::core::keys
+}  // namespace zt::tools
