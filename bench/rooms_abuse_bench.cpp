@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
         flooder.SendRpc(zt::platform::RpcTarget::Others, "Flood", big);
         nextFlood += std::chrono::microseconds(1000000 / 290);
       }
-      if (attack && now >= nextRead) {
+      if (p < 2 && now >= nextRead) {  // the reader reads once a second until it leaves
         reader.Poll();
         nextRead += std::chrono::seconds(1);
       }
