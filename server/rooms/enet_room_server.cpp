@@ -388,8 +388,8 @@ void EnetRoomServer::Send(SessionId session, std::span<const uint8_t> bytes) {
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
   if (!packet || enet_peer_send(peer, 0, packet) != 0) {
     if (packet) enet_packet_destroy(packet);
-    WriteLine(engine::LogLevel::Error,
-              "rooms: session " + std::to_string(session) + ": send of " + std::to_string(bytes.size()) + " bytes failed");
+    WriteLine(engine::LogLevel::Error, "rooms: session " + std::to_string(session) + ": send of " +
+                                           std::to_string(bytes.size()) + " bytes failed");
     return;
   }
   packet->userData = &slot;
