@@ -249,25 +249,54 @@ void RoomLogic::JoinExisting(Session& s, Room& room, wire::Operation op, const P
   Enter(s, room, props, false);
 }
 
+RoomLogic::Room* RoomLogic::FindJoinable(const Session& s) {
+  auto it = joinable_.find(s.version);
+  if (it == joinable_.end() || it->second.empty()) return nullptr;
+  return it->second.begin()->second;
+}
+
+std::string RoomLogic::FreeRoomName(const Session& s) const {
+  std::string name;
+  uint64_t n = roomSequence_;
+  do name = "room-" + std::to_string(++n);
+  while (rooms_.contains(Key(s.version, name)));
+  return name;
+}
+
 void RoomLogic::Handle(Session& s, const wire::JoinRandom& m) {
   if (!CanJoin(s, wire::Operation::JoinRandom)) return;
-  auto it = joinable_.find(s.version);
-  if (it == joinable_.end() || it->second.empty())
-    return Fail(s, wire::Operation::JoinRandom, RoomErrorCode::NoRoomAvailable, "no open room");
-  Enter(s, *it->second.begin()->second, m.playerProperties, false);
+  Room* room = FindJoinable(s);
+  if (!room) return Fail(s, wire::Operation::JoinRandom, RoomErrorCode::NoRoomAvailable, "no open room");
+  Enter(s, *room, m.playerProperties, false);
 }
 
 void RoomLogic::Handle(Session& s, const wire::CreateRoom& m) {
   if (!CanJoin(s, wire::Operation::Create)) return;
   std::string name = m.name;
   if (name.empty()) {
-    uint64_t n = roomSequence_;
-    do name = "room-" + std::to_string(++n);
-    while (rooms_.contains(Key(s.version, name)));
+    name = FreeRoomName(s);
   } else if (rooms_.contains(Key(s.version, name))) {
     return Fail(s, wire::Operation::Create, RoomErrorCode::NameTaken, "room " + name + " exists");
   }
   Enter(s, NewRoom(s, std::move(name), m.options), m.playerProperties, true);
+}
+
+// One request decided here at once: of two searches that arrive together, the first creates
+// and the second finds that room joinable.
+void RoomLogic::Handle(Session& s, const wire::JoinRandomOrCreate& m) {
+  constexpr wire::Operation op = wire::Operation::JoinRandomOrCreate;
+  if (!CanJoin(s, op)) return;
+  if (Room* room = FindJoinable(s)) return Enter(s, *room, m.playerProperties, false);
+  const std::string name = m.name.empty() ? FreeRoomName(s) : m.name;
+  // A room of that name that join-random cannot take (hidden, closed or full): join it when
+  // it has a seat, else the client tries again under another name.
+  if (auto it = rooms_.find(Key(s.version, name)); it != rooms_.end())
+    return JoinExisting(s, *it->second, op, m.playerProperties);
+  Properties props = m.playerProperties;
+  if (wire::MergedCount(props, m.creatorProperties) > limits_.maxPropertiesPerPlayer)
+    return Fail(s, op, RoomErrorCode::InvalidRequest, "too many player properties");
+  wire::MergeProperties(props, m.creatorProperties);
+  Enter(s, NewRoom(s, name, m.options), props, true);
 }
 
 void RoomLogic::Handle(Session& s, const wire::JoinOrCreate& m) {

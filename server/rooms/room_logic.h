@@ -95,6 +95,7 @@ class RoomLogic {
   void Handle(Session& s, const wire::CreateRoom& m);
   void Handle(Session& s, const wire::JoinOrCreate& m);
   void Handle(Session& s, const wire::JoinRoom& m);
+  void Handle(Session& s, const wire::JoinRandomOrCreate& m);
   void Handle(Session& s, const wire::LeaveRoom& m);
   void Handle(Session& s, const wire::PlayerProps& m);
   void Handle(Session& s, const wire::RoomUpdate& m);
@@ -106,6 +107,10 @@ class RoomLogic {
   void Handle(Session& s, const M& m);  // messages only a server sends
 
   bool CanJoin(Session& s, wire::Operation op);
+  // The room join-random gives the session, or nullptr when its population has none.
+  Room* FindJoinable(const Session& s);
+  // A room name not yet used in the session's population.
+  std::string FreeRoomName(const Session& s) const;
   Room& NewRoom(const Session& s, std::string name, const wire::RoomOptions& options);
   void Enter(Session& s, Room& room, const wire::Properties& props, bool created);
   // Join an existing room by name, or report why not.
