@@ -43,7 +43,6 @@ SqliteObscuredStore::SqliteObscuredStore(const fs::path& databaseFile, const fs:
   index_.SetKey(key_);
   if (index_.Load(db_.get()) != obscured::Index::Loaded::Valid) Atomically("check of the index", [] { return true; });
   if (!keyMarked_ && !broken_) Atomically("check of the index", [] { return true; });  // marks the key file
-  db_->ChangedElsewhere();  // from here on, only others' commits count
 }
 
 SqliteObscuredStore::~SqliteObscuredStore() { sodium_memzero(key_.data(), key_.size()); }
@@ -118,9 +117,10 @@ bool SqliteObscuredStore::Rebuild(std::string_view why) const {
   return true;
 }
 
-void SqliteObscuredStore::Refresh() const {
-  if (!db_->ChangedElsewhere() || !index_.Changed(db_.get())) return;
+bool SqliteObscuredStore::Refresh() const {
+  if (!index_.Changed(db_.get())) return false;
   if (index_.Load(db_.get()) != obscured::Index::Loaded::Valid) Atomically("check of the index", [] { return true; });
+  return true;
 }
 
 SqliteObscuredStore::Checked SqliteObscuredStore::Check(std::string_view key, const obscured::Index::Entry* entry,
@@ -158,11 +158,15 @@ std::optional<StoredValue> SqliteObscuredStore::Read(std::string_view key, Value
     if (stored || failsClosed) return Tampered(key, type, kUnchecked);
     return std::nullopt;
   }
-  Refresh();
-  if (broken_) return Read(key, type);
   const auto* entry = index_.Find(key);
-  const auto row = table_.Find(db_.get(), key);
+  auto row = table_.Find(db_.get(), key);
   auto checked = Check(key, entry, row);
+  if (checked.problem && Refresh()) {
+    if (broken_) return Read(key, type);
+    entry = index_.Find(key);
+    row = table_.Find(db_.get(), key);
+    checked = Check(key, entry, row);
+  }
   if (checked.problem) return Tampered(key, type, checked.problem);
   if (!checked.value) return std::nullopt;
   if (entry->type != type) {

@@ -85,11 +85,13 @@ TEST_F(ObscuredStoreFile, TheGamesOwnWritesDeletesAndTypesNeverLookTampered) {
 // "ban" = true (earlier false: the older value a cheater would put back) and "PlayerName";
 // `whole` cases break the index, and so reach every value; when an ordinary key's row went
 // with its index entry, only the index's warning can tell (a fail-closed key is named anyway).
+// `indexOnly` cases leave the values as the game wrote them.
 struct Tampering {
   const char* name;
   std::function<void(RawDb&, const std::string& key, const Bytes& older)> apply;
   bool whole = false;
   bool keyNamed = true;
+  bool indexOnly = false;
 };
 
 void PrintTo(const Tampering& t, std::ostream* os) { *os << t.name; }
@@ -117,13 +119,13 @@ const Tampering kTamperings[] = {
      }, true, false},
     {"DeleteTheIndex", [](RawDb& db, const std::string&, const Bytes&) {
        db.Exec("DELETE FROM obscured_index; DELETE FROM obscured_index_head");
-     }, true},
+     }, true, true, true},
     {"DropTheIndexTables", [](RawDb& db, const std::string&, const Bytes&) {
        db.Exec("DROP TABLE obscured_index; DROP TABLE obscured_index_head");
-     }, true},
+     }, true, true, true},
     {"RollBackTheIndexHead", [](RawDb& db, const std::string&, const Bytes&) {
        db.Exec("UPDATE obscured_index_head SET generation = generation - 1");
-     }, true},
+     }, true, true, true},
 };
 
 class TamperedStore : public ObscuredStoreFile, public ::testing::WithParamInterface<Tampering> {
@@ -185,7 +187,10 @@ TEST_P(TamperedStore, ABanFlagFailsClosed) {
   EXPECT_FALSE(Open().obscured->GetBool("ban"));
 }
 
-TEST_P(TamperedStore, TamperingWhileTheGameRunsIsFoundAtTheNextRead) {
+// A running store checks a value against its copy of the index. A value the game wrote
+// still reads while only the index on disk was touched (the copy in memory vouches for it);
+// the game's next write finds the index changed.
+TEST_P(TamperedStore, TamperingWhileTheGameRunsIsFoundAtTheNextReadOrWrite) {
   const Bytes older = Seed("coin_count");
   SqliteStores s = Open();
   EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 7);
@@ -193,8 +198,15 @@ TEST_P(TamperedStore, TamperingWhileTheGameRunsIsFoundAtTheNextRead) {
     RawDb raw = Raw();
     GetParam().apply(raw, "coin_count", older);
   }
+  if (GetParam().indexOnly) {
+    EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 7);
+    EXPECT_EQ(LinesNaming(capture_, "coin_count"), 0u);
+    s.obscured->SetInt("PlayCount", 5);
+  }
   EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 100);
-  EXPECT_EQ(LinesNaming(capture_, "coin_count"), 1u);  // the copy in memory still knows the key
+  EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 100);
+  EXPECT_EQ(LinesNaming(capture_, "coin_count"), 1u);
+  EXPECT_TRUE(s.obscured->GetBool("ban"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TamperedStore, ::testing::ValuesIn(kTamperings),
