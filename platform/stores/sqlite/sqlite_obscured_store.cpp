@@ -101,7 +101,8 @@ bool SqliteObscuredStore::Adopt() const {
   }
   if (!rows.empty())
     table_.log().Info("obscured: " + std::to_string(adopted) + " of " + std::to_string(rows.size()) +
-                      " stored values adopted into a new index; the others read as tampered");
+                      " stored values adopted into a new index" +
+                      (adopted < rows.size() ? "; the others fail to authenticate and read as tampered" : ""));
   return true;
 }
 

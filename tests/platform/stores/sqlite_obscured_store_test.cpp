@@ -4,8 +4,11 @@
 // of a profile written before the store kept an index.
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <functional>
 
@@ -349,6 +352,45 @@ TEST_F(ObscuredStoreFile, AFailureMidwayThroughAnEraseOrWriteChangesNothing) {
   Raw().Exec("DROP TRIGGER refuse");
   s.obscured->DeleteAll();
   EXPECT_EQ(Open().obscured->GetInt("coin_count", 100), 100);
+}
+
+// The child acknowledges each round of writes on a pipe as soon as they return; killed in
+// the middle of its writes, every acknowledged value is there and nothing reads as tampered.
+TEST_F(ObscuredStoreFile, AProcessKilledAmidWritesKeepsEveryAcknowledgedWriteAndAValidIndex) {
+  int acks[2];
+  ASSERT_EQ(::pipe(acks), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(acks[0]);
+    engine::Log log("child");
+    log.SetSink({});
+    SqliteStores s = profile_.OpenSqlite(log, BanFailsClosed());
+    for (int round = 1;; ++round) {
+      s.obscured->SetInt("coin_count", round);
+      s.obscured->SetBool("ban", round % 2 == 0);
+      s.obscured->SetInt("Rating" + std::to_string(round % 20), round);
+      if (::write(acks[1], &round, sizeof round) != sizeof round) _exit(1);
+    }
+  }
+  ::close(acks[1]);
+  int acked = 0, round = 0;
+  while (acked < 100 && ::read(acks[0], &round, sizeof round) == sizeof round) acked = round;
+  ::kill(child, SIGKILL);
+  while (::read(acks[0], &round, sizeof round) == sizeof round) acked = round;  // sent before it died
+  ::close(acks[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_GE(acked, 100);
+
+  SqliteStores s = Open();
+  const int coins = s.obscured->GetInt("coin_count");
+  EXPECT_TRUE(coins == acked || coins == acked + 1) << coins << " after " << acked << " acknowledged";
+  EXPECT_EQ(s.obscured->GetInt("Rating" + std::to_string(acked % 20)), acked);
+  const bool lastBan = s.obscured->GetBool("ban");
+  EXPECT_TRUE(lastBan == (coins % 2 == 0) || (coins == acked + 1 && lastBan == (acked % 2 == 0)));
+  EXPECT_FALSE(AnyTampering(capture_));
 }
 
 // ---- a profile written before the store kept an index ----------------------------------
