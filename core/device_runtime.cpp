@@ -51,6 +51,8 @@ std::unique_ptr<engine::Runtime> CreateDeviceRuntime(const DeviceRuntimeOptions&
   const bool inMemory = options.inMemoryStores || options.profileDir.empty();
   platform::DeviceInfo device = ChooseDevice(options, inMemory, log);
   runtime->SetScreenSize({static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight)});
+  runtime->SetTimeZone(device.utcOffsetMinutes ? engine::TimeZone::FixedOffset(*device.utcOffsetMinutes)
+                                               : engine::TimeZone::System());
 
   // The stores keep a reference to the runtime's log; the services die before it.
   platform::Stores stores = inMemory ? platform::MakeMemoryStores()

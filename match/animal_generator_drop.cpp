@@ -136,7 +136,7 @@ void AnimalGenerator::HangTopAnimal(const std::string& templateName, float hangi
   if (auto* sprite = top->GetComponent<engine::SpriteRenderer>()) sprite->sortingOrder = detail::kShadowSortingOrder;
   topAnimalTagObject = top->weak();
   SendToOthers(rpc::kDoCheckCameraPos, {});
-  aiteTurnDurationDelta = 0.0f;
+  watchdogs_.OpponentHeard();
   if (aitePreviousAnimalVersion) {
     const auto& config = core::QZMrxConfig::Instance(runtime());
     detail::SetLabelText(animalNameText,
@@ -252,7 +252,7 @@ float AnimalGenerator::CheckAnimalKasanari(engine::GameObject& tAnimal) {
 }
 
 void AnimalGenerator::SendDrop(engine::GameObject& top, float x, float y) {
-  const float rotationZ = detail::NormalizeDegrees(top.transform().rotation());
+  const float rotationZ = NormalizeDegrees(top.transform().rotation());
   if (core::QZMrxConfig::Instance(runtime()).delayFixTween) tapRotation_.Kill();
   creatingAnimal = true;
   CreateAnimal2Args drop{{x, y, 0.0f}, QuaternionFromZ(rotationZ), animalNum};

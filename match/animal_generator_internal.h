@@ -22,7 +22,6 @@ inline constexpr float kRuleLabelsStay = 3.1f;
 inline constexpr float kRuleLabelsLeave = 0.4f;
 inline constexpr float kPrepareAfterOpening = 0.4f;
 inline constexpr float kFirstSettleCheckDelay = 0.1f;
-inline constexpr float kSecondTurnLimit = 30.0f;
 inline constexpr float kReloadSceneDelay = 0.2f;
 inline constexpr float kDisconnectDelay = 0.2f;
 
@@ -73,11 +72,5 @@ inline constexpr std::string_view kConnectingText = "Connecting";
 void SetLabelText(const engine::ObjectRef& ref, std::string_view text);
 void SetObjectActive(const engine::ObjectRef& ref, bool on);
 engine::Vec2 PositionOf(const engine::ObjectRef& ref);
-
-// Stops a body where it is.
-void StopBody(engine::Rigidbody2D& body);
-
-// A rotation in degrees mapped to [0, 360).
-float NormalizeDegrees(float degrees);
 
 }  // namespace zt::match::detail

@@ -22,26 +22,16 @@ void AnimalGenerator::SendToAll(std::string_view method, const platform::RpcArgs
 }
 
 bool AnimalGenerator::AcceptRemote(int32_t senderActor, std::string_view methodName) const {
-  engine::Log& log = runtime().log();
   platform::RoomService* r = room();
   if (!r || !r->InRoom()) return false;
-  if (senderActor == r->LocalActorNumber() || !r->FindPlayer(senderActor)) {
-    log.Warning("remote call " + std::string(methodName) + " ignored: sender " + std::to_string(senderActor) +
-                " is not the other player");
-    return false;
-  }
-  if (methodName == rpc::kStartGameAction && senderActor != r->MasterClientActorNumber()) {
-    log.Warning("remote call StartGameAction ignored: only the room's master client starts the match");
-    return false;
-  }
-  // The active player's own drop never comes from the other side.
-  if (methodName == rpc::kCreateAnimal2 && myTurn()) {
-    log.Warning("remote call CreateAnimal2 ignored: it is this client's turn");
-    return false;
-  }
-  // One drop per turn: a second one while the first is still being placed would flip the turn twice.
-  if (methodName == rpc::kCreateAnimal2 && waitingDelayCreateAnimal) {
-    log.Warning("remote call CreateAnimal2 ignored: a drop is already being placed");
+  ReceivedCallFacts facts;
+  facts.senderActor = senderActor;
+  facts.senderIsOtherPlayer = senderActor != r->LocalActorNumber() && r->FindPlayer(senderActor);
+  facts.senderIsMaster = senderActor == r->MasterClientActorNumber();
+  facts.myTurn = myTurn();
+  facts.placingDrop = waitingDelayCreateAnimal;
+  if (const auto why = WhyRefused(methodName, facts)) {
+    runtime().log().Warning("remote call " + std::string(methodName) + " ignored: " + *why);
     return false;
   }
   return true;

@@ -59,7 +59,7 @@ void AnimalGenerator::Awake() {
   FindSceneObjects();
   if (MirroredObjects* m = mirrored())
     m->SetFactory([this](std::string_view templateName, engine::Vec2 pos, float rotation) {
-      return InstantiateAnimal(templateName, pos, rotation);
+      return InstantiateAnimal(runtime(), templateName, pos, rotation);
     });
 }
 
@@ -140,7 +140,7 @@ void AnimalGenerator::SceneLoadSteps() {
   keys::Write(s, keys::lastgamescore, 0);
 
   // 4. Rated search period.
-  rateModeRoomCheckDuration = RateModeRoomCheckDuration(s);
+  watchdogs_.rateModeRoomCheckDuration = RateModeRoomCheckDuration(s);
 
   // 5. Settings.
   isUseHaptic = keys::Read(s, keys::isUseHaptic) == 1;
@@ -162,7 +162,7 @@ void AnimalGenerator::SceneLoadSteps() {
   rt.random().Seed(static_cast<uint64_t>(MillisecondOfSecond(rt)));
 
   // 9. Friend re-check period, 7 to 9 s.
-  friendRoomCheckDuration = FirstFriendRoomCheckDuration(rt.random());
+  watchdogs_.friendRoomCheckDuration = FirstFriendRoomCheckDuration(rt.random());
   isFriendMatch = config.gameMode == core::GameModeType::Friend;
 
   // 10. Title data of the game scene comes with the backend login work.
@@ -196,9 +196,10 @@ void AnimalGenerator::StartGameAction(const std::string&, int32_t, int32_t, int3
 
   // 3. Both clients use the room creator's synchronisation timing.
   if (r) {
-    strictModeDelayTime = platform::GetProperty<float>(r->RoomProperties(), "StrictModeDelayTime", strictModeDelayTime);
-    strictModeCheckDuration =
-        platform::GetProperty<float>(r->RoomProperties(), "StrictModeCheckDuration", strictModeCheckDuration);
+    sync_.strictModeDelayTime =
+        platform::GetProperty<float>(r->RoomProperties(), "StrictModeDelayTime", sync_.strictModeDelayTime);
+    sync_.strictModeCheckDuration =
+        platform::GetProperty<float>(r->RoomProperties(), "StrictModeCheckDuration", sync_.strictModeCheckDuration);
   }
 
   // 4.

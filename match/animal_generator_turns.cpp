@@ -24,10 +24,6 @@ namespace zt::match {
 namespace {
 namespace keys = core::keys;
 using engine::ComponentExtension::DelayMethod;
-// Seconds of silence after which the waiting text shows (and from which a missing hanging
-// animal shows it early).
-constexpr float kSilenceNoticeAfter = 12.0f;
-constexpr float kSilenceNoHangingAfter = 5.0f;
 }  // namespace
 
 void AnimalGenerator::Update() {
@@ -41,65 +37,49 @@ void AnimalGenerator::Update() {
   }
   ConnectionLabelStep(dt);
   if (!isGameStarted) return;
-  KireCheckStep(dt);
+  OpponentGoneCheckStep(dt);
   if (isGameEnded) return;
   SettleCheckStep(dt);
   CountdownStep(dt);
-  AiteTurnCheckStep(dt);
+  OpponentSilenceCheckStep(dt);
   if (isGameEnded) return;
   InputStep();
 }
 
-// Opponent gone: a room left with one player while the pile rests decides the match.
-void AnimalGenerator::KireCheckStep(float dt) {
-  kireDelta += dt;
-  if (kireDelta < kireCheckInterval) return;
-  kireDelta = 0.0f;
+void AnimalGenerator::OpponentGoneCheckStep(float dt) {
   platform::RoomService* r = room();
-  if (isGameEnded || !isAnimalIsStopped() || !r || !r->InRoom() || r->PlayerCount() != 1) return;
-  if (score > 1) {
-    // A client that keeps leaving for the background is the one who dropped the link.
-    const bool win = backGroundCount < 3 && !isBackGround_checkdelay;
+  OpponentGoneFacts facts;
+  facts.gameEnded = isGameEnded;
+  facts.pileAtRest = isAnimalIsStopped();
+  facts.aloneInRoom = r && r->InRoom() && r->PlayerCount() == 1;
+  facts.score = score;
+  facts.backGroundCount = background_.backGroundCount;
+  facts.freshFromBackground = background_.isBackGround_checkdelay;
+  facts.verdictWait = waitingOpponentGameoverOrFixAction;
+  const OpponentGone gone = watchdogs_.OpponentGoneStep(dt, facts);
+  if (gone == OpponentGone::Restart) {
+    ReloadGameSceneAction();
+  } else if (gone != OpponentGone::None) {
     platform::Stores& s = stores();
     keys::Write(s, keys::kiregati_count, keys::Read(s, keys::kiregati_count) + 1);
     s.obscured->Save();
     runtime().log().Info("AnimalGenerator: the opponent left the room");
-    GameOverAction(win, true);
-  } else if (!waitingOpponentGameoverOrFixAction) {
-    ReloadGameSceneAction();
+    GameOverAction(gone == OpponentGone::Win, true);
   }
 }
 
-// Opponent silence: while this client waits on a resting pile, each second counts; past the
-// limit the silent opponent has lost.
-void AnimalGenerator::AiteTurnCheckStep(float dt) {
-  checkAiteTurnCheckCallDelta += dt;
-  if (checkAiteTurnCheckCallDelta < checkAiteTurnCheckCallDurattion) return;
-  checkAiteTurnCheckCallDelta = 0.0f;
-  const bool waiting = isAnimalIsStopped() && (!myTurn() || OwnTopAnimal() == nullptr);
-  if (!waiting) {
-    detail::SetLabelText(informationText, "");
-    checkTopAnimalNullOnce = false;
-    return;
-  }
-  aiteTurnDurationDelta += checkAiteTurnCheckCallDurattion;
-  const bool hanging = runtime().FindWithTag(kTopAnimalTag) != nullptr;
-  auto showWait = [this] {
-    const int left = static_cast<int>(aiteTurnLimitDuration - aiteTurnDurationDelta);
-    detail::SetLabelText(informationText,
-                         core::Localized(runtime(), "しばらくお待ちください ", "Please wait a moment. ") + std::to_string(left));
-  };
-  if (aiteTurnDurationDelta > kSilenceNoticeAfter) {
-    showWait();
-    checkTopAnimalNullOnce = false;
-  } else if (aiteTurnDurationDelta < kSilenceNoHangingAfter || hanging) {
-    checkTopAnimalNullOnce = false;
-  } else if (!checkTopAnimalNullOnce) {
-    checkTopAnimalNullOnce = true;
-  } else {
-    showWait();
-  }
-  if (aiteTurnDurationDelta > aiteTurnLimitDuration) {
+void AnimalGenerator::OpponentSilenceCheckStep(float dt) {
+  SilenceFacts facts;
+  facts.pileAtRest = isAnimalIsStopped();
+  facts.myTurn = myTurn();
+  facts.ownHangingAnimal = OwnTopAnimal() != nullptr;
+  facts.anyHangingAnimal = runtime().FindWithTag(kTopAnimalTag) != nullptr;
+  const SilenceResult silence = watchdogs_.OpponentSilenceStep(dt, facts);
+  if (silence.text == SilenceResult::Text::Clear) detail::SetLabelText(informationText, "");
+  if (silence.text == SilenceResult::Text::ShowWait)
+    detail::SetLabelText(informationText, core::Localized(runtime(), "しばらくお待ちください ", "Please wait a moment. ") +
+                                              std::to_string(silence.secondsLeft));
+  if (silence.opponentLost) {
     runtime().log().Info("AnimalGenerator: the opponent has been silent too long");
     GameOverAction(true, true);
   }
@@ -112,60 +92,44 @@ void AnimalGenerator::StartCompletionStep() {
 }
 
 bool AnimalGenerator::FirstTurnWatchdogStep(float dt) {
-  // A finished match never restarts: its end menu is up.
-  if (isGameEnded || reloadRequested_) return false;
-  if (calledStartGameAction && !firstAnimalPublished) {
-    firstAnimalPublishWaitingTime += dt;
-    if (firstAnimalPublishWaitingTime > maxFirstAnimalPublishwaitingtime) {
-      ReloadGameSceneAction();
-      return true;
-    }
-  } else if (isSente && score == 1) {
-    firstAnimalPublishWaitingTime += dt;
-    if (firstAnimalPublishWaitingTime > detail::kSecondTurnLimit && !HangingAnimal()) {
-      ReloadGameSceneAction();
-      return true;
-    }
-  }
-  return false;
+  FirstTurnFacts facts;
+  facts.matchOver = isGameEnded || reloadRequested_;
+  facts.startMessageArrived = calledStartGameAction;
+  facts.firstTurnShown = firstAnimalPublished;
+  facts.isSente = isSente;
+  facts.score = score;
+  facts.hangingAnimal = HangingAnimal() != nullptr;
+  if (!watchdogs_.FirstTurnStep(dt, facts)) return false;
+  ReloadGameSceneAction();
+  return true;
 }
 
 void AnimalGenerator::WaitingRecheckStep(float dt) {
   if (isGameStarted) return;
   if (MatchStage* st = stage()) st->HiyokoStep(dt);
-  const auto& config = core::QZMrxConfig::Instance(runtime());
   PhotonManager* p = photon();
-  if (!p) return;
-  if (config.gameMode == core::GameModeType::Friend) {
-    friendRoomCheckDelta += dt;
-    if (friendRoomCheckDelta > friendRoomCheckDuration) {
-      friendRoomCheckDelta = 0.0f;
-      p->ReCheckRoom();
-      reconnecting = true;
-      friendRoomCheckDuration = NextFriendRoomCheckDuration(runtime().random());
-    }
-  } else if (config.gameMode == core::GameModeType::Rate) {
-    rateModeRoomCheckDelta += dt;
-    if (rateModeRoomCheckDelta > rateModeRoomCheckDuration) {
-      rateModeRoomCheckDelta = 0.0f;
-      p->ReConnectPhoton();
-      reconnecting = true;
-    }
+  const RoomRecheck recheck =
+      watchdogs_.RoomRecheckStep(dt, {p != nullptr, core::QZMrxConfig::Instance(runtime()).gameMode});
+  if (recheck == RoomRecheck::ReCheckRoom) {
+    p->ReCheckRoom();
+    reconnecting = true;
+    watchdogs_.friendRoomCheckDuration = NextFriendRoomCheckDuration(runtime().random());
+  } else if (recheck == RoomRecheck::ReConnect) {
+    p->ReConnectPhoton();
+    reconnecting = true;
   }
 }
 
 void AnimalGenerator::ConnectionLabelStep(float dt) {
-  roomLabelDelta += dt;
-  if (roomLabelDelta <= roomLabelCheckInterval) return;
-  roomLabelDelta = 0.0f;
-  // Once the start message is in, the turn label belongs to the turns.
-  if (calledStartGameAction) return;
   platform::RoomService* r = room();
-  if ((!r || !r->InRoom()) && !reconnecting) {
-    detail::SetLabelText(turnLabel, detail::kConnectingText);
-  } else if (r && r->InRoom() && r->PlayerCount() == 1) {
-    detail::SetLabelText(turnLabel, detail::SearchingText(language()));
-  }
+  ConnectionFacts facts;
+  facts.startMessageArrived = calledStartGameAction;
+  facts.inRoom = r && r->InRoom();
+  facts.playerCount = r ? r->PlayerCount() : 0;
+  facts.reconnecting = reconnecting;
+  const ConnectionLabel label = watchdogs_.ConnectionLabelStep(dt, facts);
+  if (label == ConnectionLabel::Connecting) detail::SetLabelText(turnLabel, detail::kConnectingText);
+  if (label == ConnectionLabel::Searching) detail::SetLabelText(turnLabel, detail::SearchingText(language()));
 }
 
 void AnimalGenerator::SettleCheckStep(float dt) {
@@ -218,9 +182,9 @@ void AnimalGenerator::checkTurnLabel(bool turn) {
   creatingAnimal = false;
   ++turnCount;
   // 2.
-  ResetStrictSyncState();
+  sync_.Reset();
   // 3.
-  aiteTurnDurationDelta = 0.0f;
+  watchdogs_.OpponentHeard();
   detail::SetLabelText(informationText, "");
   // 4.
   detail::SetLabelText(turnLabel, turn ? detail::OwnTurnText(language()) : detail::OpponentTurnText(language()));

@@ -6,7 +6,6 @@
 #include <tuple>
 #include <utility>
 
-#include "match/animal_generator.h"
 
 namespace zt::match {
 
@@ -91,12 +90,12 @@ bool FiniteIfFloat(const T& v) {
   else return true;
 }
 
-using Handler = std::function<bool(AnimalGenerator&, const RpcArgs&, std::string_view, engine::Log&)>;
+using Handler = std::function<bool(RemoteCallPort&, const RpcArgs&, std::string_view, engine::Log&)>;
 
 // Handlers for calls whose arguments are plain scalars.
 template <class... Ts, class F>
 Handler Plain(F f) {
-  return [f](AnimalGenerator& g, const RpcArgs& args, std::string_view method, engine::Log& log) {
+  return [f](RemoteCallPort& g, const RpcArgs& args, std::string_view method, engine::Log& log) {
     auto t = Take<Ts...>(args, method, log);
     if (!t) return false;
     if constexpr (((std::is_same_v<Ts, float>) || ...)) {
@@ -120,49 +119,49 @@ struct Entry {
 const std::vector<Entry>& Table() {
   static const std::vector<Entry> table = {
       {rpc::kStartGameAction,
-       Plain<std::string, int32_t, int32_t, int32_t>([](AnimalGenerator& g, std::string name, int32_t win, int32_t lose,
+       Plain<std::string, int32_t, int32_t, int32_t>([](RemoteCallPort& g, std::string name, int32_t win, int32_t lose,
                                                         int32_t rensyo) { g.StartGameAction(name, win, lose, rensyo); })},
-      {rpc::kReceiveOpponentGameStartPrepare, Plain<>([](AnimalGenerator& g) { g.ReceiveOpponentGameStartPrepare(); })},
-      {rpc::kCheckTurnLabel, Plain<bool>([](AnimalGenerator& g, bool turn) { g.checkTurnLabel(turn); })},
-      {rpc::kDoCheckCameraPos, Plain<>([](AnimalGenerator& g) { g.DoCheckCameraPos(); })},
-      {rpc::kRenewAnimalNameText2, Plain<std::string, int32_t>([](AnimalGenerator& g, std::string templateName,
+      {rpc::kReceiveOpponentGameStartPrepare, Plain<>([](RemoteCallPort& g) { g.ReceiveOpponentGameStartPrepare(); })},
+      {rpc::kCheckTurnLabel, Plain<bool>([](RemoteCallPort& g, bool turn) { g.checkTurnLabel(turn); })},
+      {rpc::kDoCheckCameraPos, Plain<>([](RemoteCallPort& g) { g.DoCheckCameraPos(); })},
+      {rpc::kRenewAnimalNameText2, Plain<std::string, int32_t>([](RemoteCallPort& g, std::string templateName,
                                                                  int32_t version) {
          g.RenewAnimalNameText2(templateName, version);
        })},
-      {rpc::kShowOpponentAnimalChangeNotice, Plain<int32_t, float>([](AnimalGenerator& g, int32_t number, float posY) {
+      {rpc::kShowOpponentAnimalChangeNotice, Plain<int32_t, float>([](RemoteCallPort& g, int32_t number, float posY) {
          g.ShowOpponentAnimalChangeNotice(number, posY);
        })},
       {rpc::kCreateAnimal2,
-       [](AnimalGenerator& g, const RpcArgs& args, std::string_view, engine::Log& log) {
+       [](RemoteCallPort& g, const RpcArgs& args, std::string_view, engine::Log& log) {
          auto a = DecodeCreateAnimal2(args, log);
          if (!a) return false;
          g.CreateAnimal2(a->animalPos, a->floorAnimalRotation, a->animalSpicyNumber);
          return true;
        }},
       {rpc::kReceiveAnimalPosAndVeloOthers,
-       [](AnimalGenerator& g, const RpcArgs& args, std::string_view, engine::Log& log) {
+       [](RemoteCallPort& g, const RpcArgs& args, std::string_view, engine::Log& log) {
          auto a = DecodeMotionSnapshot(args, log);
          if (!a) return false;
          g.ReceiveAnimalPosAndVeloOthers(*a);
          return true;
        }},
       {rpc::kFixAnimalPositions,
-       [](AnimalGenerator& g, const RpcArgs& args, std::string_view, engine::Log& log) {
+       [](RemoteCallPort& g, const RpcArgs& args, std::string_view, engine::Log& log) {
          auto a = DecodeFix(args, log);
          if (!a) return false;
          g.FixAnimalPositions(*a);
          return true;
        }},
-      {rpc::kReceiveOpponentFail, Plain<>([](AnimalGenerator& g) { g.ReceiveOpponentFail(); })},
-      {rpc::kGoBackgroundOpponent, Plain<>([](AnimalGenerator& g) { g.GoBackgroundOpponent(); })},
-      {rpc::kReturnBackgroundOpponent, Plain<>([](AnimalGenerator& g) { g.ReturnBackgroundOpponent(); })},
+      {rpc::kReceiveOpponentFail, Plain<>([](RemoteCallPort& g) { g.ReceiveOpponentFail(); })},
+      {rpc::kGoBackgroundOpponent, Plain<>([](RemoteCallPort& g) { g.GoBackgroundOpponent(); })},
+      {rpc::kReturnBackgroundOpponent, Plain<>([](RemoteCallPort& g) { g.ReturnBackgroundOpponent(); })},
       {rpc::kEmoteSendButtonAction,
-       Plain<int32_t, int32_t, int32_t>([](AnimalGenerator& g, int32_t emote, int32_t animal, int32_t special) {
+       Plain<int32_t, int32_t, int32_t>([](RemoteCallPort& g, int32_t emote, int32_t animal, int32_t special) {
          g.EmoteSendButtonAction(emote, animal, special);
        })},
       {rpc::kShrinkGround2,
-       Plain<float, float>([](AnimalGenerator& g, float sx, float sy) { g.ShrinkGround2(sx, sy); })},
-      {rpc::kSetIceModeGround, Plain<float>([](AnimalGenerator& g, float friction) { g.SetIceModeGround(friction); })},
+       Plain<float, float>([](RemoteCallPort& g, float sx, float sy) { g.ShrinkGround2(sx, sy); })},
+      {rpc::kSetIceModeGround, Plain<float>([](RemoteCallPort& g, float friction) { g.SetIceModeGround(friction); })},
   };
   return table;
 }
@@ -241,11 +240,26 @@ float ZFromQuaternion(const platform::Quaternion& q) {
   return deg;
 }
 
-bool DispatchRemoteCall(AnimalGenerator& generator, std::string_view method, const RpcArgs& args, engine::Log& log) {
+bool DispatchRemoteCall(RemoteCallPort& port, std::string_view method, const RpcArgs& args, engine::Log& log) {
   for (const auto& e : Table())
-    if (e.name == method) return e.handler(generator, args, method, log);
+    if (e.name == method) return e.handler(port, args, method, log);
   Reject(log, method, "no such remote call");
   return false;
+}
+
+std::optional<std::string> WhyRefused(std::string_view method, const ReceivedCallFacts& facts) {
+  if (!facts.senderIsOtherPlayer)
+    return "sender " + std::to_string(facts.senderActor) + " is not the other player";
+  if (method == rpc::kStartGameAction && !facts.senderIsMaster)
+    return "only the room's master client starts the match";
+  // The ground is decided once, by the master, for both clients.
+  if ((method == rpc::kShrinkGround2 || method == rpc::kSetIceModeGround) && !facts.senderIsMaster)
+    return "only the room's master client sets the ground";
+  // The active player's own drop never comes from the other side.
+  if (method == rpc::kCreateAnimal2 && facts.myTurn) return "it is this client's turn";
+  // A second drop while the first is still being placed would flip the turn twice.
+  if (method == rpc::kCreateAnimal2 && facts.placingDrop) return "a drop is already being placed";
+  return std::nullopt;
 }
 
 }  // namespace zt::match

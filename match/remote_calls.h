@@ -1,20 +1,21 @@
 // The match's remote calls: their names, the typed decoding of their arguments, and the
-// dispatch of a received call to the match controller. A call with an unknown name, the
-// wrong number of arguments, a wrong type or an impossible value is logged and ignored.
+// dispatch of a received call to the match's port, and who may send which call. A call with
+// an unknown name, the wrong number of arguments, a wrong type or an impossible value is
+// logged and ignored.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/log.h"
 #include "engine/math.h"
 #include "match/animals/animal_catalogue.h"
+#include "match/remote_call_port.h"
 #include "platform/room_service.h"
 
 namespace zt::match {
-
-class AnimalGenerator;
 
 namespace rpc {
 inline constexpr std::string_view kStartGameAction = "StartGameAction";
@@ -68,8 +69,22 @@ platform::RpcArgs EncodeFix(const AnimalPoseArrays& arrays);
 platform::Quaternion QuaternionFromZ(float degrees);
 float ZFromQuaternion(const platform::Quaternion& q);
 
-// Runs the handler of `method` on the match controller; false when the call was refused.
-bool DispatchRemoteCall(AnimalGenerator& generator, std::string_view method, const platform::RpcArgs& args,
+// Runs the handler of `method` on the port; false when the call was refused.
+bool DispatchRemoteCall(RemoteCallPort& port, std::string_view method, const platform::RpcArgs& args,
                         engine::Log& log);
+
+// What the receiver knows about a received call's sender and its own turn.
+struct ReceivedCallFacts {
+  int32_t senderActor = 0;
+  bool senderIsOtherPlayer = false;  // in this room and not this client
+  bool senderIsMaster = false;
+  bool myTurn = false;
+  bool placingDrop = false;  // a drop is still being placed here
+};
+
+// Why a received call must be refused, or nothing when it may run. Only the other player of
+// the room sends calls; only the master starts the match and sets the ground; the drop
+// comes from the side whose turn it is, once per turn.
+std::optional<std::string> WhyRefused(std::string_view method, const ReceivedCallFacts& facts);
 
 }  // namespace zt::match

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "platform/room_protocol.h"
 #include "platform/room_service.h"
+#include "wire/room_protocol.h"
 
 namespace zt::platform {
 

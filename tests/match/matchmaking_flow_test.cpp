@@ -10,8 +10,8 @@
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/log.h"
-#include "platform/room_protocol.h"
 #include "tests/match/two_client_harness.h"
+#include "wire/room_protocol.h"
 
 namespace zt::match::testing {
 namespace {
@@ -340,7 +340,7 @@ TEST(MatchmakingRecovery, ALostConnectionWhileWaitingIsRetriedHalfASecondLater) 
 // A room of that name on the hub, full with a player that never speaks, so a join-or-create
 // of the name is refused. Made straight in the logic, ahead of requests still queued.
 void OccupyRoomName(server::LoopbackRoomHub& hub, const std::string& version, const std::string& name) {
-  namespace wire = platform::wire;
+  namespace wire = zt::wire;
   constexpr server::SessionId kSquatter = 1'000'000;
   server::RoomLogic& logic = hub.logic();
   logic.OpenSession(kSquatter);

@@ -58,7 +58,7 @@ TEST(OpponentSilence, AnOpponentThatStopsPlayingLosesAfterNineteenSecondsOfWaiti
   PlayTurns(h, 1);
   // The joiner's controller freezes before hanging its animal: still in the room, silent.
   h.gen(1).SetEnabled(false);
-  ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).aiteTurnDurationDelta > 13.0f; }, 16.0));
+  ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).watchdogs().aiteTurnDurationDelta > 13.0f; }, 16.0));
   EXPECT_FALSE(h.gen(0).isGameEnded);
   auto* info = h.rt(0).Find("InformationText");
   ASSERT_NE(info, nullptr);
@@ -74,7 +74,7 @@ TEST(Background, AnOpponentAwayTenSecondsLosesAndAShortAbsenceDoesNot) {
   h.rt(0).SetApplicationPaused(true);
   h.Advance(1.0);
   h.rt(0).SetApplicationPaused(false);
-  ASSERT_TRUE(h.RunUntil([&] { return !h.gen(1).backgroundOpponent; }, 2.0)) << "the return is reported";
+  ASSERT_TRUE(h.RunUntil([&] { return !h.gen(1).background().backgroundOpponent; }, 2.0)) << "the return is reported";
   h.Advance(10.0);
   EXPECT_FALSE(h.gen(1).isGameEnded);
 

@@ -107,6 +107,103 @@ TEST(RemoteCalls, OnlyTheMasterMayStartTheMatch) {
   EXPECT_TRUE(h.gen(1).calledStartGameAction) << "the master's real start still arrived at the joiner";
 }
 
+TEST(RemoteCallSenders, EachCallComesOnlyFromWhoMaySendIt) {
+  ReceivedCallFacts joiner;  // the other player, not the master, while the receiver waits
+  joiner.senderActor = 2;
+  joiner.senderIsOtherPlayer = true;
+  ReceivedCallFacts master = joiner;
+  master.senderIsMaster = true;
+  ReceivedCallFacts stranger = master;
+  stranger.senderIsOtherPlayer = false;
+  ReceivedCallFacts duringOwnTurn = master;
+  duringOwnTurn.myTurn = true;
+  ReceivedCallFacts placing = master;
+  placing.placingDrop = true;
+  struct Case {
+    const char* what;
+    std::string_view method;
+    ReceivedCallFacts facts;
+    const char* refusal;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"the master starts", rpc::kStartGameAction, master, nullptr},
+      {"the joiner cannot start", rpc::kStartGameAction, joiner, "only the room's master client starts the match"},
+      {"the master shrinks the ground", rpc::kShrinkGround2, master, nullptr},
+      {"the joiner cannot shrink it", rpc::kShrinkGround2, joiner, "only the room's master client sets the ground"},
+      {"the master makes it ice", rpc::kSetIceModeGround, master, nullptr},
+      {"the joiner cannot make it ice", rpc::kSetIceModeGround, joiner, "only the room's master client sets the ground"},
+      {"anyone else is refused", rpc::kCheckTurnLabel, stranger, "sender 2 is not the other player"},
+      {"the joiner's turn call", rpc::kCheckTurnLabel, joiner, nullptr},
+      {"the joiner's drop", rpc::kCreateAnimal2, joiner, nullptr},
+      {"no drop from the other side in this client's turn", rpc::kCreateAnimal2, duringOwnTurn,
+       "it is this client's turn"},
+      {"one drop at a time", rpc::kCreateAnimal2, placing, "a drop is already being placed"},
+      {"the fix during a placement", rpc::kFixAnimalPositions, placing, nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto why = WhyRefused(c.method, c.facts);
+    if (c.refusal) EXPECT_EQ(why.value_or("(accepted)"), c.refusal) << c.what;
+    else EXPECT_FALSE(why.has_value()) << c.what << ": " << *why;
+  }
+}
+
+// Records the calls that reach it, to show the table needs no scene.
+class RecordingPort final : public RemoteCallPort {
+ public:
+  void StartGameAction(const std::string& name, int32_t, int32_t, int32_t) override { calls.push_back("start " + name); }
+  void ReceiveOpponentGameStartPrepare() override { calls.push_back("prepare"); }
+  void checkTurnLabel(bool turn) override { calls.push_back(turn ? "turn true" : "turn false"); }
+  void DoCheckCameraPos() override { calls.push_back("camera"); }
+  void RenewAnimalNameText2(const std::string& t, int32_t) override { calls.push_back("name " + t); }
+  void ShowOpponentAnimalChangeNotice(int32_t n, float) override { calls.push_back("change " + std::to_string(n)); }
+  void CreateAnimal2(platform::Vec3, platform::Quaternion, int32_t n) override {
+    calls.push_back("drop " + std::to_string(n));
+  }
+  void ReceiveAnimalPosAndVeloOthers(const AnimalMotionArrays& s) override {
+    calls.push_back("snapshot " + std::to_string(s.posX.size()));
+  }
+  void FixAnimalPositions(const AnimalPoseArrays& f) override { calls.push_back("fix " + std::to_string(f.posX.size())); }
+  void ReceiveOpponentFail() override { calls.push_back("fail"); }
+  void GoBackgroundOpponent() override { calls.push_back("away"); }
+  void ReturnBackgroundOpponent() override { calls.push_back("back"); }
+  void EmoteSendButtonAction(int32_t e, int32_t, int32_t) override { calls.push_back("emote " + std::to_string(e)); }
+  void ShrinkGround2(float, float) override { calls.push_back("shrink"); }
+  void SetIceModeGround(float) override { calls.push_back("ice"); }
+  std::vector<std::string> calls;
+};
+
+TEST(RemoteCallDispatch, ReachesThePortWithTheDecodedArguments) {
+  engine::Log log;
+  log.SetSink({});
+  RecordingPort port;
+  AnimalPoseArrays fix;
+  fix.animalNum = {0};
+  fix.posX = {0.5f};
+  fix.posY = {1.0f};
+  fix.rotationZ = {0.0f};
+  EXPECT_TRUE(DispatchRemoteCall(port, rpc::kStartGameAction, {std::string("Mio"), int32_t{90}, int32_t{50}, int32_t{4}}, log));
+  EXPECT_TRUE(DispatchRemoteCall(port, rpc::kCheckTurnLabel, {false}, log));
+  EXPECT_TRUE(DispatchRemoteCall(port, rpc::kFixAnimalPositions, EncodeFix(fix), log));
+  EXPECT_TRUE(DispatchRemoteCall(port, rpc::kSetIceModeGround, {0.0003f}, log));
+  EXPECT_FALSE(DispatchRemoteCall(port, rpc::kSetIceModeGround, {int32_t{1}}, log));
+  EXPECT_EQ(port.calls, (std::vector<std::string>{"start Mio", "turn false", "fix 1", "ice"}));
+}
+
+TEST(RemoteCalls, OnlyTheMasterMaySetTheGround) {
+  TwoClientHarness h;
+  ASSERT_TRUE(h.StartMatch());
+  MatchStage& masterStage = *h.gen(0).gameObject().GetComponent<MatchStage>();
+  const bool iceBefore = masterStage.isIceMode, shrinkBefore = masterStage.isShrink;
+  engine::LogCapture lines(h.rt(0).log());
+  h.photon(1).room()->SendRpc(platform::RpcTarget::Others, rpc::kSetIceModeGround, {0.0003f});
+  h.photon(1).room()->SendRpc(platform::RpcTarget::Others, rpc::kShrinkGround2, {0.2f, 0.25f});
+  h.Advance(1.0);
+  EXPECT_TRUE(lines.Contains("remote call SetIceModeGround ignored: only the room's master client sets the ground"));
+  EXPECT_TRUE(lines.Contains("remote call ShrinkGround2 ignored: only the room's master client sets the ground"));
+  EXPECT_EQ(masterStage.isIceMode, iceBefore);
+  EXPECT_EQ(masterStage.isShrink, shrinkBefore);
+}
+
 TEST(RemoteCalls, TheOtherSideCannotDropDuringThisClientsTurn) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());

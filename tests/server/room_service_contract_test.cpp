@@ -2,8 +2,8 @@
 // without and with delivery delay, and ENet against an in-process server.
 #include <gtest/gtest.h>
 
-#include "platform/room_protocol.h"
 #include "server/room_test_world.h"
+#include "wire/room_protocol.h"
 
 namespace zt::test {
 namespace {
@@ -306,7 +306,7 @@ TEST_P(RoomServiceContract, BadCallsAreRefusedBeforeTheyLeave) {
   EXPECT_FALSE(a->SendRpc(RpcTarget::All, "", {}));
   EXPECT_FALSE(a->SendRpc(RpcTarget::All, "Bad\nName", {}));
   EXPECT_FALSE(a->SendRpc(RpcTarget::All, "NaN", {std::numeric_limits<float>::quiet_NaN()}));
-  EXPECT_FALSE(a->SendRpc(RpcTarget::All, "Big", {std::vector<float>(platform::wire::kMaxArrayLength + 1, 1.0f)}));
+  EXPECT_FALSE(a->SendRpc(RpcTarget::All, "Big", {std::vector<float>(wire::kMaxArrayLength + 1, 1.0f)}));
   EXPECT_FALSE(a->SetLocalPlayerProperties({{"", 1}}));
   TestClient& lobby = Client();
   EXPECT_FALSE(lobby->SendRpc(RpcTarget::All, "Fine", {})) << "no room";
@@ -457,11 +457,11 @@ TEST_P(RoomServiceContract, ListenersMayLeaveDuringACallback) {
 
 // --- what a client cannot do, whatever bytes it sends --------------------------------------
 
-std::vector<uint8_t> Raw(const platform::wire::Message& m) { return platform::wire::Encode(m); }
+std::vector<uint8_t> Raw(const wire::Message& m) { return wire::Encode(m); }
 
 TEST_P(RoomServiceContract, AForgedSenderIsReplacedByTheSessionsActor) {
   auto [a, b] = Pair();
-  b.sendRaw(Raw(platform::wire::Rpc{RpcTarget::Others, 1, "ReceiveOpponentFail", {}}));
+  b.sendRaw(Raw(wire::Rpc{RpcTarget::Others, 1, "ReceiveOpponentFail", {}}));
   ASSERT_TRUE(world->RunUntil([&] { return !a.heard.rpcs.empty(); }));
   EXPECT_EQ(a.heard.rpcs[0].method, "ReceiveOpponentFail");
   EXPECT_EQ(a.heard.rpcs[0].sender, 2);
@@ -475,7 +475,7 @@ TEST_P(RoomServiceContract, ForeignObjectsAndPropertiesCannotBeTouched) {
   a->SetLocalPlayerProperties({{"userName", std::string("Alice")}});
   ASSERT_TRUE(world->Barrier(a, b));
 
-  namespace w = platform::wire;
+  namespace w = zt::wire;
   b.sendRaw(Raw(w::MirrorMove{id, {9, 9}, 45}));
   b.sendRaw(Raw(w::MirrorDestroy{id}));
   b.sendRaw(Raw(w::MirrorCreate{{w::MakeMirroredId(1, 99), 1, "animal5", {0, 0}, 0, 0}}));
@@ -497,7 +497,7 @@ TEST_P(RoomServiceContract, ForeignObjectsAndPropertiesCannotBeTouched) {
 
 TEST_P(RoomServiceContract, ANonMasterCannotCloseTheRoom) {
   auto [a, b] = Pair();
-  platform::wire::RoomUpdate close;
+  wire::RoomUpdate close;
   close.hasOpen = true;
   close.open = false;
   close.changed = {{"Stage", std::string("hijacked")}};
@@ -519,7 +519,7 @@ struct BadInput {
 };
 
 std::vector<BadInput> BadInputs() {
-  namespace w = platform::wire;
+  namespace w = zt::wire;
   std::vector<uint8_t> rpc = Raw(w::Rpc{RpcTarget::Others, 0, "EmoteSendButtonAction", {1, 2, 0}});
   std::vector<uint8_t> truncated(rpc.begin(), rpc.end() - 2);
   std::vector<uint8_t> trailing = rpc;
@@ -529,7 +529,7 @@ std::vector<BadInput> BadInputs() {
   const uint8_t nanBits[] = {0xca, 0x7f, 0xc0, 0x00, 0x00};
   std::copy(std::begin(nanBits), std::end(nanBits), nan.end() - 5);
   std::vector<uint8_t> oversized = Raw(w::Rpc{RpcTarget::Others, 0, "Big", {std::string(4000, 'x')}});
-  oversized.resize(platform::wire::kMaxMessageBytes + 100, 0xc0);
+  oversized.resize(wire::kMaxMessageBytes + 100, 0xc0);
   return {
       {"garbage", {0xde, 0xad, 0xbe, 0xef, 0x01}, "malformed message dropped"},
       {"empty", {}, "malformed message dropped: empty message"},
