@@ -9,18 +9,14 @@ namespace zt::platform::sqlite {
 
 namespace fs = std::filesystem;
 
-Statement::Statement(sqlite3* db, std::string_view sql) {
-  if (!db || sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
-    failed_ = true;
-  }
+Statement::Statement(sqlite3* db, std::string_view sql) { Prepare(db, sql); }
+
+Statement::Statement(Database& db, std::string_view sql) : stmt_(db.Cached(sql)), cached_(stmt_ != nullptr) {
+  if (!cached_) Prepare(db.handle(), sql);
 }
 
-Statement::Statement(Database& db, std::string_view sql) {
-  stmt_ = db.Cached(sql);
-  cached_ = stmt_ != nullptr;
-  if (!cached_ && sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
+void Statement::Prepare(sqlite3* db, std::string_view sql) {
+  if (!db || sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
     failed_ = true;

@@ -52,6 +52,8 @@ class Statement {
   std::vector<unsigned char> ColumnBlob(int column) const;
 
  private:
+  void Prepare(sqlite3* db, std::string_view sql);
+
   sqlite3_stmt* stmt_ = nullptr;
   bool failed_ = false;
   bool cached_ = false;

@@ -154,8 +154,8 @@ std::optional<StoredValue> SqliteObscuredStore::Tampered(std::string_view key, V
 std::optional<StoredValue> SqliteObscuredStore::Read(std::string_view key, ValueType type) const {
   if (!usable() || broken_) {
     const bool stored = db_ && table_.Has(db_.get(), key);
-    const bool failsClosed =
-        std::any_of(options_.failClosed.begin(), options_.failClosed.end(), [&](const auto& k) { return k.key == key; });
+    const auto& closed = options_.failClosed;
+    const bool failsClosed = std::any_of(closed.begin(), closed.end(), [&](const auto& k) { return k.key == key; });
     if (stored || failsClosed) return Tampered(key, type, kUnchecked);
     return std::nullopt;
   }
