@@ -27,7 +27,7 @@ TEST(DropRules, RefusedUntilSevenTenthsOfASecondAfterTheAnimalIsHung) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
   AnimalGenerator& g = h.gen(0);
-  ASSERT_TRUE(h.RunUntil([&] { return g.publisingnow; }, 8.0));  // CreateTopAnimal ran this frame
+  ASSERT_TRUE(h.RunUntil([&] { return g.drop().publisingnow; }, 8.0));  // CreateTopAnimal ran this frame
   const double hungAt = h.now();
   double acceptedAt = -1.0;
   h.RunUntil(
@@ -133,10 +133,10 @@ TEST(DropRules, TheMouseDropsAtTheTenthBelowAndStopsTheCountdownAtOnce) {
   ASSERT_TRUE(h.StartMatch());
   ASSERT_TRUE(h.RunUntil([&] { return h.ReadyToDrop(0); }, 8.0));
   AnimalGenerator& g = h.gen(0);
-  EXPECT_TRUE(g.doCountDown);
+  EXPECT_TRUE(g.drop().doCountDown);
   EXPECT_TRUE(g.DropTopAnimalMouse(1.27f));
-  EXPECT_FALSE(g.doCountDown);
-  EXPECT_EQ(g.nowTime, 0.0f);
+  EXPECT_FALSE(g.drop().doCountDown);
+  EXPECT_EQ(g.drop().nowTime, 0.0f);
   ASSERT_TRUE(h.RunUntil([&] { return !received.Named(rpc::kCreateAnimal2).empty(); }, 1.0));
   EXPECT_FLOAT_EQ(LastDrop(received, h.rt(1).log()).animalPos.x, 1.2f);
   EXPECT_FALSE(g.DropTopAnimalMouse(0.5f)) << "one drop per turn";

@@ -43,10 +43,13 @@ TEST(OpponentGone, BeforeTwoPlacementsTheMatchRestartsWithoutAResult) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
   PlayTurns(h, 1);
-  AnimalGenerator* before = &h.gen(0);
+  // The old controller's object is gone once the scene has loaded again; a new one may even
+  // sit at the same address.
+  const engine::ObjectRef before = h.gen(0).gameObject().weak();
   h.rt(1).services().Get<platform::RoomService>()->Disconnect();
 
-  ASSERT_TRUE(h.RunUntil([&] { return h.FindGen(0) != before; }, 8.0)) << "the game scene loads again";
+  ASSERT_TRUE(h.RunUntil([&] { return before.expired() && h.FindGen(0) != nullptr; }, 8.0))
+      << "the game scene loads again";
   platform::Stores& stores = core::StoresOf(h.rt(0));
   EXPECT_EQ(keys::Read(stores, keys::kiregati_count), 0);
   EXPECT_EQ(keys::Read(stores, keys::PlayingNow2), 0);
