@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <random>
 
-#include "bot/bot_options.h"
 #include "core/localisation/localize_manager.h"
+#include "headless/host_port.h"
 #include "match/match_client.h"
 #include "match/stage/ground_setting_director.h"
 #include "platform/enet/enet_room_service.h"
@@ -15,7 +15,7 @@ namespace zt::app {
 
 std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
   platform::EnetRoomServiceOptions rooms;
-  const auto hostPort = bot::SplitHostPort(options.rooms);
+  const auto hostPort = headless::SplitHostPort(options.rooms);
   if (hostPort) std::tie(rooms.host, rooms.port) = *hostPort;
   if (!hostPort) {
     std::fprintf(stderr, "ziptumble: --rooms wants HOST:PORT, not \"%s\"\n", options.rooms.c_str());

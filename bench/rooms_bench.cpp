@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "platform/room_protocol.h"
 #include "server/rooms/room_logic.h"
+#include "wire/room_protocol.h"
 
 namespace {
 
-namespace wire = zt::platform::wire;
+namespace wire = zt::wire;
 using zt::server::SessionId;
 
 // Counts what would go on the wire.
@@ -44,7 +44,7 @@ wire::Rpc Snapshot(int animals) {
     velocity.push_back({0.01f, -0.2f});
     angular.push_back(3.25f);
   }
-  return {zt::platform::RpcTarget::All, 0, "ReceiveAnimalPosAndVeloOthers", {index, x, y, rot, velocity, angular}};
+  return {zt::wire::RpcTarget::All, 0, "ReceiveAnimalPosAndVeloOthers", {index, x, y, rot, velocity, angular}};
 }
 
 struct Server {
@@ -85,7 +85,7 @@ BENCHMARK(BM_RelaySnapshotToAll)->Args({1, 10})->Args({1000, 10})->Args({1000, 6
 void BM_RelaySmallCallToOthers(benchmark::State& state) {
   Server server(1000);
   const std::vector<uint8_t> bytes =
-      wire::Encode(wire::Rpc{zt::platform::RpcTarget::Others, 0, "checkTurnLabel", {false}});
+      wire::Encode(wire::Rpc{zt::wire::RpcTarget::Others, 0, "checkTurnLabel", {false}});
   size_t i = 0;
   for (auto _ : state) {
     server.logic.Receive(server.droppers[i], bytes);

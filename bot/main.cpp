@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bot/bot_options.h"
-#include "bot/headless_run.h"
+#include "headless/headless_run.h"
 #include "core/device_runtime.h"
 #include "match/game_scene_names.h"
 #include "match/match_client.h"
@@ -17,18 +17,22 @@
 int main(int argc, char** argv) {
   using namespace zt;
   const bot::BotParseResult parsed = bot::ParseBotOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.help) {
+    std::fputs(bot::BotUsage().c_str(), stdout);
+    return 0;
+  }
   if (!parsed.options) {
     std::fprintf(stderr, "ziptumble-bot: %s\n%s", parsed.error.c_str(), bot::BotUsage().c_str());
     return 2;
   }
   const bot::BotOptions& o = *parsed.options;
 
-  bot::HeadlessOptions run;
+  headless::HeadlessOptions run;
   run.mode = o.keyword.empty() ? core::GameModeType::Rate : core::GameModeType::Friend;
   run.keyword = o.keyword;
   run.matches = o.matches;
   run.autoplay = true;
-  bot::ApplyHeadlessEnvironment(run, [](const std::string& why) { std::fprintf(stderr, "ziptumble-bot: %s\n", why.c_str()); });
+  headless::ApplyHeadlessEnvironment(run, [](const std::string& why) { std::fprintf(stderr, "ziptumble-bot: %s\n", why.c_str()); });
   // The command line wins over the environment.
   if (o.timeoutSeconds) run.timeoutSeconds = o.timeoutSeconds;
   if (!o.dumpTowersFile.empty()) run.dumpTowersFile = o.dumpTowersFile;
@@ -53,7 +57,5 @@ int main(int argc, char** argv) {
   // The bot has no title: a match that loses its room service lands in this empty scene and
   // the run goes back to matchmaking from there.
   runtime->RegisterScene(std::string(match::scene_names::kTitleScene), [](engine::Runtime&) {});
-  // The backend is not reached by the match yet; the address is kept for when it is.
-  runtime->log().Debug("ziptumble-bot: backend " + o.backend);
-  return bot::RunHeadless(*runtime, run);
+  return headless::RunHeadless(*runtime, run);
 }

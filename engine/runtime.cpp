@@ -12,6 +12,7 @@ Runtime::Runtime(RuntimeOptions options)
       log_(options.name),
       random_(options.seed),
       clock_(options.clock ? options.clock : std::make_shared<SystemWallClock>()),
+      timeZone_(options.timeZone),
       tweens_(std::make_unique<TweenManager>()),
       physics_(std::make_unique<PhysicsWorld>(*this)),
       screenSize_(options.screenSize),

@@ -13,6 +13,7 @@
 
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/local_time.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -29,6 +30,7 @@ struct RuntimeOptions {
   std::string name;                   // log prefix, e.g. "A" and "B" in two-client tests
   uint64_t seed = 0x5eed5eedULL;      // the shared random generator
   std::shared_ptr<WallClock> clock;   // time of day; the system clock when empty
+  TimeZone timeZone = TimeZone::System();  // how the time of day reads as a local date and time
   Vec2 screenSize{1125, 2436};        // pixels
 };
 
@@ -50,6 +52,9 @@ class Runtime {
 
   const FrameTime& time() const { return time_; }
   WallClock& wallClock() { return *clock_; }
+  // The device's local time zone: rt.timeZone().ToLocal(rt.wallClock().Now()) is its local time.
+  const TimeZone& timeZone() const { return timeZone_; }
+  void SetTimeZone(TimeZone zone) { timeZone_ = zone; }
   Log& log() { return log_; }
   Random& random() { return random_; }
   Scheduler& scheduler() { return scheduler_; }
@@ -120,6 +125,7 @@ class Runtime {
   Log log_;
   Random random_;
   std::shared_ptr<WallClock> clock_;
+  TimeZone timeZone_;
   FrameTime time_;
   float fixedAccumulator_ = 0.0f;
   Scheduler scheduler_;

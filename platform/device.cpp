@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <cstdint>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/local_time.h"
 #include "engine/log.h"
 
 namespace zt::platform {
@@ -102,6 +104,19 @@ class SettingsReader {
     out = v->get<int>();
     return true;
   }
+  void UtcOffset(std::optional<int>& out) const {
+    const json* v = Member("utcOffsetMinutes");
+    if (!v) return;
+    // An unsigned value is compared as one: read as signed a huge one would wrap into the range.
+    const bool valid = v->is_number_unsigned()
+                           ? v->get<uint64_t>() <= static_cast<uint64_t>(engine::TimeZone::kMaxOffsetMinutes)
+                           : v->is_number_integer() && engine::TimeZone::IsValidOffset(v->get<int64_t>());
+    if (!valid) {
+      Reject("utcOffsetMinutes", "not a whole number of minutes from -720 to 840");
+      return;
+    }
+    out = v->get<int>();
+  }
   template <class Enum, size_t N>
   void Named(const char* name, const std::array<std::string_view, N>& names, Enum& out) const {
     std::string text;
@@ -152,6 +167,7 @@ void Apply(const json& doc, DeviceInfo& info, engine::Log& log) {
   if (!r.SafeArea(info.safeArea) && (width || height)) info.safeArea = FullScreen(info.screenWidth, info.screenHeight);
   r.Named("reachability", kReachabilityNames, info.reachability);
   r.String("appVersion", info.appVersion);
+  r.UtcOffset(info.utcOffsetMinutes);
 }
 
 std::optional<json> ParseObject(std::string_view text) {

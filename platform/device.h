@@ -34,6 +34,9 @@ struct DeviceInfo {
   engine::Rect safeArea{{562.5f, 1218.0f}, {1125.0f, 2436.0f}};
   Reachability reachability = Reachability::ViaLocalArea;
   std::string appVersion = "1.0.0";
+  // The local time zone as minutes east of UTC (Tokyo 540); empty: the machine's own zone.
+  // CreateDeviceRuntime gives it to the runtime, whose timeZone() the game reads.
+  std::optional<int> utcOffsetMinutes;
 };
 
 // Presets by the command line's device kinds: "iphone-x", "ipad", "android", "desktop".
@@ -51,7 +54,8 @@ std::string_view SystemLanguageCode(SystemLanguage language);
 //   {"device": "iphone-x", "platform": "IPhone|Android|Other", "model": "iPhone10,3",
 //    "uniqueIdentifier": "...", "systemLanguage": "ja", "screenWidth": 1125,
 //    "screenHeight": 2436, "safeArea": {"x": 0, "y": 102, "width": 1125, "height": 2202},
-//    "reachability": "NotReachable|ViaCarrier|ViaLocalArea", "appVersion": "1.0.0"}
+//    "reachability": "NotReachable|ViaCarrier|ViaLocalArea", "appVersion": "1.0.0",
+//    "utcOffsetMinutes": 540}
 // A changed screen without a "safeArea" gets a full-screen safe area. A bad field is
 // logged and skipped; a file that is not a JSON object is logged and the preset is used
 // as it is (and the file is left alone). Without a "uniqueIdentifier" member a random one is

@@ -12,51 +12,23 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "wire/room_types.h"
 
 namespace zt::platform {
 
-struct Vec3 {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  constexpr bool operator==(const Vec3&) const = default;
-};
-
-struct Quaternion {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  float w = 1.0f;
-  constexpr bool operator==(const Quaternion&) const = default;
-};
-
-// One argument of a remote call: the serialiser's types, nothing else travels.
-using RpcValue = std::variant<bool, int32_t, float, std::string, std::vector<int32_t>, std::vector<float>,
-                              std::vector<engine::Vec2>, Vec3, Quaternion>;
-using RpcArgs = std::vector<RpcValue>;
-
-// Room and player custom properties.
-using PropertyValue = std::variant<bool, int32_t, float, std::string>;
-using Properties = std::map<std::string, PropertyValue, std::less<>>;
-
-// Reads a property of type T, or `def` when it is missing or of another type.
-template <class T>
-T GetProperty(const Properties& props, std::string_view key, T def) {
-  auto it = props.find(key);
-  if (it == props.end()) return def;
-  const T* v = std::get_if<T>(&it->second);
-  return v ? *v : def;
-}
-inline std::string GetProperty(const Properties& props, std::string_view key, const char* def) {
-  return GetProperty<std::string>(props, key, std::string(def));
-}
-
-struct RoomOptions {
-  int32_t maxPlayers = 2;
-  bool isOpen = true;
-  bool isVisible = true;
-  Properties customProperties;
-};
+// The values the room service carries are the wire's own; the game names them from here.
+using wire::GetProperty;
+using wire::MirroredId;
+using wire::MirroredObject;
+using wire::Properties;
+using wire::PropertyValue;
+using wire::Quaternion;
+using wire::RoomErrorCode;
+using wire::RoomOptions;
+using wire::RpcArgs;
+using wire::RpcTarget;
+using wire::RpcValue;
+using wire::Vec3;
 
 struct RemotePlayer {
   int32_t actorNumber = 0;  // 1, 2, ... in join order within the room
@@ -64,8 +36,6 @@ struct RemotePlayer {
   bool isLocal = false;
   Properties properties;
 };
-
-enum class RpcTarget { Others, All };  // All comes back to the sender too, in order with the rest
 
 // Why a connection ended.
 enum class DisconnectCause {
@@ -77,29 +47,7 @@ enum class DisconnectCause {
 };
 std::string_view DisconnectCauseName(DisconnectCause cause);
 
-// Why a join or create was refused.
-enum class RoomErrorCode : int32_t {
-  NoRoomAvailable = 1,  // join-random found no open, visible room with a free seat
-  RoomFull = 2,
-  RoomClosed = 3,
-  RoomNotFound = 4,
-  NameTaken = 5,
-  InvalidRequest = 6,  // bad name or options, or the client was not where the request needs it
-  NotReady = 7,        // not connected, or another operation is under way
-};
 std::string_view RoomErrorName(RoomErrorCode code);
-
-// Mirrored objects: ids are unique in a room and name their owner.
-using MirroredId = int64_t;
-
-struct MirroredObject {
-  MirroredId id = 0;
-  int32_t ownerActor = 0;
-  std::string templateName;
-  engine::Vec2 position;
-  float z = 0.0f;
-  float rotation = 0.0f;  // degrees about z
-};
 
 enum class ClientState {
   Disconnected,
@@ -171,6 +119,17 @@ class RoomService {
   // An empty name lets the server pick one.
   virtual bool CreateRoom(std::string_view name, const RoomOptions& options) = 0;
   virtual bool JoinOrCreateRoom(std::string_view name, const RoomOptions& options) = 0;
+  // Matchmaking in one request the server decides at once, so two players who search the same
+  // population together always end in one room: a room join-random would take, or else the
+  // room `name` (a free one when empty) made with `options`. A join answers as a random join
+  // (OnJoinedRoom), a creation as a create (OnCreatedRoom, OnJoinedRoom), a refusal as
+  // OnCreateRoomFailed. `creatorProperties` join the local player's properties only when
+  // this client creates the room.
+  virtual bool JoinRandomOrCreateRoom(std::string_view name, const RoomOptions& options,
+                                      const Properties& creatorProperties) = 0;
+  bool JoinRandomOrCreateRoom(std::string_view name, const RoomOptions& options) {
+    return JoinRandomOrCreateRoom(name, options, {});
+  }
   virtual bool JoinRoom(std::string_view name) = 0;
   virtual bool LeaveRoom() = 0;
 

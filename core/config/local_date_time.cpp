@@ -1,7 +1,6 @@
 #include "core/config/local_date_time.h"
 
 #include <cctype>
-#include <ctime>
 
 namespace zt::core {
 
@@ -36,13 +35,6 @@ class Cursor {
   size_t pos_ = 0;
 };
 
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -51,7 +43,7 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-std::optional<engine::TimePoint> ParseLocalDateTime(std::string_view text) {
+std::optional<engine::TimePoint> ParseLocalDateTime(std::string_view text, const engine::TimeZone& zone) {
   Cursor in(Trim(text));
   const auto year = in.Number(4, 4);
   if (!year) return std::nullopt;
@@ -79,24 +71,12 @@ std::optional<engine::TimePoint> ParseLocalDateTime(std::string_view text) {
     if (!in.done()) return std::nullopt;
   }
 
-  if (*month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month)) return std::nullopt;
-  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
-
-  return LocalDateTime(*year, *month, *day, hour, minute, second);
+  return LocalDateTime(zone, *year, *month, *day, hour, minute, second);
 }
 
-std::optional<engine::TimePoint> LocalDateTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;  // let the time zone decide summer time
-  const std::time_t t = std::mktime(&tm);
-  if (t == static_cast<std::time_t>(-1)) return std::nullopt;
-  return std::chrono::system_clock::from_time_t(t);
+std::optional<engine::TimePoint> LocalDateTime(const engine::TimeZone& zone, int year, int month, int day, int hour,
+                                               int minute, int second) {
+  return zone.FromLocal({year, month, day, hour, minute, second, 0});
 }
 
 }  // namespace zt::core

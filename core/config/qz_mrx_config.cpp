@@ -61,7 +61,7 @@ bool QZMrxConfig::IsNotForReplayDevice() const { return AndroidModelMatches(Devi
 bool QZMrxConfig::IsEnableEventPlay() const {
   engine::Runtime& rt = runtime();
   const std::string stored = keys::Read(StoresOf(rt), keys::EventEndDateStr);
-  const auto end = ParseLocalDateTime(stored);
+  const auto end = ParseLocalDateTime(stored, rt.timeZone());
   if (!end) {
     rt.log().Debug("IsEnableEventPlay: no usable event end \"" + stored + "\"");
     return false;

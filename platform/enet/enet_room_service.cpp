@@ -91,7 +91,7 @@ void EnetRoomService::PumpLink() {
         const bool wasUp = up_;
         DestroyHost();
         if (!wasUp) return LinkDown(DisconnectCause::ConnectFailed);
-        return LinkDown(event.data == kEnetClosedByServer ? DisconnectCause::ServerDisconnect
+        return LinkDown(event.data == wire::kClosedByServer ? DisconnectCause::ServerDisconnect
                                                           : DisconnectCause::ConnectionLost);
       }
       case ENET_EVENT_TYPE_NONE: break;

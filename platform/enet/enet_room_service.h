@@ -22,9 +22,6 @@ struct EnetRoomServiceOptions {
   uint32_t timeoutMaximumMs = 15000;
 };
 
-// The data of an ENet disconnect sent by the server when it ends a session itself.
-inline constexpr uint32_t kEnetClosedByServer = 1;
-
 class EnetRoomService final : public RoomClient {
  public:
   EnetRoomService(engine::Log& log, EnetRoomServiceOptions options = {});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "platform/test_support/temp_dir.h"
@@ -73,6 +75,18 @@ TEST(DeviceRuntime, AnOverrideIsUsedAsItIs) {
 
   DeviceOf(*r).reachability = platform::Reachability::NotReachable;  // a test turns the network off
   EXPECT_EQ(r->services().Require<platform::DeviceInfo>().reachability, platform::Reachability::NotReachable);
+}
+
+TEST(DeviceRuntime, TheProfilesTimeZoneIsTheRuntimesAndTheMachinesWhenUnset) {
+  testing::TempDir tokyo;
+  std::ofstream(tokyo.path() / "device.json") << R"({"uniqueIdentifier": "t", "utcOffsetMinutes": 540})";
+  auto r = CreateDeviceRuntime({.name = "A", .profileDir = tokyo.path()});
+  EXPECT_EQ(r->timeZone(), engine::TimeZone::FixedOffset(540));
+  const auto noonUtc = std::chrono::system_clock::from_time_t(1704110400);  // 2024-01-01T12:00:00Z
+  EXPECT_EQ(r->timeZone().ToLocal(noonUtc).hour, 21);
+
+  auto unset = CreateDeviceRuntime({.name = "B", .inMemoryStores = true});
+  EXPECT_EQ(unset->timeZone(), engine::TimeZone::System());
 }
 
 TEST(DeviceRuntime, AnUnknownKindRunsAsTheDesktop) {

@@ -150,6 +150,24 @@ TEST_F(DeviceSettings, BadFieldsAreLoggedAndSkipped) {
     EXPECT_TRUE(capture_.Contains(std::string("\"") + field + "\" ignored")) << field;
 }
 
+TEST_F(DeviceSettings, TheTimeZoneIsAnOffsetWithinTheWorldsZones) {
+  struct Case {
+    const char* member;  // the "utcOffsetMinutes" member as written, or nothing
+    std::optional<int> expected;
+  };
+  for (const Case& c : {Case{nullptr, std::nullopt}, Case{"540", 540}, Case{"-300", -300}, Case{"-720", -720},
+                        Case{"840", 840}, Case{"0", 0}, Case{"841", std::nullopt}, Case{"-721", std::nullopt},
+                        Case{"\"540\"", std::nullopt}, Case{"5.5", std::nullopt},
+                        Case{"18446744073709551615", std::nullopt}}) {
+    SCOPED_TRACE(c.member ? c.member : "absent");
+    const std::string member = c.member ? std::string(R"(, "utcOffsetMinutes": )") + c.member : "";
+    WriteFile(File(), R"({"uniqueIdentifier": "id")" + member + "}");
+    engine::LogCapture lines(log_);
+    EXPECT_EQ(LoadDeviceInfo(dir_.path(), "iphone-x", log_).utcOffsetMinutes, c.expected);
+    EXPECT_EQ(lines.Contains("\"utcOffsetMinutes\" ignored"), c.member && !c.expected);
+  }
+}
+
 TEST_F(DeviceSettings, MalformedJsonGivesThePresetAndLeavesTheFileAlone) {
   for (const char* text : {"{\"model\": \"x\",", "[1, 2]", "not json at all"}) {
     SCOPED_TRACE(text);

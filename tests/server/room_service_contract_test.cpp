@@ -2,8 +2,8 @@
 // without and with delivery delay, and ENet against an in-process server.
 #include <gtest/gtest.h>
 
-#include "platform/room_protocol.h"
 #include "server/room_test_world.h"
+#include "wire/room_protocol.h"
 
 namespace zt::test {
 namespace {
@@ -143,6 +143,63 @@ TEST_P(RoomServiceContract, JoinOrCreateMakesTheRoomOnceAndCreateRefusesATakenNa
   EXPECT_EQ(c.heard.failures, std::vector<RoomErrorCode>{RoomErrorCode::NameTaken});
   EXPECT_TRUE(c.heard.Has("createFailed"));
   EXPECT_FALSE(c->JoinOrCreateRoom("", {})) << "join-or-create needs a name";
+}
+
+// Both requests are on their way before the server has answered either: the server alone
+// decides, so they meet in the room the first one made.
+TEST_P(RoomServiceContract, TwoSearchesSentTogetherMeetInOneRoom) {
+  TestClient& a = Client();
+  TestClient& b = Client();
+  a->SetLocalPlayerProperties({{"userName", std::string("Alice")}});
+  b->SetLocalPlayerProperties({{"userName", std::string("Bob")}});
+  const Properties creatorOnly{{"gameplayid", std::string("abcdefghijklmno")}};
+  ASSERT_TRUE(a->JoinRandomOrCreateRoom("room-of-a", {}, creatorOnly));
+  ASSERT_TRUE(b->JoinRandomOrCreateRoom("room-of-b", {}, creatorOnly));
+  EXPECT_FALSE(a->JoinRandomOrCreateRoom("again", {})) << "one request at a time";
+  ASSERT_TRUE(world->RunUntil([&] { return a->PlayerCount() == 2 && b->PlayerCount() == 2; }));
+  EXPECT_EQ(a->RoomName(), b->RoomName());
+  EXPECT_EQ(RoomsOf(kVersion), 1u);
+
+  ASSERT_NE(a.heard.Has("created"), b.heard.Has("created")) << "exactly one made the room";
+  TestClient& creator = a.heard.Has("created") ? a : b;
+  TestClient& joiner = &creator == &a ? b : a;
+  EXPECT_EQ(creator->RoomName(), &creator == &a ? "room-of-a" : "room-of-b");
+  EXPECT_TRUE(creator->IsMasterClient());
+  // The creator hears a create, the joiner a plain join, as their separate calls would.
+  const std::vector<std::string> createdThenJoined{"connected", "lobby", "created", "joined", "entered:2"};
+  EXPECT_EQ(creator.heard.events, createdThenJoined);
+  EXPECT_EQ(joiner.heard.events, (std::vector<std::string>{"connected", "lobby", "joined"}));
+  EXPECT_TRUE(creator.heard.failures.empty() && joiner.heard.failures.empty());
+
+  // Only the creator took the creator's properties, on both sides.
+  EXPECT_EQ(platform::GetProperty(creator->LocalPlayerProperties(), "gameplayid", ""), "abcdefghijklmno");
+  EXPECT_FALSE(joiner->LocalPlayerProperties().contains("gameplayid"));
+  const platform::RemotePlayer* master = joiner->FindPlayer(joiner->MasterClientActorNumber());
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(platform::GetProperty(master->properties, "gameplayid", ""), "abcdefghijklmno");
+  ASSERT_EQ(creator.heard.entered.size(), 1u);
+  EXPECT_FALSE(creator.heard.entered[0].properties.contains("gameplayid"));
+  EXPECT_TRUE(creator.heard.entered[0].properties.contains("userName"));
+}
+
+TEST_P(RoomServiceContract, ASearchForANameAFullRoomHoldsIsRefusedAndTheNextNameWorks) {
+  auto [a, b] = Pair();
+  TestClient& c = Client();
+  ASSERT_TRUE(c->JoinRandomOrCreateRoom(a->RoomName(), {}, {{"gameplayid", std::string("x")}}));
+  ASSERT_TRUE(world->RunUntil([&] { return !c.heard.failures.empty(); }));
+  EXPECT_EQ(c.heard.failures, std::vector<RoomErrorCode>{RoomErrorCode::RoomFull});
+  EXPECT_EQ(c.heard.events.back(), "createFailed");
+  EXPECT_TRUE(c->InLobby());
+  EXPECT_FALSE(c->LocalPlayerProperties().contains("gameplayid")) << "a refused creation adds nothing";
+
+  ASSERT_TRUE(c->JoinRandomOrCreateRoom("another", {}));
+  ASSERT_TRUE(world->RunUntil([&] { return c->InRoom(); }));
+  EXPECT_TRUE(c.heard.Has("created"));
+  EXPECT_EQ(c->RoomName(), "another");
+  EXPECT_EQ(c->PlayerCount(), 1);
+  EXPECT_FALSE(c->JoinRandomOrCreateRoom("third", {})) << "refused on the spot outside the lobby";
+  world->Settle();
+  EXPECT_EQ(a->PlayerCount(), 2);
 }
 
 TEST_P(RoomServiceContract, TheCreatorIsMasterAndTheNextByJoinOrderTakesOver) {
@@ -306,7 +363,7 @@ TEST_P(RoomServiceContract, BadCallsAreRefusedBeforeTheyLeave) {
   EXPECT_FALSE(a->SendRpc(RpcTarget::All, "", {}));
   EXPECT_FALSE(a->SendRpc(RpcTarget::All, "Bad\nName", {}));
   EXPECT_FALSE(a->SendRpc(RpcTarget::All, "NaN", {std::numeric_limits<float>::quiet_NaN()}));
-  EXPECT_FALSE(a->SendRpc(RpcTarget::All, "Big", {std::vector<float>(platform::wire::kMaxArrayLength + 1, 1.0f)}));
+  EXPECT_FALSE(a->SendRpc(RpcTarget::All, "Big", {std::vector<float>(wire::kMaxArrayLength + 1, 1.0f)}));
   EXPECT_FALSE(a->SetLocalPlayerProperties({{"", 1}}));
   TestClient& lobby = Client();
   EXPECT_FALSE(lobby->SendRpc(RpcTarget::All, "Fine", {})) << "no room";
@@ -457,11 +514,11 @@ TEST_P(RoomServiceContract, ListenersMayLeaveDuringACallback) {
 
 // --- what a client cannot do, whatever bytes it sends --------------------------------------
 
-std::vector<uint8_t> Raw(const platform::wire::Message& m) { return platform::wire::Encode(m); }
+std::vector<uint8_t> Raw(const wire::Message& m) { return wire::Encode(m); }
 
 TEST_P(RoomServiceContract, AForgedSenderIsReplacedByTheSessionsActor) {
   auto [a, b] = Pair();
-  b.sendRaw(Raw(platform::wire::Rpc{RpcTarget::Others, 1, "ReceiveOpponentFail", {}}));
+  b.sendRaw(Raw(wire::Rpc{RpcTarget::Others, 1, "ReceiveOpponentFail", {}}));
   ASSERT_TRUE(world->RunUntil([&] { return !a.heard.rpcs.empty(); }));
   EXPECT_EQ(a.heard.rpcs[0].method, "ReceiveOpponentFail");
   EXPECT_EQ(a.heard.rpcs[0].sender, 2);
@@ -475,7 +532,7 @@ TEST_P(RoomServiceContract, ForeignObjectsAndPropertiesCannotBeTouched) {
   a->SetLocalPlayerProperties({{"userName", std::string("Alice")}});
   ASSERT_TRUE(world->Barrier(a, b));
 
-  namespace w = platform::wire;
+  namespace w = zt::wire;
   b.sendRaw(Raw(w::MirrorMove{id, {9, 9}, 45}));
   b.sendRaw(Raw(w::MirrorDestroy{id}));
   b.sendRaw(Raw(w::MirrorCreate{{w::MakeMirroredId(1, 99), 1, "animal5", {0, 0}, 0, 0}}));
@@ -497,7 +554,7 @@ TEST_P(RoomServiceContract, ForeignObjectsAndPropertiesCannotBeTouched) {
 
 TEST_P(RoomServiceContract, ANonMasterCannotCloseTheRoom) {
   auto [a, b] = Pair();
-  platform::wire::RoomUpdate close;
+  wire::RoomUpdate close;
   close.hasOpen = true;
   close.open = false;
   close.changed = {{"Stage", std::string("hijacked")}};
@@ -519,7 +576,7 @@ struct BadInput {
 };
 
 std::vector<BadInput> BadInputs() {
-  namespace w = platform::wire;
+  namespace w = zt::wire;
   std::vector<uint8_t> rpc = Raw(w::Rpc{RpcTarget::Others, 0, "EmoteSendButtonAction", {1, 2, 0}});
   std::vector<uint8_t> truncated(rpc.begin(), rpc.end() - 2);
   std::vector<uint8_t> trailing = rpc;
@@ -529,7 +586,7 @@ std::vector<BadInput> BadInputs() {
   const uint8_t nanBits[] = {0xca, 0x7f, 0xc0, 0x00, 0x00};
   std::copy(std::begin(nanBits), std::end(nanBits), nan.end() - 5);
   std::vector<uint8_t> oversized = Raw(w::Rpc{RpcTarget::Others, 0, "Big", {std::string(4000, 'x')}});
-  oversized.resize(platform::wire::kMaxMessageBytes + 100, 0xc0);
+  oversized.resize(wire::kMaxMessageBytes + 100, 0xc0);
   return {
       {"garbage", {0xde, 0xad, 0xbe, 0xef, 0x01}, "malformed message dropped"},
       {"empty", {}, "malformed message dropped: empty message"},

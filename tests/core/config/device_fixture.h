@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,6 +23,7 @@ struct DeviceSpec {
   int height = 2532;
   float safeAreaHeight = -1.0f;  // below 0: the whole screen
   platform::SystemLanguage language = platform::SystemLanguage::English;
+  std::optional<int> utcOffsetMinutes{};  // empty: the machine's zone
 };
 
 inline platform::DeviceInfo MakeDeviceInfo(const DeviceSpec& spec) {
@@ -34,6 +36,7 @@ inline platform::DeviceInfo MakeDeviceInfo(const DeviceSpec& spec) {
   const float w = static_cast<float>(spec.width);
   const float h = spec.safeAreaHeight < 0.0f ? static_cast<float>(spec.height) : spec.safeAreaHeight;
   info.safeArea = {{w * 0.5f, h * 0.5f}, {w, h}};
+  info.utcOffsetMinutes = spec.utcOffsetMinutes;
   return info;
 }
 

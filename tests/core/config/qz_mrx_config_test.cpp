@@ -4,8 +4,6 @@
 
 #include "core/config/local_date_time.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -173,15 +171,17 @@ TEST(QZMrxConfigQuirks, ReplayNeedsRecorderSwitchesAndAnUnlistedDevice) {
 
 // ---- event period ------------------------------------------------------------------
 
-engine::TimePoint Local(int year, int month, int day, int hour, int minute, int second) {
-  return *core::LocalDateTime(year, month, day, hour, minute, second);
+constexpr int kTokyo = 9 * 60;
+
+engine::TimePoint TokyoTime(int year, int month, int day, int hour, int minute, int second) {
+  return *core::LocalDateTime(engine::TimeZone::FixedOffset(kTokyo), year, month, day, hour, minute, second);
 }
 
 class EventPeriod : public ::testing::Test {
  protected:
   void SetUp() override {
-    clock_ = std::make_shared<engine::ManualWallClock>(Local(2024, 3, 31, 23, 59, 59), false);
-    rt_ = MakePhone({}, clock_);
+    clock_ = std::make_shared<engine::ManualWallClock>(TokyoTime(2024, 3, 31, 23, 59, 59), false);
+    rt_ = MakePhone({.utcOffsetMinutes = kTokyo}, clock_);
     rt_->log().SetLevel(engine::LogLevel::Debug);
     rt_->log().SetSink({});  // the lines go to the captures only
   }
@@ -200,7 +200,7 @@ TEST_F(EventPeriod, RunsUpToAndIncludingTheEnd) {
   clock_->AdvanceBy(std::chrono::seconds(1));
   EXPECT_FALSE(EnabledWith("2024/03/31 23:59:59"));
   EXPECT_TRUE(lines.Contains("end event mode"));
-  clock_->Set(Local(2024, 2, 29, 12, 0, 0));
+  clock_->Set(TokyoTime(2024, 2, 29, 12, 0, 0));
   EXPECT_TRUE(EnabledWith("2024/03/31 23:59:59"));
 }
 
@@ -222,27 +222,24 @@ TEST_F(EventPeriod, MissingOrMalformedEndsAreOff) {
   }
 }
 
-// The stored end is local time: in Tokyo (UTC+9) "2024/01/01 09:00:00" is 00:00 UTC.
-TEST(EventPeriodTimeZone, EndIsReadAsLocalTime) {
-  const char* previous = std::getenv("TZ");
-  const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
-  setenv("TZ", "JST-9", 1);
-  tzset();
-
-  auto clock = std::make_shared<engine::ManualWallClock>(engine::TimePoint{}, false);
-  auto rt = MakePhone({}, clock);
-  keys::Write(StoresOf(*rt), keys::EventEndDateStr, "2024/01/01 09:00:00");
+// The stored end is the device's local time: one moment is after the end in Tokyo (UTC+9)
+// and before it in London, two phones in one process.
+TEST(EventPeriodTimeZone, EndIsReadInTheDevicesZone) {
   const auto midnightUtc = std::chrono::system_clock::from_time_t(1704067200);  // 2024-01-01T00:00:00Z
-  clock->Set(midnightUtc);
-  const bool atEnd = QZMrxConfig::Instance(*rt).IsEnableEventPlay();
-  clock->Set(midnightUtc + std::chrono::seconds(1));
-  const bool afterEnd = QZMrxConfig::Instance(*rt).IsEnableEventPlay();
-
-  if (saved) setenv("TZ", saved->c_str(), 1);
-  else unsetenv("TZ");
-  tzset();
-  EXPECT_TRUE(atEnd);
-  EXPECT_FALSE(afterEnd);
+  struct Case {
+    int utcOffsetMinutes;
+    engine::TimePoint lastMomentOn;
+  };
+  for (const Case& c : {Case{kTokyo, midnightUtc}, Case{0, midnightUtc + std::chrono::hours(9)},
+                        Case{-5 * 60, midnightUtc + std::chrono::hours(14)}}) {
+    SCOPED_TRACE(c.utcOffsetMinutes);
+    auto clock = std::make_shared<engine::ManualWallClock>(c.lastMomentOn, false);
+    auto rt = MakePhone({.utcOffsetMinutes = c.utcOffsetMinutes}, clock);
+    keys::Write(StoresOf(*rt), keys::EventEndDateStr, "2024/01/01 09:00:00");
+    EXPECT_TRUE(QZMrxConfig::Instance(*rt).IsEnableEventPlay());
+    clock->AdvanceBy(std::chrono::seconds(1));
+    EXPECT_FALSE(QZMrxConfig::Instance(*rt).IsEnableEventPlay());
+  }
 }
 
 }  // namespace
