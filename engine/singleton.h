@@ -49,7 +49,7 @@ class SingletonComponent : public Component {
   void OnDestroy() final {
     if (duplicate_) return;
     OnInstanceDestroy();
-    runtime().instances().Unregister<T>(static_cast<T*>(this));
+    runtime().instances().template Unregister<T>(static_cast<T*>(this));
   }
 
  protected:

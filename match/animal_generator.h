@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@
 #include "engine/math.h"
 #include "core/localisation/mrx_language.h"
 #include "engine/tween/tween.h"
+#include "match/controller/animal_pile.h"
+#include "match/controller/background_rules.h"
+#include "match/controller/strict_sync.h"
 #include "match/controller/match_watchdogs.h"
 #include "match/match_tags.h"
 #include "match/remote_calls.h"
@@ -35,19 +39,17 @@ class MatchStage;
 class MirroredObjects;
 class PhotonManager;
 
-// One received motion snapshot of the dropper's pile.
-struct FieldAnimalsState {
-  int32_t indexnum = 0;
-  std::vector<float> posXArray;
-  std::vector<float> posYArray;
-  std::vector<float> rotationArray;
-  std::vector<engine::Vec2> velocityArray;
-  std::vector<float> angularVelocityArray;
-  std::vector<engine::ObjectRef> animalList;  // not filled
-  std::vector<int32_t> orderList;             // not filled
-};
+class AnimalGenerator final : public engine::Component,
+                              public RemoteCallPort,
+                              private platform::RoomServiceListener,
+                              private StrictSync::Host {
+ private:
+  // The parts come first: public names below refer into them.
+  AnimalPile pile_;
+  StrictSync sync_{*this, pile_};
+  MatchWatchdogs watchdogs_;
+  BackgroundRules background_;
 
-class AnimalGenerator final : public engine::Component, public RemoteCallPort, private platform::RoomServiceListener {
  public:
   static constexpr std::string_view kObjectName = "AnimalGenerator";
 
@@ -73,8 +75,6 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   bool calledFixAnimalPositions = false;
   bool doCountDown = false;
   bool reconnecting = false;
-  bool backgroundOpponent = false;
-  bool isBackGround_checkdelay = false;
   bool useEmote = false;
   bool isUseHaptic = true;
   int32_t emoteMode = 0;
@@ -85,23 +85,14 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   float maxTime = 10.0f;
   float nowTime = 0.0f;
   float waitingDropAnimalTime = 0.7f;
-  float strictModeDelayTime = 0.8f;
-  float strictModeCheckDuration = 0.6f;
 
   // ---- other match state ----
   int32_t score = 0;
   int32_t turnCount = 0;
   int32_t animalNum = 0;
   int32_t animalChangeCount = 2;
-  int32_t backGroundCount = 0;
-  int32_t starttime = 0, now = 0, duration = 0, durationSum = 0;  // milliseconds of the day
-  int32_t backgroundOpponentcount = 0;
   std::string gameplayid;
 
-  // ---- animals ----
-  std::vector<engine::ObjectRef> createdAnimals;
-  std::vector<engine::Rigidbody2D*> createdAnimalsRigidBody2D;  // each valid while its object lives
-  std::vector<int32_t> createdAnimalsOrder;
   engine::ObjectRef topAnimalTagObject;
   float towerHeight_u = 0.0f;
   float rz = 0.0f;
@@ -111,16 +102,6 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   int32_t animalPublishVersionOpponent = 0;
   bool aitePreviousAnimalVersion = false;
 
-  // ---- match log ----
-  std::vector<int32_t> gameInfoAnimalNum;
-  std::vector<float> gameInfoAnimalPos;
-  std::vector<float> gameInfoAnimalRotation;
-
-  // ---- strict position synchronisation ----
-  bool doSendingMovingAnimalState = false;
-  bool doFixPosActionOpponent = false;
-  std::vector<FieldAnimalsState> fieldAnimalsStateList;
-  int32_t reflectAnimalStateCount = 0;
 
   // ---- scene objects ----
   engine::ObjectRef vsTextObject;
@@ -191,9 +172,9 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   void FixAnimalPositions(const AnimalPoseArrays& fix) override;
   bool isAnimalIsStopped() const;
 
+
   // ---- synchronisation ----
   void ReceiveAnimalPosAndVeloOthers(const AnimalMotionArrays& snapshot) override;
-  void ResetStrictSyncState();
 
   // ---- falls and the end ----
   // A placed animal fell into the water on this copy.
@@ -219,18 +200,35 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   float DragMaxX() const;
   bool myTurn() const;
 
-  // The fix applied last (what both towers must agree on), for checks and the match log.
-  const std::optional<AnimalPoseArrays>& lastAppliedFix() const { return lastAppliedFix_; }
-  int32_t appliedFixCount() const { return appliedFixCount_; }
 
   static constexpr float kDragClampFactor = 0.6f;
   static constexpr float kKasanariStep = 0.01f;
   static constexpr int kKasanariMaxSteps = 20;
   static constexpr float kVerdictWaitSeconds = 12.0f;
 
-  // Counters for checks: placements made here, snapshots this client sent.
-  int32_t placementCount() const { return placementCount_; }
-  int32_t snapshotsSent() const { return snapshotsSent_; }
+
+  // The placed animals and the match log, as other code reads them.
+  AnimalPile& pile() { return pile_; }
+  const AnimalPile& pile() const { return pile_; }
+  std::vector<engine::ObjectRef>& createdAnimals = pile_.createdAnimals;
+  std::vector<engine::Rigidbody2D*>& createdAnimalsRigidBody2D = pile_.createdAnimalsRigidBody2D;
+  std::vector<int32_t>& createdAnimalsOrder = pile_.createdAnimalsOrder;
+  std::vector<int32_t>& gameInfoAnimalNum = pile_.gameInfoAnimalNum;
+  std::vector<float>& gameInfoAnimalPos = pile_.gameInfoAnimalPos;
+  std::vector<float>& gameInfoAnimalRotation = pile_.gameInfoAnimalRotation;
+  // The fix applied last (what both towers must agree on), and counters for checks.
+  const std::optional<AnimalPoseArrays>& lastAppliedFix() const { return pile_.lastAppliedFix(); }
+  int32_t appliedFixCount() const { return pile_.appliedFixCount(); }
+  int32_t placementCount() const { return pile_.placementCount(); }
+  int32_t snapshotsSent() const { return sync_.snapshotsSent(); }
+
+  // Strict synchronisation with the other client.
+  StrictSync& sync() { return sync_; }
+  const StrictSync& sync() const { return sync_; }
+
+  // This client's and the opponent's trips to the background.
+  BackgroundRules& background() { return background_; }
+  const BackgroundRules& background() const { return background_; }
 
   // The watchdogs' timers and limits.
   MatchWatchdogs& watchdogs() { return watchdogs_; }
@@ -240,12 +238,6 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   void CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special);
 
  private:
-  struct Placed {
-    engine::GameObject* object;
-    engine::Rigidbody2D* body;
-    int32_t index;  // placement index
-  };
-
   // Scene load and start.
   void SceneLoadSteps();
   void FindSceneObjects();
@@ -280,11 +272,12 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   void PlayChangeNotice(engine::Color color, float backAfter);
   bool EmotesBlocked() const;
 
-  // Synchronisation pieces.
-  void SendMotionSnapshot(int32_t boundTurn);
-  void ReplayStep(int32_t boundTurn);
-  AnimalPoseArrays CurrentPoses() const;
-  void ApplyFix(const AnimalPoseArrays& fix);
+
+  // What strict synchronisation asks of the match.
+  bool MatchEnded() const override { return isGameEnded; }
+  int32_t TurnCount() const override { return turnCount; }
+  void After(float seconds, std::function<void()> step) override;
+  void SendSnapshot(const AnimalMotionArrays& snapshot) override;
 
   // Remote calls: to the other client, or to both (this one at once, then the other).
   void SendToOthers(std::string_view method, const platform::RpcArgs& args);
@@ -301,21 +294,12 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   core::MRXLanguage language() const;
   void SetMyTurn(bool on);
   void SetRoomClosed();
-  // The placed animals that still exist, in placement order, with their bodies.
-  std::vector<Placed> PlacedAnimals() const;
-  // Creates an animal copy from its template, with its AnimalController.
-  engine::GameObject* InstantiateAnimal(std::string_view templateName, engine::Vec2 pos, float rotation);
 
-  MatchWatchdogs watchdogs_;
   bool listening_ = false;
   bool reloadRequested_ = false;
   int shownCountdown_ = -1;
   uint64_t hangGeneration_ = 0;
   uint64_t verdictGeneration_ = 0;
-  int32_t placementCount_ = 0;
-  int32_t snapshotsSent_ = 0;
-  std::optional<AnimalPoseArrays> lastAppliedFix_;
-  int32_t appliedFixCount_ = 0;
   engine::ObjectRef previewAnimal_;  // the receiver's "TopAnimalSub"
   engine::Tween tapRotation_;
   engine::Tween holdRotation_;

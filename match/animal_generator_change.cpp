@@ -21,11 +21,6 @@ namespace {
 
 using engine::ComponentExtension::DelayMethod;
 
-void SetPhysicsOff(engine::GameObject& go) {
-  if (auto* body = go.GetComponent<engine::Rigidbody2D>()) body->SetSimulated(false);
-  if (auto* collider = go.GetComponent<engine::Collider2D>()) collider->SetEnabled(false);
-}
-
 }  // namespace
 
 void AnimalGenerator::PlayChangeNotice(engine::Color color, float backAfter) {
@@ -53,7 +48,7 @@ void AnimalGenerator::ChangeButtonPressed() {
   isAnimalChangingTurn = true;
   previousAnimalNum = animalNum;
   const engine::Vec2 pos = top->transform().position();
-  const float rotationZ = detail::NormalizeDegrees(top->transform().rotation());
+  const float rotationZ = NormalizeDegrees(top->transform().rotation());
   if (MirroredObjects* m = mirrored()) m->DestroyOwn(*top);
   else rt.Destroy(*top);
   topAnimalTagObject.reset();
@@ -87,9 +82,9 @@ void AnimalGenerator::ChangeButtonPressed() {
           .SetDelay(detail::kChangeButtonShrinkDelay);
 
   // 7. The replaced animal shrinks away where it hung.
-  if (engine::GameObject* copy = InstantiateAnimal(AnimalTemplateName(replaced), pos, rotationZ)) {
+  if (engine::GameObject* copy = InstantiateAnimal(rt, AnimalTemplateName(replaced), pos, rotationZ)) {
     copy->SetTag(std::string(tags::kTopAnimalSub2));
-    SetPhysicsOff(*copy);
+    SetAnimalPhysics(*copy, false);
     rt.tweens().Scale(*copy, 0.0f, detail::kChangedCopySeconds);
     rt.tweens().RotateBy(*copy, detail::kChangedCopyTurn, detail::kChangedCopySeconds);
     engine::ObjectRef ref = copy->weak();

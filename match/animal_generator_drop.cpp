@@ -252,7 +252,7 @@ float AnimalGenerator::CheckAnimalKasanari(engine::GameObject& tAnimal) {
 }
 
 void AnimalGenerator::SendDrop(engine::GameObject& top, float x, float y) {
-  const float rotationZ = detail::NormalizeDegrees(top.transform().rotation());
+  const float rotationZ = NormalizeDegrees(top.transform().rotation());
   if (core::QZMrxConfig::Instance(runtime()).delayFixTween) tapRotation_.Kill();
   creatingAnimal = true;
   CreateAnimal2Args drop{{x, y, 0.0f}, QuaternionFromZ(rotationZ), animalNum};

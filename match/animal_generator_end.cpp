@@ -1,9 +1,6 @@
 // Where a match ends: a fall on either copy and the dropper's verdict, the loss report, the
 // other client's background reports, and the first steps of the game over. Emotes and the
 // ground variants are passed on to their owners here too.
-#include <chrono>
-#include <ctime>
-
 #include "core/config/qz_common_action.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
@@ -24,8 +21,6 @@ namespace {
 using engine::ComponentExtension::DelayMethod;
 namespace keys = core::keys;
 
-constexpr float kBackgroundOpponentWait = 10.0f;
-
 }  // namespace
 
 void AnimalGenerator::OnAnimalFell(engine::GameObject& animal) {
@@ -34,7 +29,7 @@ void AnimalGenerator::OnAnimalFell(engine::GameObject& animal) {
                         (myTurn() ? ", waiting for the dropper's verdict" : ""));
   if (myTurn()) {
     // The other player dropped: only its copy can tell whether this really fell.
-    if (auto* body = animal.GetComponent<engine::Rigidbody2D>()) detail::StopBody(*body);
+    if (auto* body = animal.GetComponent<engine::Rigidbody2D>()) StopBody(*body);
     WaitingOpponentGameoverOrFixAction(score);
     return;
   }
@@ -70,41 +65,18 @@ void AnimalGenerator::ReceiveOpponentFail() {
   DelayMethod(*this, delay, [this] { GameOverAction(true, true); });
 }
 
-namespace {
-// Milliseconds of the local day, as the background rules measure an absence.
-int32_t MillisecondsOfDay(engine::TimePoint t) {
-  const std::time_t secs = std::chrono::system_clock::to_time_t(t);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
-  return local.tm_hour * 3600000 + local.tm_min * 60000 + local.tm_sec * 1000 + static_cast<int32_t>(ms);
-}
-constexpr float kBackgroundSettleDelay = 2.0f;  // a return counts as fresh this long
-constexpr int32_t kLongestAbsenceMs = 5000;
-constexpr int32_t kMostAbsences = 4;
-}  // namespace
-
 void AnimalGenerator::OnApplicationPause(bool paused) {
   const int32_t nowMs = MillisecondsOfDay(runtime().wallClock().Now());
-  const bool running = isGameStarted && !isGameEnded;
   if (paused) {
-    starttime = nowMs;
-    if (isGameStarted) {
-      ++backGroundCount;
-      if (!isGameEnded) SendToOthers(rpc::kGoBackgroundOpponent, {});
-    }
-    isBackGround_checkdelay = true;
+    if (background_.WentToBackground(nowMs, isGameStarted, isGameEnded)) SendToOthers(rpc::kGoBackgroundOpponent, {});
     return;
   }
-  DelayMethod(*this, kBackgroundSettleDelay, [this] { isBackGround_checkdelay = false; });
-  // The opponent-gone check runs in the next frame: the other may have left meanwhile.
+  DelayMethod(*this, BackgroundRules::kFreshReturnSeconds, [this] { background_.FreshReturnOver(); });
   watchdogs_.CheckOpponentGoneNextFrame();
-  if (running) SendToOthers(rpc::kReturnBackgroundOpponent, {});
-  now = nowMs;
-  duration = now - starttime;
-  if (isGameStarted) durationSum += duration;
-  if (running && (durationSum > kLongestAbsenceMs || backGroundCount >= kMostAbsences || duration > kLongestAbsenceMs)) {
-    // Away too long: the match is left unrecorded, and the title books it as unfinished.
+  const BackgroundRules::Return back = background_.CameBack(nowMs, isGameStarted, isGameEnded);
+  if (back.tellOpponent) SendToOthers(rpc::kReturnBackgroundOpponent, {});
+  if (back.leaveMatch) {
+    // The title books the match as unfinished.
     runtime().log().Info("AnimalGenerator: away too long; the match is left");
     if (platform::RoomService* r = room()) r->LeaveRoom();
     runtime().LoadScene("TitleScene");
@@ -113,15 +85,13 @@ void AnimalGenerator::OnApplicationPause(bool paused) {
 
 void AnimalGenerator::GoBackgroundOpponent() {
   if (isGameEnded) return;
-  backgroundOpponent = true;
-  const int32_t report = ++backgroundOpponentcount;
-  DelayMethod(*this, kBackgroundOpponentWait, [this, report] {
-    if (isGameStarted && !isGameEnded && backgroundOpponent && report == backgroundOpponentcount)
-      GameOverAction(true, true);
+  const int32_t report = background_.OpponentWentAway();
+  DelayMethod(*this, BackgroundRules::kOpponentAwayWait, [this, report] {
+    if (background_.OpponentStayedAway(report, isGameStarted, isGameEnded)) GameOverAction(true, true);
   });
 }
 
-void AnimalGenerator::ReturnBackgroundOpponent() { backgroundOpponent = false; }
+void AnimalGenerator::ReturnBackgroundOpponent() { background_.OpponentCameBack(); }
 
 void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
   if (isGameEnded) return;
@@ -154,13 +124,7 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
   // Until the end menu exists, the back button is the way out.
   detail::SetObjectActive(backButton, true);
   // 16, 17. The pile stays as it ended.
-  for (const Placed& p : PlacedAnimals()) {
-    detail::StopBody(*p.body);
-    p.body->SetBodyType(engine::RigidbodyType2D::Kinematic);
-    p.body->SetConstraints(engine::RigidbodyConstraints2D::FreezeAll);
-    p.body->Sleep();
-    p.body->SetSimulated(false);
-  }
+  pile_.FreezeAll();
 }
 
 void AnimalGenerator::CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {

@@ -53,18 +53,6 @@ engine::Vec2 PositionOf(const engine::ObjectRef& ref) {
   return go ? go->transform().position() : engine::Vec2{};
 }
 
-void StopBody(engine::Rigidbody2D& body) {
-  body.SetVelocity({0.0f, 0.0f});
-  body.SetAngularVelocity(0.0f);
-}
-
-float NormalizeDegrees(float degrees) {
-  float d = std::fmod(degrees, 360.0f);
-  if (d < 0.0f) d += 360.0f;
-  if (d >= 360.0f) d -= 360.0f;
-  return d;
-}
-
 }  // namespace detail
 
 platform::RoomService* AnimalGenerator::room() const { return runtime().services().Get<platform::RoomService>(); }
@@ -114,32 +102,7 @@ engine::GameObject* AnimalGenerator::HangingAnimal() const {
   return nullptr;
 }
 
-std::vector<AnimalGenerator::Placed> AnimalGenerator::PlacedAnimals() const {
-  std::vector<Placed> out;
-  out.reserve(createdAnimals.size());
-  for (size_t i = 0; i < createdAnimals.size(); ++i) {
-    auto go = createdAnimals[i].lock();
-    if (!go || go->destroyed()) continue;
-    auto* body = go->GetComponent<engine::Rigidbody2D>();
-    if (!body) continue;
-    out.push_back({go.get(), body, i < createdAnimalsOrder.size() ? createdAnimalsOrder[i] : static_cast<int32_t>(i)});
-  }
-  return out;
-}
-
-bool AnimalGenerator::isAnimalIsStopped() const {
-  for (const Placed& p : PlacedAnimals()) {
-    const engine::Vec2 v = p.body->velocity();
-    if (v.x != 0.0f || v.y != 0.0f) return false;
-  }
-  return true;
-}
-
-engine::GameObject* AnimalGenerator::InstantiateAnimal(std::string_view templateName, engine::Vec2 pos, float rotation) {
-  engine::GameObject* go = runtime().Instantiate(templateName, pos, rotation);
-  if (go && !go->GetComponent<AnimalController>()) go->AddComponent<AnimalController>();
-  return go;
-}
+bool AnimalGenerator::isAnimalIsStopped() const { return pile_.AtRest(); }
 
 core::MRXLanguage AnimalGenerator::language() const { return core::LocalizeManager::Instance(runtime()).language; }
 

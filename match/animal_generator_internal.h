@@ -73,10 +73,4 @@ void SetLabelText(const engine::ObjectRef& ref, std::string_view text);
 void SetObjectActive(const engine::ObjectRef& ref, bool on);
 engine::Vec2 PositionOf(const engine::ObjectRef& ref);
 
-// Stops a body where it is.
-void StopBody(engine::Rigidbody2D& body);
-
-// A rotation in degrees mapped to [0, 360).
-float NormalizeDegrees(float degrees);
-
 }  // namespace zt::match::detail

@@ -21,11 +21,6 @@ namespace {
 using engine::ComponentExtension::DelayMethod;
 namespace keys = core::keys;
 
-void SetPhysics(engine::GameObject& go, bool on) {
-  if (auto* body = go.GetComponent<engine::Rigidbody2D>()) body->SetSimulated(on);
-  if (auto* collider = go.GetComponent<engine::Collider2D>()) collider->SetEnabled(on);
-}
-
 }  // namespace
 
 void AnimalGenerator::CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation,
@@ -48,25 +43,22 @@ void AnimalGenerator::CreateAnimal2(platform::Vec3 animalPos, platform::Quaterni
 
   if (!dropper) {
     // 2. A still preview where the animal will appear, then the placement and the replay.
-    if (engine::GameObject* preview = InstantiateAnimal(templateName, pos, rotationZ)) {
+    if (engine::GameObject* preview = InstantiateAnimal(runtime(), templateName, pos, rotationZ)) {
       preview->SetTag(std::string(tags::kTopAnimalSub));
-      SetPhysics(*preview, false);
+      SetAnimalPhysics(*preview, false);
       previewAnimal_ = preview->weak();
     }
-    doFixPosActionOpponent = true;
-    DelayMethod(*this, strictModeDelayTime, [this, pos, rotationZ, animalSpicyNumber] {
+    sync_.AcceptSnapshots();
+    DelayMethod(*this, sync_.strictModeDelayTime, [this, pos, rotationZ, animalSpicyNumber] {
       if (isGameEnded) return;
       PlaceAnimal(pos, rotationZ, animalSpicyNumber, false);
-      const int32_t boundTurn = turnCount;
-      DelayMethod(*this, strictModeDelayTime, [this, boundTurn] { ReplayStep(boundTurn); });
+      sync_.StartReplay();
     });
     return;
   }
 
   // 3. The dropper is authoritative: its snapshots start one delay after the drop.
-  doSendingMovingAnimalState = true;
-  const int32_t boundTurn = turnCount;
-  DelayMethod(*this, strictModeDelayTime, [this, boundTurn] { SendMotionSnapshot(boundTurn); });
+  sync_.StartSending();
   runtime().scheduler().Start(*this).WaitFrame().Do([this, pos, rotationZ, animalSpicyNumber] {
     if (isGameEnded) return;
     PlaceAnimal(pos, rotationZ, animalSpicyNumber, true);
@@ -79,31 +71,9 @@ void AnimalGenerator::PlaceAnimal(engine::Vec2 pos, float rotationZ, int32_t num
   engine::GameObject* hanging = dropper ? OwnTopAnimal() : nullptr;
   topAnimalTagObject.reset();
   publishPositionyUsingRay();
-  engine::GameObject* go = InstantiateAnimal(AnimalTemplateName(number), pos, rotationZ);
-  if (go) {
-    go->SetTag(std::string(tags::kAnimal));
-    go->SetLayer(kAnimalLayer);
-    SetPhysics(*go, true);
-    if (auto* body = go->GetComponent<engine::Rigidbody2D>()) body->SetGravityScale(1.0f);
-    for (engine::GameObject* placed : rt.FindGameObjectsWithTag(tags::kAnimal))
-      if (auto* body = placed->GetComponent<engine::Rigidbody2D>()) body->SetBodyType(engine::RigidbodyType2D::Dynamic);
-    createdAnimals.push_back(go->weak());
-    createdAnimalsOrder.push_back(score);
-    createdAnimalsRigidBody2D.push_back(go->GetComponent<engine::Rigidbody2D>());
-  } else {
-    rt.log().Error("AnimalGenerator: no template for animal " + std::to_string(number));
-  }
-
-  // 5.
+  pile_.Place(rt, number, pos, rotationZ, score);
   SetMyTurn(!myTurn());
   if (auto* drop = gameObject().GetComponent<engine::AudioSource>()) drop->Play();
-  if (go)
-    if (auto* controller = go->GetComponent<AnimalController>()) controller->isMainAnimal = true;
-
-  // 6.
-  gameInfoAnimalNum.push_back(number);
-  gameInfoAnimalPos.push_back(pos.x);
-  gameInfoAnimalRotation.push_back(rotationZ);
 
   // 7.
   StopCountdown();
@@ -126,7 +96,6 @@ void AnimalGenerator::PlaceAnimal(engine::Vec2 pos, float rotationZ, int32_t num
   // 9.
   waitingDelayCreateAnimal = false;
   isDoCheckAnimalsIsMoving = true;
-  ++placementCount_;
 }
 
 void AnimalGenerator::checkAnimalsIsMoving() {
@@ -142,67 +111,30 @@ void AnimalGenerator::checkAnimalsIsMoving() {
     SendToOthers(rpc::kCheckTurnLabel, {false});
     waitingOpponentGameoverOrFixAction = false;
   } else if (!positionChecked) {
-    ResetStrictSyncState();
+    sync_.Reset();
     waitingOpponentGameoverOrFixAction = false;
     CallFixAnimalPositions();
   }
 }
 
-AnimalPoseArrays AnimalGenerator::CurrentPoses() const {
-  const auto placed = PlacedAnimals();
-  AnimalPoseArrays out;
-  out.animalNum.resize(placed.size());
-  out.posX.resize(placed.size());
-  out.posY.resize(placed.size());
-  out.rotationZ.resize(placed.size());
-  for (const Placed& p : placed) {
-    const auto i = static_cast<size_t>(p.index);
-    if (i >= placed.size()) continue;
-    const engine::Vec2 pos = p.object->transform().position();
-    out.animalNum[i] = p.index;
-    out.posX[i] = pos.x;
-    out.posY[i] = pos.y;
-    out.rotationZ[i] = detail::NormalizeDegrees(p.object->transform().rotation());
-  }
-  return out;
-}
-
 void AnimalGenerator::CallFixAnimalPositions() {
-  doSendingMovingAnimalState = false;
+  sync_.StopSending();
   if (calledFixAnimalPositions) return;
   calledFixAnimalPositions = true;
-  SendToAll(rpc::kFixAnimalPositions, EncodeFix(CurrentPoses()));
+  SendToAll(rpc::kFixAnimalPositions, EncodeFix(pile_.CurrentPoses()));
 }
 
 void AnimalGenerator::FixAnimalPositions(const AnimalPoseArrays& fix) {
   if (isGameEnded) return;
-  doFixPosActionOpponent = false;
+  sync_.EndReplay();
   waitingOpponentGameoverOrFixAction = false;
-  DelayMethod(*this, strictModeDelayTime, [this, fix] {
+  DelayMethod(*this, sync_.strictModeDelayTime, [this, fix] {
     if (isGameEnded) return;
-    ApplyFix(fix);
+    pile_.ApplyFix(fix, runtime().log());
+    // The pile is back where the dropper has it: a fall seen here meanwhile did not happen.
+    waitingOpponentGameoverOrFixAction = false;
+    positionChecked = true;
   });
-}
-
-void AnimalGenerator::ApplyFix(const AnimalPoseArrays& fix) {
-  const auto placed = PlacedAnimals();
-  if (placed.size() != fix.posX.size())
-    runtime().log().Warning("AnimalGenerator: the fix names " + std::to_string(fix.posX.size()) + " animals, this pile has " +
-                            std::to_string(placed.size()));
-  for (const Placed& p : placed) {
-    const auto i = static_cast<size_t>(p.index);
-    if (i >= fix.posX.size()) continue;
-    detail::StopBody(*p.body);
-    p.body->SetPosition({fix.posX[i], fix.posY[i]});
-    p.body->SetRotation(fix.rotationZ[i]);
-    if (auto* controller = p.object->GetComponent<AnimalController>()) controller->isMainAnimal = false;
-  }
-  for (const Placed& p : placed) detail::StopBody(*p.body);
-  // The pile is back where the dropper has it: a fall seen here meanwhile did not happen.
-  waitingOpponentGameoverOrFixAction = false;
-  positionChecked = true;
-  lastAppliedFix_ = fix;
-  ++appliedFixCount_;
 }
 
 }  // namespace zt::match

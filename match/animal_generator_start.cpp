@@ -59,7 +59,7 @@ void AnimalGenerator::Awake() {
   FindSceneObjects();
   if (MirroredObjects* m = mirrored())
     m->SetFactory([this](std::string_view templateName, engine::Vec2 pos, float rotation) {
-      return InstantiateAnimal(templateName, pos, rotation);
+      return InstantiateAnimal(runtime(), templateName, pos, rotation);
     });
 }
 
@@ -196,9 +196,10 @@ void AnimalGenerator::StartGameAction(const std::string&, int32_t, int32_t, int3
 
   // 3. Both clients use the room creator's synchronisation timing.
   if (r) {
-    strictModeDelayTime = platform::GetProperty<float>(r->RoomProperties(), "StrictModeDelayTime", strictModeDelayTime);
-    strictModeCheckDuration =
-        platform::GetProperty<float>(r->RoomProperties(), "StrictModeCheckDuration", strictModeCheckDuration);
+    sync_.strictModeDelayTime =
+        platform::GetProperty<float>(r->RoomProperties(), "StrictModeDelayTime", sync_.strictModeDelayTime);
+    sync_.strictModeCheckDuration =
+        platform::GetProperty<float>(r->RoomProperties(), "StrictModeCheckDuration", sync_.strictModeCheckDuration);
   }
 
   // 4.

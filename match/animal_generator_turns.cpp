@@ -53,8 +53,8 @@ void AnimalGenerator::OpponentGoneCheckStep(float dt) {
   facts.pileAtRest = isAnimalIsStopped();
   facts.aloneInRoom = r && r->InRoom() && r->PlayerCount() == 1;
   facts.score = score;
-  facts.backGroundCount = backGroundCount;
-  facts.freshFromBackground = isBackGround_checkdelay;
+  facts.backGroundCount = background_.backGroundCount;
+  facts.freshFromBackground = background_.isBackGround_checkdelay;
   facts.verdictWait = waitingOpponentGameoverOrFixAction;
   const OpponentGone gone = watchdogs_.OpponentGoneStep(dt, facts);
   if (gone == OpponentGone::Restart) {
@@ -182,7 +182,7 @@ void AnimalGenerator::checkTurnLabel(bool turn) {
   creatingAnimal = false;
   ++turnCount;
   // 2.
-  ResetStrictSyncState();
+  sync_.Reset();
   // 3.
   watchdogs_.OpponentHeard();
   detail::SetLabelText(informationText, "");

@@ -6,8 +6,23 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/stores/stored_value.h"
 
 namespace zt::platform {
+
+// A key that fails closed: when its stored value has been tampered with (edited, deleted,
+// put back from an older write, retyped) a read of `value`'s type gives `value` instead of
+// the caller's default. The store knows no game keys; the game names these when it opens it.
+struct FailClosedKey {
+  std::string key;
+  StoredValue value;
+};
+
+struct ObscuredStoreOptions {
+  std::vector<FailClosedKey> failClosed;
+};
 
 class ObscuredStore {
  public:

@@ -74,7 +74,7 @@ TEST(Background, AnOpponentAwayTenSecondsLosesAndAShortAbsenceDoesNot) {
   h.rt(0).SetApplicationPaused(true);
   h.Advance(1.0);
   h.rt(0).SetApplicationPaused(false);
-  ASSERT_TRUE(h.RunUntil([&] { return !h.gen(1).backgroundOpponent; }, 2.0)) << "the return is reported";
+  ASSERT_TRUE(h.RunUntil([&] { return !h.gen(1).background().backgroundOpponent; }, 2.0)) << "the return is reported";
   h.Advance(10.0);
   EXPECT_FALSE(h.gen(1).isGameEnded);
 

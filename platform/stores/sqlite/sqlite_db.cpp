@@ -109,10 +109,39 @@ std::unique_ptr<Database> Database::Open(const fs::path& file, std::string_view 
   return nullptr;
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  sqlite3_finalize(dataVersion_);
+  sqlite3_close(db_);
+}
 
 bool Database::Checkpoint() {
   return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool Database::ChangedElsewhere() {
+  if (!dataVersion_ && sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &dataVersion_, nullptr) != SQLITE_OK)
+    return true;  // cannot tell: assume it changed
+  int64_t version = -1;
+  if (sqlite3_step(dataVersion_) == SQLITE_ROW) version = sqlite3_column_int64(dataVersion_, 0);
+  sqlite3_reset(dataVersion_);
+  const bool changed = version < 0 || version != lastDataVersion_;
+  lastDataVersion_ = version;
+  return changed;
+}
+
+Transaction::Transaction(Database* db) : db_(db) {
+  begun_ = db_ && sqlite3_exec(db_->handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Transaction::~Transaction() {
+  if (begun_) sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Transaction::Commit() {
+  if (!begun_) return false;
+  if (sqlite3_exec(db_->handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  begun_ = false;
+  return true;
 }
 
 KeyValueTable::KeyValueTable(std::string_view table, std::string_view storeName, engine::Log& log)

@@ -73,11 +73,33 @@ class Database {
   std::string lastError() const { return sqlite3_errmsg(db_); }
   // Copies the write-ahead log into the database file and syncs both.
   bool Checkpoint();
+  // Whether another connection (another store on this file, another process) has committed
+  // since the last call. Cheap enough to ask before every read.
+  bool ChangedElsewhere();
 
  private:
   Database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
   sqlite3* db_;
   std::filesystem::path file_;
+  sqlite3_stmt* dataVersion_ = nullptr;
+  int64_t lastDataVersion_ = -1;
+};
+
+// One write transaction (BEGIN IMMEDIATE, so that two writers queue instead of failing
+// midway). Rolled back when it goes out of scope uncommitted.
+class Transaction {
+ public:
+  explicit Transaction(Database* db);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  bool begun() const { return begun_; }
+  bool Commit();
+
+ private:
+  Database* db_;
+  bool begun_ = false;
 };
 
 // A value column as SQLite holds it.

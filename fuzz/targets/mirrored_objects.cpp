@@ -1,0 +1,31 @@
+// Mirrored-object updates from the opponent during a match: each frame of the input that
+// reads as a create, move or destroy of a mirrored object is said by client A through the
+// room service (which checks ownership as for any client) and B's mirrored objects apply
+// it. B must survive any of them.
+#include "fuzz/support/frames.h"
+#include "fuzz/support/fuzz_target.h"
+#include "fuzz/support/match_pair.h"
+#include "wire/room_protocol.h"
+
+namespace {
+
+namespace wire = zt::wire;
+
+bool IsMirrorMessage(const wire::Message& m) {
+  return std::holds_alternative<wire::MirrorCreate>(m) || std::holds_alternative<wire::MirrorMove>(m) ||
+         std::holds_alternative<wire::MirrorDestroy>(m);
+}
+
+}  // namespace
+
+ZT_FUZZ_TARGET(mirrored_objects) {
+  zt::fuzz::MatchPair& pair = zt::fuzz::PlayingPair();
+  for (const zt::fuzz::Frame& f : zt::fuzz::SplitFrames(data, size, 32)) {
+    wire::Message m;
+    std::string error;
+    if (!wire::Decode(f.bytes, m, error) || !IsMirrorMessage(m)) continue;
+    pair.SendFromA(f.bytes);
+    pair.Tick(1 + f.channel % 8);
+  }
+  pair.Tick(10);
+}
