@@ -128,7 +128,7 @@ TEST_F(StoreTool, SetThenGetOfAnObscuredKeyAuthenticatesInTheGame) {
 }
 
 TEST_F(StoreTool, SetKeepsTheIndexOfAProfileTheGameWroteValid) {
-  const platform::ObscuredStoreOptions options = GameId::ObscuredStoreOptions();
+  const platform::ObscuredStoreOptions options = core::GameId::ObscuredStoreOptions();
   {
     platform::Stores s = platform::Profile(dir_.path()).OpenStores(log_, options);
     Write(s, coin_count, 7);
