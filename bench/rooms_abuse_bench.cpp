@@ -4,10 +4,12 @@
 // the bytes the server held and whether the slow reader was cut. The server runs on its
 // own thread, as it would in its process. A newcomer tries to connect twice a second
 // throughout, and its time to the lobby is printed too.
-//   rooms_abuse_bench [--unlimited] [--seconds N] [--handshakes RATE]
+//   rooms_abuse_bench [--unlimited] [--seconds N] [--handshakes RATE | --idle N]
 // --handshakes floods the server with RATE handshakes a second from 64 forged sources that
-// never finish them, instead of the large messages. --unlimited lifts the limits against
-// either attack (byte rate, queue cap; handshake cap and deadline), to show what they are worth.
+// never finish them, instead of the large messages; --idle fills a server of N + 4 slots with
+// N sessions that say hello and then sit in the lobby. --unlimited lifts the limits against
+// each attack (byte rate, queue cap; handshake cap and deadline; lobby timeout and eviction),
+// to show what they are worth.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
   bool unlimited = false;
   double seconds = 5.0;
   int handshakesPerSecond = 0;
+  int idleSessions = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--unlimited") == 0) {
       unlimited = true;
@@ -122,8 +125,10 @@ int main(int argc, char** argv) {
       seconds = std::atof(argv[++i]);
     } else if (std::strcmp(argv[i], "--handshakes") == 0 && i + 1 < argc) {
       handshakesPerSecond = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc) {
+      idleSessions = std::clamp(std::atoi(argv[++i]), 1, 4000);
     } else {
-      std::fprintf(stderr, "usage: rooms_abuse_bench [--unlimited] [--seconds N] [--handshakes RATE]\n");
+      std::fprintf(stderr, "usage: rooms_abuse_bench [--unlimited] [--seconds N] [--handshakes RATE | --idle N]\n");
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
   }
@@ -137,6 +142,12 @@ int main(int argc, char** argv) {
     options.maxQueuedBytesPerPeer = size_t{1} << 40;
     options.maxUngreeted = zt::server::kMaxEnetPeers;
     options.handshakeTimeoutSeconds = 3600.0;
+    options.lobbyTimeoutSeconds = 0.0;
+    options.lobbyGraceSeconds = 1e9;
+  }
+  if (idleSessions > 0) {
+    options.maxPeers = static_cast<size_t>(idleSessions) + 4;  // the pair and the two attackers
+    options.maxPeersPerAddress = 0;                            // one machine stands in for many addresses
   }
   zt::server::EnetRoomServer server(serverLog, zt::server::MonotonicSeconds, options);
   if (!server.Start()) return 1;
@@ -206,12 +217,20 @@ int main(int argc, char** argv) {
   zt::test::HandshakeFlood handshakes(port, 64);
   constexpr int kRoundsPerSecond = 100;  // one handshake from a share of the sources each round
   Newcomers newcomers(clientLog, co);
+  std::vector<std::unique_ptr<zt::platform::EnetRoomService>> idle;
   int32_t seq = 0;
   for (size_t p = 0; p < phases.size(); ++p) {
     const bool attack = p == 1;
     if (p == 2) {
       flooder.Disconnect();
       reader.Disconnect();
+      for (auto& s : idle) s->Disconnect();
+    }
+    if (attack && idleSessions > 0) {
+      for (int i = 0; i < idleSessions; ++i) {
+        idle.push_back(std::make_unique<zt::platform::EnetRoomService>(clientLog, co));
+        idle.back()->Connect("bench");
+      }
     }
     heardB.sentAt = &sentAt;
     heardB.latencies = &phases[p].latencies;
@@ -226,7 +245,8 @@ int main(int argc, char** argv) {
         a.SendRpc(zt::platform::RpcTarget::Others, "Ping", {seq++});
         nextPing += std::chrono::milliseconds(10);
       }
-      if (attack && handshakesPerSecond == 0 && now >= nextFlood) {
+      for (auto& s : idle) s->Poll();
+      if (attack && handshakesPerSecond == 0 && idleSessions == 0 && now >= nextFlood) {
         flooder.SendRpc(zt::platform::RpcTarget::Others, "Flood", big);
         nextFlood += std::chrono::microseconds(1000000 / 290);
       }
@@ -256,6 +276,7 @@ int main(int argc, char** argv) {
   std::printf("rooms_abuse_bench: %s against %s, %.0f s a phase, %u cores\n",
               unlimited ? "limits lifted" : "default limits",
               handshakesPerSecond ? (std::to_string(handshakesPerSecond) + " forged handshakes a second").c_str()
+              : idleSessions      ? (std::to_string(idleSessions) + " idle lobby sessions").c_str()
                                   : "290 messages of 56 KB a second",
               seconds, std::thread::hardware_concurrency());
   std::printf("%-7s %7s %8s %8s %8s %11s %12s %12s %10s %12s\n", "phase", "pings", "p50 ms", "p99 ms", "max ms",
