@@ -95,7 +95,11 @@ struct RoomLogic::Session {
 };
 
 RoomLogic::RoomLogic(RoomTransport& transport, engine::Log& log, Clock clock, RoomLimits limits)
-    : transport_(transport), log_(log), clock_(std::move(clock)), limits_(limits), infoLines_(limits.infoLinesPerSecond) {}
+    : transport_(transport),
+      log_(log),
+      clock_(std::move(clock)),
+      limits_(limits),
+      infoLines_(limits.infoLinesPerSecond) {}
 
 RoomLogic::~RoomLogic() = default;
 

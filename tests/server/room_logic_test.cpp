@@ -375,7 +375,8 @@ TEST_F(GameLimits, AnOversizedMessageIsNeverSentAndSaysSo) {
     logic2.Receive(1, wire::Encode(wire::CreateRoom{"r", two, half}));
     logic2.Receive(2, wire::Encode(wire::JoinRandom{half}));
     const auto joined = [&](SessionId s) {
-      return std::count_if(t.sent[s].begin(), t.sent[s].end(), [](const auto& m) { return std::holds_alternative<wire::Joined>(m); });
+      return std::count_if(t.sent[s].begin(), t.sent[s].end(),
+                           [](const auto& m) { return std::holds_alternative<wire::Joined>(m); });
     };
     EXPECT_EQ(joined(2), 0);
     if (c.loose) {
