@@ -119,9 +119,10 @@ bool EnetRoomServer::Bind(uint16_t port) {
   }
   h.enet->maximumPacketSize = kEnetMaximumPacket;
   h.enet->maximumWaitingData = kEnetMaximumWaitingData;
-  // Handshakes that never complete never reach our cap in Accept; ENet itself ignores
-  // those beyond twice the cap, so one address cannot fill the slots with them either.
-  if (options_.maxPeersPerAddress > 0) h.enet->duplicatePeers = 2 * options_.maxPeersPerAddress;
+  // ENet itself ignores links from one address beyond this, handshakes included; those
+  // can be sent in anyone's name, so the handshake cap comes on top of the address's own.
+  if (options_.maxPeersPerAddress > 0)
+    h.enet->duplicatePeers = std::min(kMaxEnetPeers, 2 * options_.maxPeersPerAddress + options_.maxUngreeted);
   h.slots = std::make_unique<Slot[]>(h.enet->peerCount);
   for (size_t i = 0; i < h.enet->peerCount; ++i) h.slots[i].total = &queuedBytes_;
   ENetAddress bound{};
@@ -235,11 +236,14 @@ void EnetRoomServer::Accept(size_t host, ENetPeer* peer) {
 
 size_t EnetRoomServer::PeersFromAddressOf(const ENetPeer* peer) const {
   // Closed links still hold their slot until ENet lets them go, so ENet's tables are the count.
+  // Handshakes are not: anyone can send them in another address's name, and they have a cap
+  // of their own.
   size_t held = 0;
   for (const Host& h : hosts_) {
     for (size_t i = 0; i < h.enet->peerCount; ++i) {
       const ENetPeer& other = h.enet->peers[i];
-      if (&other != peer && other.state != ENET_PEER_STATE_DISCONNECTED && other.address.host == peer->address.host)
+      if (&other != peer && other.state != ENET_PEER_STATE_DISCONNECTED && !HalfOpen(other) &&
+          other.address.host == peer->address.host)
         ++held;
     }
   }
