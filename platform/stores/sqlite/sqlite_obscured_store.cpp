@@ -42,7 +42,8 @@ SqliteObscuredStore::SqliteObscuredStore(const fs::path& databaseFile, const fs:
   if (!usable()) return;
   index_.SetKey(key_);
   if (index_.Load(db_.get()) != obscured::Index::Loaded::Valid) Atomically("check of the index", [] { return true; });
-  if (!keyMarked_ && !broken_) Atomically("check of the index", [] { return true; });  // marks the key file
+  // An index committed just before a crash kept the key file from being marked: mark it now.
+  if (!keyMarked_ && !broken_) Atomically("check of the index", [] { return true; });
 }
 
 SqliteObscuredStore::~SqliteObscuredStore() { sodium_memzero(key_.data(), key_.size()); }
