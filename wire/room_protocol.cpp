@@ -203,6 +203,8 @@ bool ReadFloat(const Obj& o, float& out) {
     return false;
   if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return false;
   out = static_cast<float>(d);
+  // The packer turns a whole float into an integer, and 2^64 into an out-of-range one.
+  if (std::fabs(out) >= 0x1p64f) return false;
   return true;
 }
 
