@@ -691,7 +691,7 @@ void AnimalGenerator::ReceiveOpponentFail() {
 }
 
 void AnimalGenerator::OnApplicationPause(bool paused) {
-  const int32_t nowMs = MillisecondsOfDay(runtime().wallClock().Now());
+  const int32_t nowMs = MillisecondsOfDay(runtime().timeZone(), runtime().wallClock().Now());
   if (paused) {
     if (background_.WentToBackground(nowMs, isGameStarted, isGameEnded)) SendToOthers(rpc::kGoBackgroundOpponent, {});
     return;

@@ -24,6 +24,13 @@ constexpr int kMaxEventsPerPoll = 16384;
 constexpr double kHandshakeWalkSeconds = 0.01;
 constexpr double kLobbySweepSeconds = 0.5;
 
+bool SocketReadable(ENetSocket socket) {
+  ENetSocketSet readable;
+  ENET_SOCKETSET_EMPTY(readable);
+  ENET_SOCKETSET_ADD(readable, socket);
+  return enet_socketset_select(socket, &readable, nullptr, 0) > 0;
+}
+
 void* ToPeerData(SessionId id) { return reinterpret_cast<void*>(static_cast<uintptr_t>(id)); }
 SessionId FromPeerData(void* data) { return static_cast<SessionId>(reinterpret_cast<uintptr_t>(data)); }
 
@@ -117,6 +124,11 @@ bool EnetRoomServer::Bind(uint16_t port) {
     log_.Error("rooms: cannot bind " + options_.host + ":" + std::to_string(port));
     return false;
   }
+  if (options_.socketBufferBytes > 0) {
+    const int bytes = static_cast<int>(std::min<size_t>(options_.socketBufferBytes, 1u << 30));
+    enet_socket_set_option(h.enet->socket, ENET_SOCKOPT_RCVBUF, bytes);
+    enet_socket_set_option(h.enet->socket, ENET_SOCKOPT_SNDBUF, bytes);
+  }
   h.enet->maximumPacketSize = kEnetMaximumPacket;
   h.enet->maximumWaitingData = kEnetMaximumWaitingData;
   // ENet itself ignores links from one address beyond this, handshakes included; those
@@ -193,7 +205,10 @@ void EnetRoomServer::Service(size_t host, uint32_t timeoutMs) {
       log_.Error("rooms: ENet service failed");
       break;
     }
-    if (r == 0) break;
+    if (r == 0) {
+      if (options_.serviceTickMs > 0 && SocketReadable(enet->socket)) continue;
+      break;
+    }
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: Accept(host, event.peer); break;
       case ENET_EVENT_TYPE_RECEIVE: {

@@ -38,8 +38,8 @@ inline std::vector<MatchLine> MatchLines(const std::string& out) {
   return lines;
 }
 
-// The room server on `host`:`port`, waited for until it listens; `prefix` runs it through
-// another program first (a network namespace).
+// The room server on `host`:`port`, waited for until it listens; `prefix` is a command
+// that runs it (`ip netns exec NAME` for a network namespace).
 inline std::unique_ptr<ChildProcess> StartRoomServer(const std::filesystem::path& dir, const std::string& name,
                                                      const std::string& host, uint16_t port,
                                                      std::vector<std::string> prefix = {}) {

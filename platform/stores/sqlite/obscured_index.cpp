@@ -57,9 +57,11 @@ Index::Loaded Index::Load(sqlite::Database* db) {
     case HeadRead::Malformed: return Loaded::Invalid;
     case HeadRead::Failed: return Loaded::Failed;
   }
+  const auto rows = rows_.ReadAll(db);
+  if (!rows) return Loaded::Failed;  // a passing read error must not count as tampering
   Entries entries;
   Digest digest{};
-  for (const sqlite::Row& row : rows_.All(db)) {
+  for (const sqlite::Row& row : *rows) {
     const auto type = ValueTypeFromName(row.type);
     const auto* generation = std::get_if<int64_t>(&row.value);
     if (!type || !generation) return Loaded::Invalid;

@@ -195,12 +195,17 @@ bool KeyValueTable::Has(Database* db, std::string_view key) const {
   return st.Step();
 }
 
-std::vector<Row> KeyValueTable::All(Database* db) const {
+std::vector<Row> KeyValueTable::All(Database* db) const { return ReadAll(db).value_or(std::vector<Row>()); }
+
+std::optional<std::vector<Row>> KeyValueTable::ReadAll(Database* db) const {
+  if (!db) return std::nullopt;
   std::vector<Row> rows;
-  if (!db) return rows;
   Statement st(db->handle(), "SELECT key, type, value FROM " + table_ + " ORDER BY key");
   while (st.Step()) rows.push_back(ReadRow(st));
-  if (st.failed()) log_.Error(storeName_ + ": cannot list keys: " + db->lastError());
+  if (st.failed()) {
+    log_.Error(storeName_ + ": cannot list keys: " + db->lastError());
+    return std::nullopt;
+  }
   return rows;
 }
 

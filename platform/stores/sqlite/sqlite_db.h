@@ -138,6 +138,8 @@ class KeyValueTable {
   std::optional<Row> Find(Database* db, std::string_view key) const;
   bool Has(Database* db, std::string_view key) const;
   std::vector<Row> All(Database* db) const;  // ordered by key, byte-wise
+  // The same, or nothing when the table could not be read to its end.
+  std::optional<std::vector<Row>> ReadAll(Database* db) const;
   bool Put(Database* db, std::string_view key, std::string_view type, const SqlValue& value);
   bool Delete(Database* db, std::string_view key);
   bool Clear(Database* db);

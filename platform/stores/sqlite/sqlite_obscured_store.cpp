@@ -42,7 +42,8 @@ SqliteObscuredStore::SqliteObscuredStore(const fs::path& databaseFile, const fs:
   if (!usable()) return;
   index_.SetKey(key_);
   if (index_.Load(db_.get()) != obscured::Index::Loaded::Valid) Atomically("check of the index", [] { return true; });
-  if (!keyMarked_ && !broken_) Atomically("check of the index", [] { return true; });  // marks the key file
+  // An index committed just before a crash kept the key file from being marked: mark it now.
+  if (!keyMarked_ && !broken_) Atomically("check of the index", [] { return true; });
 }
 
 SqliteObscuredStore::~SqliteObscuredStore() { sodium_memzero(key_.data(), key_.size()); }
@@ -83,10 +84,10 @@ bool SqliteObscuredStore::Reconcile() const {
 // tampered. Deleting the index of a store that had one cannot bring adoption back: the key
 // file says there was one (Rebuild below).
 bool SqliteObscuredStore::Adopt() const {
-  const auto rows = table_.All(db_.get());
-  if (!index_.Restart(db_.get())) return false;
+  const auto rows = table_.ReadAll(db_.get());
+  if (!rows || !index_.Restart(db_.get())) return false;
   size_t adopted = 0;
-  for (const auto& row : rows) {
+  for (const auto& row : *rows) {
     const auto type = ValueTypeFromName(row.type);
     const auto* sealed = SealedBytes(row);
     if (!type || !sealed) continue;
@@ -99,10 +100,10 @@ bool SqliteObscuredStore::Adopt() const {
       return false;
     ++adopted;
   }
-  if (!rows.empty())
-    table_.log().Info("obscured: " + std::to_string(adopted) + " of " + std::to_string(rows.size()) +
+  if (!rows->empty())
+    table_.log().Info("obscured: " + std::to_string(adopted) + " of " + std::to_string(rows->size()) +
                       " stored values adopted into a new index" +
-                      (adopted < rows.size() ? "; the others fail to authenticate and read as tampered" : ""));
+                      (adopted < rows->size() ? "; the others fail to authenticate and read as tampered" : ""));
   return true;
 }
 

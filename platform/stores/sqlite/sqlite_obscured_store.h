@@ -17,10 +17,11 @@
 // that mark, no index) is adopted once: only values whose older seals still open enter the
 // fresh index, so adoption accepts nothing a hand edit made.
 //
-// What a local check cannot do: the key sits beside the data, so whoever reads the key file
-// can seal anything. And a whole profile copied back (database and key file together, or the
-// database alone, since the key file holds no generation) is a consistent older state: it
-// reads as that state. Only a copy held elsewhere, such as the backend's, can tell.
+// What a local check cannot do: the key sits beside the data, so whoever reads or edits the
+// key file can seal anything (or drop its mark and have a store without values adopted). And
+// a whole profile copied back (database and key file together, or the database alone, since
+// the key file holds no generation) is a consistent older state: it reads as that state.
+// Only a copy held elsewhere, such as the backend's, can tell.
 #pragma once
 
 #include <filesystem>
