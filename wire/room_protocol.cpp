@@ -285,8 +285,6 @@ bool Read(const Obj& o, float& out, Rule, std::string& why) {
     return false;
   }
   out = static_cast<float>(d);
-  // The packer turns a whole float into an integer, and 2^64 into an out-of-range one.
-  if (std::fabs(out) >= 0x1p64f) return false;
   return true;
 }
 

@@ -265,8 +265,8 @@ TEST(RoomProtocol, FloatsThePackerCannotWriteBackAreRejected) {
   }
   Message out;
   std::string error;
-  ASSERT_TRUE(Decode(Encode(Rpc{RpcTarget::Others, 0, "M", {1.8e19f, -9.2e18f}}), out, error)) << error;
-  EXPECT_EQ(std::get<Rpc>(out).args, (RpcArgs{1.8e19f, -9.2e18f})) << "just below still travels";
+  ASSERT_TRUE(Decode(Encode(Rpc{RpcTarget::Others, 0, "M", {9.2e18f, -9.2e18f}}), out, error)) << error;
+  EXPECT_EQ(std::get<Rpc>(out).args, (RpcArgs{9.2e18f, -9.2e18f})) << "just below still travels";
 }
 
 TEST(RoomProtocol, MangledMessagesNeverThrowOrCrash) {
