@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "match/controller/match_host.h"
+
 namespace zt::engine {
 class Runtime;
 }
@@ -18,14 +20,11 @@ class MirroredObjects;
 
 class ChangeAction {
  public:
-  class Host {
+  class Host : public MatchHost {
    public:
-    virtual ~Host() = default;
-    virtual bool MatchEnded() const = 0;
     virtual bool myTurn() const = 0;
     virtual bool DropInProgress() const = 0;
     virtual MirroredObjects* Mirror() const = 0;
-    virtual void After(float seconds, std::function<void()> step) = 0;
     // Draws and hangs the next animal.
     virtual void Rehang() = 0;
     virtual void SendChangeNotice(int32_t replacedAnimal, float posY) = 0;

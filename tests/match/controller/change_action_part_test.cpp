@@ -10,18 +10,19 @@
 #include "match/controller/drop_control.h"
 #include "match/controller/match_display.h"
 #include "match/match_tags.h"
+#include "tests/match/controller/manual_steps.h"
 #include "tests/match/controller/pile_fixture.h"
 
 namespace zt::match::testing {
 namespace {
 
-class FakeMatch final : public ChangeAction::Host, public DropControl::Host {
+class FakeMatch final : public ChangeAction::Host, public DropControl::Host, public ManualSteps {
  public:
   bool MatchEnded() const override { return ended; }
   bool myTurn() const override { return turn; }
   bool DropInProgress() const override { return dropping; }
   MirroredObjects* Mirror() const override { return nullptr; }
-  void After(float seconds, std::function<void()> step) override { pending.push_back({now + seconds, std::move(step)}); }
+  void After(float seconds, std::function<void()> step) override { Queue(seconds, std::move(step)); }
   void Rehang() override { rehungAt.push_back(now); }
   void SendChangeNotice(int32_t replaced, float y) override { notices.push_back({now, replaced, y}); }
   bool isAnimalIsStopped() const override { return true; }
@@ -34,30 +35,12 @@ class FakeMatch final : public ChangeAction::Host, public DropControl::Host {
   void SendDrop(float, float, float) override {}
   void CheckCamera() override {}
 
-  void RunUntil(double until) {
-    for (;;) {
-      auto next = std::min_element(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
-      if (next == pending.end() || next->at > until + 1e-9) break;
-      now = next->at;
-      auto step = std::move(next->step);
-      pending.erase(next);
-      step();
-    }
-    now = until;
-  }
-
-  struct Pending {
-    double at;
-    std::function<void()> step;
-  };
   struct Notice {
     double at;
     int32_t replaced;
     float y;
   };
   bool ended = false, turn = true, dropping = false;
-  double now = 0.0;
-  std::vector<Pending> pending;
   std::vector<double> rehungAt;
   std::vector<Notice> notices;
 };
