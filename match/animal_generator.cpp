@@ -20,6 +20,8 @@
 #include "match/animals/animal_draw.h"
 #include "match/animals/animal_names.h"
 #include "match/animals/animal_templates.h"
+#include "match/controller/naming_agreement.h"
+#include "match/controller/settle_check.h"
 #include "match/game_scene_names.h"
 #include "match/matchmaking/room_check_duration.h"
 #include "match/mirrored_objects.h"
@@ -46,17 +48,6 @@ constexpr float kFirstSettleCheckDelay = 0.1f;
 constexpr float kReloadSceneDelay = 0.2f;
 constexpr float kDisconnectDelay = 0.2f;
 
-// Change action.
-constexpr float kChangeActionSeconds = 1.2f;
-constexpr float kChangeRehangDelay = 0.4f;
-constexpr float kChangeNoticeSendDelay = 0.42f;
-constexpr float kChangeNoticeBackAfter = 2.0f;
-constexpr float kOpponentChangeNoticeBackAfter = 1.3f;
-constexpr float kChangedCopySeconds = 0.2f;
-constexpr float kChangedCopyTurn = 300.0f;
-constexpr engine::Color kOwnChangeColor{0.19607843f, 0.9254902f, 0.5294118f, 1.0f};
-constexpr engine::Color kOpponentChangeColor{1.0f, 0.4862745f, 0.8039216f, 1.0f};
-
 bool IsEventMatch(const core::QZMrxConfig& config) {
   return config.gameMode == core::GameModeType::Event ||
          (config.gameMode == core::GameModeType::Friend && config.isEventFriendBattle);
@@ -77,6 +68,7 @@ void AnimalGenerator::Awake() {
     listening_ = true;
   }
   drop_.Attach(runtime());
+  change_.Attach(runtime());
   display_.Find(runtime(), *this,
                 {[this] { RotateTopAnimal(); }, [this] { RotateButtonLongTapped(); },
                  [this] { RotateButtonLongTappedEnd(); }, [this] { ChangeButtonPressed(); },
@@ -210,28 +202,9 @@ void AnimalGenerator::ProfileStep() {
 void AnimalGenerator::PublishVersionPass() {
   platform::RoomService* r = room();
   if (!r) return;
-  const int32_t localActor = r->LocalActorNumber();
-  const int32_t masterActor = r->MasterClientActorNumber();
-  if (const platform::RemotePlayer* master = r->FindPlayer(masterActor))
-    animalPublishVersionOpponent = platform::GetProperty<int32_t>(master->properties, kAnimalPublishVersionKey, 0);
-  for (const platform::RemotePlayer& p : r->Players()) {
-    if (p.actorNumber == localActor) continue;
-    const auto& props = p.properties;
-    if (props.contains(kAnimalPublishVersionKey)) {
-      animalPublishVersionOpponent = platform::GetProperty<int32_t>(props, kAnimalPublishVersionKey, 0);
-    } else {
-      // An opponent that publishes no version names animals the old way.
-      aitePreviousAnimalVersion = true;
-      animalPublishVersionOpponent = 0;
-    }
-    if (!props.contains(kAnimalBoxNumberKey)) {
-      if (p.actorNumber == masterActor)
-        animalPublishVersionOpponent = platform::GetProperty<int32_t>(props, kAnimalPublishVersionKey, 0);
-      else if (animalPublishVersionOpponent > 2)
-        animalPublishVersionOpponent = 1;
-    }
-  }
-  if (aitePreviousAnimalVersion) animalPublishVersionOpponent = 0;
+  const NamingAgreement naming = AgreeOnNaming(r->Players(), r->LocalActorNumber(), r->MasterClientActorNumber());
+  animalPublishVersionOpponent = naming.animalPublishVersionOpponent;
+  aitePreviousAnimalVersion = naming.aitePreviousAnimalVersion;
 }
 
 void AnimalGenerator::StartOpening() {
@@ -404,7 +377,7 @@ void AnimalGenerator::checkTurnLabel(bool turn) {
   display_.ShowTurn(turn, language());
   // Legacy naming shows only the own animal's name.
   if (!turn && aitePreviousAnimalVersion) display_.ClearAnimalName();
-  display_.MoveTurnControls(turn, core::QZCommonAction::Instance(runtime()).iphonex(), animalChangeCount > 0);
+  display_.MoveTurnControls(turn, core::QZCommonAction::Instance(runtime()).iphonex(), change_.animalChangeCount > 0);
   if (turnCount == 1) display_.ShowEmoteMenuButton();
 }
 
@@ -414,13 +387,13 @@ void AnimalGenerator::CreateTopAnimal(int32_t) {
   isDoCheckAnimalsIsMoving = false;
   DrawContext ctx;
   ctx.score = score;
-  ctx.isAnimalChangingTurn = isAnimalChangingTurn;
-  ctx.previousAnimalNum = previousAnimalNum;
+  ctx.isAnimalChangingTurn = change_.isAnimalChangingTurn;
+  ctx.previousAnimalNum = change_.previousAnimalNum;
   ctx.isEventMatch = IsEventMatch(config);
   ctx.eventID = config.eventID;
   animalNum = DrawAnimalNumber(runtime().random(), ctx);
   drop_.Hang(animalNum);
-  isAnimalChangingTurn = false;
+  change_.isAnimalChangingTurn = false;
 }
 
 void AnimalGenerator::AnimalHung(const std::string& templateName) {
@@ -461,60 +434,13 @@ float AnimalGenerator::publishPositionyUsingRay() {
   return towerHeight_u;
 }
 
-void AnimalGenerator::ChangeButtonPressed() {
-  engine::GameObject* top = OwnTopAnimal();
-  if (!top || isGameEnded || !myTurn() || animalChangeCount <= 0 || changeButtonPressedActionNow || creatingAnimal)
-    return;
-  engine::Runtime& rt = runtime();
-
-  // Input and the countdown wait while the animal is swapped.
-  changeButtonPressedActionNow = true;
-  DelayMethod(*this, kChangeActionSeconds, [this] { changeButtonPressedActionNow = false; });
-
-  isAnimalChangingTurn = true;
-  previousAnimalNum = animalNum;
-  const engine::Vec2 pos = top->transform().position();
-  const float rotationZ = NormalizeDegrees(top->transform().rotation());
-  if (MirroredObjects* m = mirrored()) m->DestroyOwn(*top);
-  else rt.Destroy(*top);
-  drop_.ForgetTopAnimal();
-
-  --animalChangeCount;
-  display_.ShowChangeCount(animalChangeCount);
-  display_.PlayChangeNotice(kOwnChangeColor, kChangeNoticeBackAfter);
-  drop_.RestartCountdown();
-
-  // The draw of the new animal never repeats the replaced one.
-  DelayMethod(*this, kChangeRehangDelay, [this] {
-    if (isGameEnded || !myTurn()) return;
-    CreateTopAnimal(animalNum);
-  });
-
-  const int32_t replaced = previousAnimalNum;
-  DelayMethod(*this, kChangeNoticeSendDelay, [this, replaced, y = pos.y] {
-    if (isGameEnded) return;
-    SendToOthers(rpc::kShowOpponentAnimalChangeNotice, {replaced, y});
-  });
-
-  if (animalChangeCount <= 0) display_.ShrinkChangeButtonAway();
-
-  // The replaced animal shrinks away where it hung.
-  if (engine::GameObject* copy = InstantiateAnimal(rt, AnimalTemplateName(replaced), pos, rotationZ)) {
-    copy->SetTag(std::string(tags::kTopAnimalSub2));
-    SetAnimalPhysics(*copy, false);
-    rt.tweens().Scale(*copy, 0.0f, kChangedCopySeconds);
-    rt.tweens().RotateBy(*copy, kChangedCopyTurn, kChangedCopySeconds);
-    engine::ObjectRef ref = copy->weak();
-    DelayMethod(*this, kChangedCopySeconds, [this, ref] {
-      if (auto go = ref.lock()) runtime().Destroy(*go);
-    });
-  }
+void AnimalGenerator::SendChangeNotice(int32_t replacedAnimal, float posY) {
+  SendToOthers(rpc::kShowOpponentAnimalChangeNotice, {replacedAnimal, posY});
 }
 
 void AnimalGenerator::ShowOpponentAnimalChangeNotice(int32_t, float posY) {
   if (isGameEnded) return;
-  display_.PlayChangeNotice(kOpponentChangeColor, kOpponentChangeNoticeBackAfter);
-  display_.PlayCloud(posY);
+  change_.ShowOpponentAnimalChangeNotice(posY);
   watchdogs_.OpponentChangedAnimal();
 }
 
@@ -594,21 +520,28 @@ void AnimalGenerator::PlaceAnimal(engine::Vec2 pos, float rotationZ, int32_t num
 }
 
 void AnimalGenerator::checkAnimalsIsMoving() {
-  // Nothing to decide while a verdict, a hanging animal or a placement is pending.
-  if (isGameEnded || waitingOpponentGameoverOrFixAction || HangingAnimal() || waitingDelayCreateAnimal) return;
-  if (!isAnimalIsStopped()) return;
-  if (myTurn()) {
-    // The receiver of the last drop begins its turn once the fix is applied.
-    if (!positionChecked) return;
-    CreateTopAnimal(animalNum);
-    checkTurnLabel(true);
-    SendToOthers(rpc::kCheckTurnLabel, {false});
-    waitingOpponentGameoverOrFixAction = false;
-  } else if (!positionChecked) {
-    // The dropper's pile rests: its poses become both clients' poses.
-    sync_.Reset();
-    waitingOpponentGameoverOrFixAction = false;
-    CallFixAnimalPositions();
+  SettleFacts facts;
+  facts.gameEnded = isGameEnded;
+  facts.verdictWait = waitingOpponentGameoverOrFixAction;
+  facts.hangingAnimal = HangingAnimal() != nullptr;
+  facts.placing = waitingDelayCreateAnimal;
+  facts.pileAtRest = isAnimalIsStopped();
+  facts.myTurn = myTurn();
+  facts.fixApplied = positionChecked;
+  switch (DecideSettle(facts)) {
+    case SettleStep::BeginOwnTurn:
+      CreateTopAnimal(animalNum);
+      checkTurnLabel(true);
+      SendToOthers(rpc::kCheckTurnLabel, {false});
+      waitingOpponentGameoverOrFixAction = false;
+      break;
+    case SettleStep::SendFix:
+      sync_.Reset();
+      waitingOpponentGameoverOrFixAction = false;
+      CallFixAnimalPositions();
+      break;
+    case SettleStep::Wait:
+      break;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/tween/tween.h"
 #include "match/controller/animal_pile.h"
 #include "match/controller/background_rules.h"
+#include "match/controller/change_action.h"
 #include "match/controller/drop_control.h"
 #include "match/controller/match_display.h"
 #include "match/controller/strict_sync.h"
@@ -45,13 +46,15 @@ class AnimalGenerator final : public engine::Component,
                               public RemoteCallPort,
                               private platform::RoomServiceListener,
                               private StrictSync::Host,
-                              private DropControl::Host {
+                              private DropControl::Host,
+                              private ChangeAction::Host {
  private:
   // The parts come first: public names below refer into them.
   MatchDisplay display_;
   AnimalPile pile_;
   StrictSync sync_{*this, pile_};
   DropControl drop_{*this, display_};
+  ChangeAction change_{*this, drop_, display_};
   MatchWatchdogs watchdogs_;
   BackgroundRules background_;
 
@@ -70,7 +73,6 @@ class AnimalGenerator final : public engine::Component,
   bool isGameStartComplete = false;
   bool firstAnimalPublished = false;
   bool creatingAnimal = false;
-  bool changeButtonPressedActionNow = false;
   bool positionChecked = true;
   bool isDoCheckAnimalsIsMoving = false;
   bool waitingDelayCreateAnimal = false;
@@ -89,17 +91,17 @@ class AnimalGenerator final : public engine::Component,
   int32_t score = 0;
   int32_t turnCount = 0;
   int32_t animalNum = 0;
-  int32_t animalChangeCount = 2;
   std::string gameplayid;
   float towerHeight_u = 0.0f;
-  int32_t previousAnimalNum = 0;
-  bool isAnimalChangingTurn = false;
   int32_t oneKindEventAnimalNumber = -1;
   int32_t animalPublishVersionOpponent = 0;
   bool aitePreviousAnimalVersion = false;
 
   // ---- what other code reads of the parts, by its old names ----
   bool& enableDropAnimal = drop_.enableDropAnimal;
+  bool& changeButtonPressedActionNow = change_.changeButtonPressedActionNow;
+  int32_t& animalChangeCount = change_.animalChangeCount;
+  int32_t& previousAnimalNum = change_.previousAnimalNum;
   float& rz = drop_.rz;
   engine::ObjectRef& rotateButton = display_.rotateButton;
   std::vector<engine::ObjectRef>& createdAnimals = pile_.createdAnimals;
@@ -116,6 +118,7 @@ class AnimalGenerator final : public engine::Component,
   StrictSync& sync() { return sync_; }
   const StrictSync& sync() const { return sync_; }
   DropControl& drop() { return drop_; }
+  ChangeAction& change() { return change_; }
   const DropControl& drop() const { return drop_; }
   MatchWatchdogs& watchdogs() { return watchdogs_; }
   const MatchWatchdogs& watchdogs() const { return watchdogs_; }
@@ -144,7 +147,7 @@ class AnimalGenerator final : public engine::Component,
   void RotateTopAnimal() { drop_.RotateTopAnimal(); }
   void RotateButtonLongTapped() { drop_.RotateButtonLongTapped(); }
   void RotateButtonLongTappedEnd() { drop_.RotateButtonLongTappedEnd(); }
-  void ChangeButtonPressed();
+  void ChangeButtonPressed() { change_.ChangeButtonPressed(animalNum); }
   void ShowOpponentAnimalChangeNotice(int32_t animalNumber_2, float posY) override;
   float publishPositionyUsingRay() override;
   float CheckAnimalKasanari(engine::GameObject& tAnimal) { return drop_.CheckAnimalKasanari(tAnimal); }
@@ -231,7 +234,9 @@ class AnimalGenerator final : public engine::Component,
   void SendSnapshot(const AnimalMotionArrays& snapshot) override;
   bool FixApplied() const override { return positionChecked; }
   bool DropInProgress() const override { return creatingAnimal; }
-  bool ChangeRunning() const override { return changeButtonPressedActionNow; }
+  bool ChangeRunning() const override { return change_.changeButtonPressedActionNow; }
+  void Rehang() override { CreateTopAnimal(animalNum); }
+  void SendChangeNotice(int32_t replacedAnimal, float posY) override;
   MirroredObjects* Mirror() const override { return mirrored(); }
   void AnimalHung(const std::string& templateName) override;
   void SendDrop(float x, float y, float rotationZ) override;

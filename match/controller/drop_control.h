@@ -11,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/tween/tween.h"
+#include "match/controller/match_host.h"
 
 namespace zt::engine {
 class PhysicsWorld;
@@ -29,10 +30,8 @@ float ProbeTowerHeight(engine::PhysicsWorld& physics, float groundY);
 
 class DropControl {
  public:
-  class Host {
+  class Host : public MatchHost {
    public:
-    virtual ~Host() = default;
-    virtual bool MatchEnded() const = 0;
     virtual bool myTurn() const = 0;
     virtual bool isAnimalIsStopped() const = 0;
     // The last position fix has been applied.
@@ -43,7 +42,6 @@ class DropControl {
     virtual float DragMaxX() const = 0;
     virtual float publishPositionyUsingRay() = 0;
     virtual MirroredObjects* Mirror() const = 0;
-    virtual void After(float seconds, std::function<void()> step) = 0;
     // The animal hangs: the other client and the name label hear of it.
     virtual void AnimalHung(const std::string& templateName) = 0;
     // A drop at (x, y) with the z rotation in [0, 360).

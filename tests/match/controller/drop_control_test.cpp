@@ -12,6 +12,7 @@
 #include "engine/physics/physics_world.h"
 #include "match/controller/drop_control.h"
 #include "match/controller/match_display.h"
+#include "tests/match/controller/manual_steps.h"
 #include "tests/match/controller/pile_fixture.h"
 
 namespace zt::match::testing {
@@ -21,7 +22,7 @@ struct Drop {
   float x, y, rotationZ;
 };
 
-class FakeMatch final : public DropControl::Host {
+class FakeMatch final : public DropControl::Host, public ManualSteps {
  public:
   bool MatchEnded() const override { return ended; }
   bool myTurn() const override { return turn; }
@@ -33,31 +34,13 @@ class FakeMatch final : public DropControl::Host {
   float DragMaxX() const override { return 1.2f; }
   float publishPositionyUsingRay() override { return 1.0f; }
   MirroredObjects* Mirror() const override { return nullptr; }
-  void After(float seconds, std::function<void()> step) override { pending.push_back({now + seconds, std::move(step)}); }
+  void After(float seconds, std::function<void()> step) override { Queue(seconds, std::move(step)); }
   void AnimalHung(const std::string& templateName) override { hung.push_back(templateName); }
   void SendDrop(float x, float y, float rotationZ) override { drops.push_back({x, y, rotationZ}); }
   void CheckCamera() override { ++cameraChecks; }
 
-  void RunUntil(double until) {
-    for (;;) {
-      auto next = std::min_element(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
-      if (next == pending.end() || next->at > until + 1e-9) break;
-      now = next->at;
-      auto step = std::move(next->step);
-      pending.erase(next);
-      step();
-    }
-    now = until;
-  }
-
-  struct Pending {
-    double at;
-    std::function<void()> step;
-  };
   bool ended = false, turn = true, atRest = true, fixApplied = true, dropInProgress = false, changing = false;
-  double now = 0.0;
   int cameraChecks = 0;
-  std::vector<Pending> pending;
   std::vector<std::string> hung;
   std::vector<Drop> drops;
 };
