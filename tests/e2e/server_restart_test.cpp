@@ -101,7 +101,9 @@ TEST(ServerRestart, BothGamesLeaveTheMatchCleanlyAndPlayAgainOnceItIsBack) {
   // The new match's towers, fix by fix, are the same on both sides.
   const std::string newA = WithoutMatchNumbers(ReadWholeFile(towers[0]).substr(towersBefore[0]));
   const std::string newB = WithoutMatchNumbers(ReadWholeFile(towers[1]).substr(towersBefore[1]));
-  EXPECT_EQ(newA.rfind("fix 1:", 0), 0u) << newA;
+  if (a.score > 1) {  // a match lost at its first drop has no fix to compare
+    EXPECT_EQ(newA.rfind("fix 1:", 0), 0u) << newA;
+  }
   EXPECT_EQ(newA.substr(0, newB.size()), newB.substr(0, newA.size())) << "the one still playing may be ahead";
 
   for (auto& g : games) g->Signal(SIGTERM);
