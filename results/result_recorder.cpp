@@ -112,8 +112,9 @@ RecordedResult Record(engine::Runtime& rt, RecordedResult r, const ScopeRules& r
   if (ResultReportSink* sink = rt.services().Get<ResultReportSink>()) sink->ReportResult(r);
 
   stores.obscured->Save();
-  rt.log().Debug(std::string("results: ") + ModeName(r.mode) + (win ? " win" : " loss") + " recorded in scope \"" +
-                 scope.suffix + "\", rating " + std::to_string(r.ratingBefore) + " -> " + std::to_string(r.rating));
+  // The scope is left out: a friend scope carries the player's own keyword.
+  rt.log().Debug(std::string("results: ") + ModeName(r.mode) + (win ? " win" : " loss") + " recorded, rating " +
+                 std::to_string(r.ratingBefore) + " -> " + std::to_string(r.rating));
   return r;
 }
 
