@@ -99,7 +99,8 @@ class HandshakeFlood {
  private:
   static std::vector<uint8_t> Datagram(uint32_t connectId) {
     ENetProtocolHeader header{};
-    header.peerID = htons(static_cast<uint16_t>(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME}));
+    header.peerID =
+        htons(static_cast<uint16_t>(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME}));
     header.sentTime = htons(1);
     ENetProtocolConnect connect{};
     connect.header.command =

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
+
+#include "server/room_test_world.h"
 
 namespace zt::server {
 namespace {
@@ -372,7 +375,8 @@ TEST_F(GameLimits, AnOversizedMessageIsNeverSentAndSaysSo) {
     logic2.Receive(1, wire::Encode(wire::CreateRoom{"r", two, half}));
     logic2.Receive(2, wire::Encode(wire::JoinRandom{half}));
     const auto joined = [&](SessionId s) {
-      return std::count_if(t.sent[s].begin(), t.sent[s].end(), [](const auto& m) { return std::holds_alternative<wire::Joined>(m); });
+      return std::count_if(t.sent[s].begin(), t.sent[s].end(),
+                           [](const auto& m) { return std::holds_alternative<wire::Joined>(m); });
     };
     EXPECT_EQ(joined(2), 0);
     if (c.loose) {
@@ -429,6 +433,182 @@ TEST_F(GameLimits, NamesReachTheLogEscaped) {
   EXPECT_TRUE(lines.Contains("connected with version [v\\xFF\\u{202E}1]"));
   EXPECT_TRUE(lines.Contains("room 'r\\u{2066}x\\\\' [v\\xFF\\u{202E}1]: created"));
   for (const auto& line : lines.lines()) EXPECT_EQ(line.find("\xe2\x80\xae"), std::string::npos) << line;
+}
+
+// ---- join-random-or-create ------------------------------------------------------------------
+
+// What one search meets when a room is already there: join-random takes only an open, visible
+// room with a seat; a room holding the very name asked for is joined if it has a seat.
+TEST_F(RoomLogicTest, JoinRandomOrCreateTakesOnlyARoomThatJoinRandomWouldOrItsOwnName) {
+  enum class Outcome { JoinsIt, CreatesAnother, Refused };
+  struct Case {
+    const char* name;
+    bool open, visible;
+    int32_t seats;
+    bool sameName;  // the search asks for the existing room's name
+    Outcome outcome;
+    wire::RoomErrorCode code = wire::RoomErrorCode::InvalidRequest;
+  };
+  const Case cases[] = {
+      {"open, visible, a seat free", true, true, 2, false, Outcome::JoinsIt},
+      {"closed", false, true, 2, false, Outcome::CreatesAnother},
+      {"hidden", true, false, 2, false, Outcome::CreatesAnother},
+      {"full", true, true, 1, false, Outcome::CreatesAnother},
+      {"hidden, a seat free, the name asked for", true, false, 2, true, Outcome::JoinsIt},
+      {"closed, the name asked for", false, true, 2, true, Outcome::Refused, wire::RoomErrorCode::RoomClosed},
+      {"full, the name asked for", true, true, 1, true, Outcome::Refused, wire::RoomErrorCode::RoomFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string version = c.name;
+    const SessionId owner = Open(version), searcher = Open(version);
+    wire::RoomOptions existing{c.seats, c.open, c.visible, {}};
+    Send(owner, wire::CreateRoom{"existing", existing, {{"userName", std::string("Owner")}}});
+    ASSERT_EQ(Got<wire::Joined>(owner).size(), 1u);
+    const size_t roomsBefore = logic.roomCount();
+
+    wire::Properties mine{{"userName", std::string("Searcher")}};
+    wire::Properties creatorOnly{{"gameplayid", std::string("abcdefghijklmno")}};
+    Send(searcher, wire::JoinRandomOrCreate{c.sameName ? "existing" : "fresh", wire::RoomOptions{}, mine, creatorOnly});
+    const auto joined = Got<wire::Joined>(searcher);
+    const auto failed = Got<wire::OpFailed>(searcher);
+    switch (c.outcome) {
+      case Outcome::JoinsIt: {
+        ASSERT_EQ(joined.size(), 1u);
+        EXPECT_FALSE(joined[0].created);
+        EXPECT_EQ(joined[0].room.name, "existing");
+        ASSERT_EQ(joined[0].players.size(), 2u);
+        EXPECT_FALSE(joined[0].players[1].properties.contains("gameplayid")) << "only a creator names the match";
+        EXPECT_EQ(Got<wire::PlayerEntered>(owner).size(), 1u);
+        EXPECT_EQ(logic.roomCount(), roomsBefore);
+        break;
+      }
+      case Outcome::CreatesAnother: {
+        ASSERT_EQ(joined.size(), 1u);
+        EXPECT_TRUE(joined[0].created);
+        EXPECT_EQ(joined[0].room.name, "fresh");
+        ASSERT_EQ(joined[0].players.size(), 1u);
+        EXPECT_EQ(wire::GetProperty(joined[0].players[0].properties, "gameplayid", ""), "abcdefghijklmno");
+        EXPECT_EQ(wire::GetProperty(joined[0].players[0].properties, "userName", ""), "Searcher");
+        EXPECT_TRUE(Got<wire::PlayerEntered>(owner).empty()) << "the existing room was left alone";
+        EXPECT_EQ(logic.roomCount(), roomsBefore + 1);
+        break;
+      }
+      case Outcome::Refused: {
+        EXPECT_TRUE(joined.empty());
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed[0].op, wire::Operation::JoinRandomOrCreate);
+        EXPECT_EQ(failed[0].code, c.code);
+        EXPECT_EQ(logic.roomCount(), roomsBefore);
+        // A fresh name then succeeds on the same session.
+        Send(searcher, wire::JoinRandomOrCreate{"fresh", wire::RoomOptions{}, mine, creatorOnly});
+        ASSERT_EQ(Got<wire::Joined>(searcher).size(), 1u);
+        EXPECT_TRUE(Got<wire::Joined>(searcher)[0].created);
+        break;
+      }
+    }
+  }
+}
+
+TEST_F(SmallLimits, TheCreatorsExtraPropertiesCountTowardsTheCap) {
+  const SessionId a = Open();
+  Send(a, wire::JoinRandomOrCreate{"r", wire::RoomOptions{}, {{"a", 1}, {"b", 2}}, {{"c", 3}, {"d", 4}}});
+  ASSERT_EQ(Got<wire::OpFailed>(a).size(), 1u);
+  EXPECT_EQ(Got<wire::OpFailed>(a)[0].code, wire::RoomErrorCode::InvalidRequest);
+  Send(a, wire::JoinRandomOrCreate{"r", wire::RoomOptions{}, {{"a", 1}, {"b", 2}}, {{"c", 3}}});
+  EXPECT_EQ(Got<wire::Joined>(a).size(), 1u);
+}
+
+// N players who all search in the same frame over the loopback service, with and without a
+// delivery delay: the server decides one request after the other, so they pair off.
+struct CrowdCase {
+  int players;
+  test::Transport transport;
+};
+
+void PrintTo(const CrowdCase& c, std::ostream* os) { *os << c.players << " on " << test::TransportName(c.transport); }
+
+class SearchTogether : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(SearchTogether, EveryoneEndsInARoomOfTwoAndAnOddOneWaitsAlone) {
+  const CrowdCase c = GetParam();
+  auto world = test::RoomTestWorld::Make(c.transport);
+  std::vector<test::TestClient*> clients;
+  for (int i = 0; i < c.players; ++i) {
+    test::TestClient& t = world->AddClient();
+    ASSERT_TRUE(world->Connect(t, "ZipTumble10_Season7"));
+    clients.push_back(&t);
+  }
+  for (int i = 0; i < c.players; ++i)
+    ASSERT_TRUE((*clients[static_cast<size_t>(i)])->JoinRandomOrCreateRoom("room" + std::to_string(i), {}));
+  ASSERT_TRUE(world->RunUntil([&] {
+    return std::all_of(clients.begin(), clients.end(), [](test::TestClient* t) { return (*t)->InRoom(); });
+  }));
+  // Late arrivals on the ones that created reach them a little after their own join.
+  ASSERT_TRUE(world->RunUntil([&] {
+    return std::count_if(clients.begin(), clients.end(), [](test::TestClient* t) { return (*t)->PlayerCount() == 2; }) ==
+           c.players / 2 * 2;
+  }));
+
+  std::map<std::string, int> seats;  // room name -> players, as the clients see it
+  int created = 0;
+  for (test::TestClient* t : clients) {
+    ++seats[(*t)->RoomName()];
+    created += t->heard.Has("created");
+    EXPECT_TRUE(t->heard.failures.empty());
+  }
+  EXPECT_EQ(created, (c.players + 1) / 2) << "one creator per room";
+  EXPECT_EQ(seats.size(), static_cast<size_t>((c.players + 1) / 2));
+  int alone = 0;
+  for (const auto& [name, players] : seats) {
+    EXPECT_LE(players, 2) << name;
+    alone += players == 1;
+  }
+  EXPECT_EQ(alone, c.players % 2);
+  EXPECT_EQ(world->logic().roomCount(), seats.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoomLogic, SearchTogether,
+    ::testing::Values(CrowdCase{2, test::Transport::Loopback}, CrowdCase{3, test::Transport::Loopback},
+                      CrowdCase{10, test::Transport::Loopback}, CrowdCase{50, test::Transport::Loopback},
+                      CrowdCase{2, test::Transport::LoopbackDelayed}, CrowdCase{3, test::Transport::LoopbackDelayed},
+                      CrowdCase{10, test::Transport::LoopbackDelayed}, CrowdCase{50, test::Transport::LoopbackDelayed}),
+    [](const auto& p) { return std::to_string(p.param.players) + "_" + test::TransportName(p.param.transport); });
+
+TEST(SearchTogetherPopulations, SearchesOfDifferentVersionsInOneFrameNeverShareARoom) {
+  auto world = test::RoomTestWorld::Make(test::Transport::Loopback);
+  const std::string versions[] = {"ZipTumble10_Season7", "ZipTumble10season7roompanda",
+                                  "ZipTumble10season7roompandaevent"};
+  std::vector<std::pair<test::TestClient*, std::string>> clients;
+  for (int i = 0; i < 9; ++i) {
+    test::TestClient& t = world->AddClient();
+    const std::string& version = versions[i % 3];
+    ASSERT_TRUE(world->Connect(t, version));
+    clients.emplace_back(&t, version);
+  }
+  for (auto& [t, version] : clients) ASSERT_TRUE((*t)->JoinRandomOrCreateRoom("", {}));
+  ASSERT_TRUE(world->RunUntil([&] {
+    return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return (*c.first)->InRoom(); });
+  }));
+  world->Settle();
+  // Three of each version: one pair and one alone per version, and a room's players are of
+  // its version only.
+  for (const std::string& version : versions) {
+    SCOPED_TRACE(version);
+    std::multiset<int32_t> sizes;
+    for (const server::RoomInfo& r : world->logic().Rooms())
+      if (r.version == version) sizes.insert(r.playerCount);
+    EXPECT_EQ(sizes, (std::multiset<int32_t>{1, 2}));
+  }
+  for (auto& [t, version] : clients)
+    for (const platform::RemotePlayer& p : (*t)->Players()) {
+      const auto owner = std::find_if(clients.begin(), clients.end(), [&](const auto& c) {
+        return (*c.first)->RoomName() == (*t)->RoomName() && (*c.first)->LocalActorNumber() == p.actorNumber &&
+               c.second == version;
+      });
+      EXPECT_NE(owner, clients.end()) << "a player of another version in a room of " << version;
+    }
 }
 
 }  // namespace

@@ -254,6 +254,51 @@ TEST(ServerMain, RoomsTakesItsLimitsOnLinksFromTheCommandLine) {
       << err;
 }
 
+TEST(ServerMain, RoomsTakesItsRoomLimitsFromTheCommandLine) {
+  const uint16_t port = FreeUdpPort();
+  ServerProcess p({"rooms", "--port", std::to_string(port), "--max-seats", "3", "--lobby-timeout", "0.5"});
+  ASSERT_TRUE(p.spawned());
+  engine::Log log;
+  log.SetSink({});
+  platform::EnetRoomServiceOptions o;
+  o.port = port;
+  Recorder heardA, heardIdle;
+  platform::EnetRoomService a(log, o), idle(log, o);
+  a.AddListener(&heardA);
+  idle.AddListener(&heardIdle);
+  const auto until = [&](auto done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      a.Poll();
+      idle.Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  };
+  ASSERT_TRUE(until([&] {
+    if (!a.IsConnected()) a.Connect("v");
+    return a.InLobby();
+  }));
+  idle.Connect("v");
+  ASSERT_TRUE(until([&] { return idle.InLobby(); }));
+
+  platform::RoomOptions four;
+  four.maxPlayers = 4;
+  a.CreateRoom("four", four);
+  ASSERT_TRUE(until([&] { return heardA.Has("createFailed"); }));
+  platform::RoomOptions three;
+  three.maxPlayers = 3;
+  a.CreateRoom("three", three);
+  ASSERT_TRUE(until([&] { return a.InRoom(); }));
+  EXPECT_EQ(a.MaxPlayers(), 3);
+  EXPECT_TRUE(until([&] { return heardIdle.Has("disconnected"); })) << "idle in the lobby past 0.5 s";
+  EXPECT_TRUE(a.InRoom()) << "a player waiting in a room stays";
+
+  p.Signal(SIGTERM);
+  EXPECT_EQ(p.Wait(), 0);
+  EXPECT_NE(p.Stderr().find("in the lobby for 0.5 s without a room"), std::string::npos) << p.Stderr();
+}
+
 TEST(ServerMain, RoomsServesClientsAndStopsCleanlyOnEachSignal) {
   for (const int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);

@@ -43,6 +43,7 @@ std::vector<Message> Samples() {
       MirrorCreate{{MakeMirroredId(2, 7), 2, "animal42", {0.0f, 6.5f}, 0.0f, 359.5f}},
       MirrorMove{MakeMirroredId(2, 7), {-1.25f, 6.5f}, 12.0f},
       MirrorDestroy{MakeMirroredId(2, 7)},
+      JoinRandomOrCreate{"abcdefghijklmno", options, props, {{"gameplayid", std::string("xyz")}}},
   };
 }
 

@@ -22,7 +22,7 @@ struct Head {
 enum class HeadRead { Found, Missing, Malformed, Failed };
 
 HeadRead ReadHead(sqlite::Database* db, Head& head) {
-  sqlite::Statement st(db->handle(), "SELECT epoch, generation, count, tag FROM obscured_index_head WHERE id = 1");
+  sqlite::Statement st(*db, "SELECT epoch, generation, count, tag FROM obscured_index_head WHERE id = 1");
   if (!st.Step()) return st.failed() ? HeadRead::Failed : HeadRead::Missing;
   const auto epoch = st.ColumnBlob(0);
   const auto tag = st.ColumnBlob(3);
@@ -128,7 +128,7 @@ bool Index::Reset(sqlite::Database* db, const Epoch& epoch, int64_t generation) 
 
 bool Index::WriteHead(sqlite::Database* db) {
   const Digest tag = IndexTag(indexKey_, epoch_, generation_, entries_.size(), digest_);
-  sqlite::Statement st(db->handle(),
+  sqlite::Statement st(*db,
                        "INSERT INTO obscured_index_head (id, epoch, generation, count, tag) VALUES (1, ?1, ?2, ?3, ?4)"
                        " ON CONFLICT(id) DO UPDATE SET epoch = excluded.epoch, generation = excluded.generation,"
                        " count = excluded.count, tag = excluded.tag");

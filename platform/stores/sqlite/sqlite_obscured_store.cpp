@@ -43,7 +43,6 @@ SqliteObscuredStore::SqliteObscuredStore(const fs::path& databaseFile, const fs:
   index_.SetKey(key_);
   if (index_.Load(db_.get()) != obscured::Index::Loaded::Valid) Atomically("check of the index", [] { return true; });
   if (!keyMarked_ && !broken_) Atomically("check of the index", [] { return true; });  // marks the key file
-  db_->ChangedElsewhere();  // from here on, only others' commits count
 }
 
 SqliteObscuredStore::~SqliteObscuredStore() { sodium_memzero(key_.data(), key_.size()); }
@@ -102,7 +101,8 @@ bool SqliteObscuredStore::Adopt() const {
   }
   if (!rows.empty())
     table_.log().Info("obscured: " + std::to_string(adopted) + " of " + std::to_string(rows.size()) +
-                      " stored values adopted into a new index; the others read as tampered");
+                      " stored values adopted into a new index" +
+                      (adopted < rows.size() ? "; the others fail to authenticate and read as tampered" : ""));
   return true;
 }
 
@@ -118,9 +118,10 @@ bool SqliteObscuredStore::Rebuild(std::string_view why) const {
   return true;
 }
 
-void SqliteObscuredStore::Refresh() const {
-  if (!db_->ChangedElsewhere() || !index_.Changed(db_.get())) return;
+bool SqliteObscuredStore::Refresh() const {
+  if (!index_.Changed(db_.get())) return false;
   if (index_.Load(db_.get()) != obscured::Index::Loaded::Valid) Atomically("check of the index", [] { return true; });
+  return true;
 }
 
 SqliteObscuredStore::Checked SqliteObscuredStore::Check(std::string_view key, const obscured::Index::Entry* entry,
@@ -153,16 +154,20 @@ std::optional<StoredValue> SqliteObscuredStore::Tampered(std::string_view key, V
 std::optional<StoredValue> SqliteObscuredStore::Read(std::string_view key, ValueType type) const {
   if (!usable() || broken_) {
     const bool stored = db_ && table_.Has(db_.get(), key);
-    const bool failsClosed =
-        std::any_of(options_.failClosed.begin(), options_.failClosed.end(), [&](const auto& k) { return k.key == key; });
+    const auto& closed = options_.failClosed;
+    const bool failsClosed = std::any_of(closed.begin(), closed.end(), [&](const auto& k) { return k.key == key; });
     if (stored || failsClosed) return Tampered(key, type, kUnchecked);
     return std::nullopt;
   }
-  Refresh();
-  if (broken_) return Read(key, type);
   const auto* entry = index_.Find(key);
-  const auto row = table_.Find(db_.get(), key);
+  auto row = table_.Find(db_.get(), key);
   auto checked = Check(key, entry, row);
+  if (checked.problem && Refresh()) {
+    if (broken_) return Read(key, type);
+    entry = index_.Find(key);
+    row = table_.Find(db_.get(), key);
+    checked = Check(key, entry, row);
+  }
   if (checked.problem) return Tampered(key, type, checked.problem);
   if (!checked.value) return std::nullopt;
   if (entry->type != type) {
