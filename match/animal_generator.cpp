@@ -37,13 +37,6 @@ namespace {
 using engine::ComponentExtension::DelayMethod;
 namespace keys = core::keys;
 
-// The opening: the profiles fill after a moment, the rule labels stay a while and leave.
-constexpr float kProfileStepDelay = 0.3f;
-constexpr float kRuleLabelsStay = 3.1f;
-constexpr float kRuleLabelsLeave = 0.4f;
-constexpr float kPrepareAfterOpening = 0.4f;
-// The first turn's settle check, once both clients are ready.
-constexpr float kFirstSettleCheckDelay = 0.1f;
 // The scene reload and the disconnect wait a moment so the last messages go out.
 constexpr float kReloadSceneDelay = 0.2f;
 constexpr float kDisconnectDelay = 0.2f;
@@ -68,6 +61,7 @@ void AnimalGenerator::Awake() {
     listening_ = true;
   }
   drop_.Attach(runtime());
+  start_.Attach(runtime());
   change_.Attach(runtime());
   display_.Find(runtime(), *this,
                 {[this] { RotateTopAnimal(); }, [this] { RotateButtonLongTapped(); },
@@ -117,7 +111,7 @@ void AnimalGenerator::SceneLoadSteps() {
 
 void AnimalGenerator::Update() {
   const float dt = runtime().time().deltaTime;
-  StartCompletionStep();
+  start_.StartCompletionStep();
   if (FirstTurnWatchdogStep(dt)) return;
   WaitingRecheckStep(dt);
   if (isGameEnded) {
@@ -141,114 +135,25 @@ void AnimalGenerator::SendStartGameAction(const std::string& name, int32_t win, 
   SendToAll(rpc::kStartGameAction, {name, win, lose, rensyo});
 }
 
-void AnimalGenerator::StartGameAction(const std::string&, int32_t, int32_t, int32_t) {
-  // One start per room; a repeated message changes nothing.
-  if (calledStartGameAction || isGameEnded) return;
-  engine::Runtime& rt = runtime();
-  platform::Stores& s = stores();
-  core::QZMrxConfig& config = core::QZMrxConfig::Instance(rt);
-  MatchStage* st = stage();
-  platform::RoomService* r = room();
-
-  core::QZCommonAction::Instance(rt).successend = false;
-  if (!config.useChangeButton) display_.HideChangeButton();
-  calledStartGameAction = true;
-  if (st) st->PlayChristmasAction();
-
-  // Both clients use the room creator's synchronisation timing.
-  if (r) {
-    sync_.strictModeDelayTime =
-        platform::GetProperty<float>(r->RoomProperties(), "StrictModeDelayTime", sync_.strictModeDelayTime);
-    sync_.strictModeCheckDuration =
-        platform::GetProperty<float>(r->RoomProperties(), "StrictModeCheckDuration", sync_.strictModeCheckDuration);
-  }
-
-  if (st) {
-    st->PlaySakuraAfterStart();
-    st->StopChicks();
-  }
-  keys::Write(s, keys::PlayingNow2, 1);
-
-  // The room's creator moves first; nobody else may join now.
-  const bool master = r && r->IsMasterClient();
-  if (master) SetRoomClosed();
-  SetMyTurn(master);
-  isSente = master;
-
-  // One-kind event: the first player picks the kind for the match.
-  if (IsEventMatch(config) && config.eventID == kOneKindEventId && isSente) {
-    oneKindEventAnimalNumber = DrawOneKindEventAnimalNumber(rt.random());
-    animalNum = oneKindEventAnimalNumber;
-    if (st && OneKindIndexShrinksGround(oneKindEventAnimalNumber)) st->doEventShrinkGround = true;
-  }
-
-  display_.ShowMatchControls();
-  keys::Write(s, keys::PlayCount, keys::Read(s, keys::PlayCount) + 1);
-  s.obscured->Save();
-
-  // A match is running from here until its result is recorded.
-  keys::Write(s, keys::PlayingNow2, 1);
-  DelayMethod(*this, kProfileStepDelay, [this] { ProfileStep(); });
+bool AnimalGenerator::IsMasterClient() const {
+  const platform::RoomService* r = room();
+  return r && r->IsMasterClient();
 }
 
-void AnimalGenerator::ProfileStep() {
-  if (isGameEnded) return;
-  // The banners show no profile yet; the numbering agreement is needed now for the names.
-  PublishVersionPass();
-  StartOpening();
-  if (isSente) GroundDecisionOnMaster();
+const platform::Properties* AnimalGenerator::StartRoomProperties() const {
+  const platform::RoomService* r = room();
+  return r ? &r->RoomProperties() : nullptr;
 }
 
-void AnimalGenerator::PublishVersionPass() {
-  platform::RoomService* r = room();
-  if (!r) return;
-  const NamingAgreement naming = AgreeOnNaming(r->Players(), r->LocalActorNumber(), r->MasterClientActorNumber());
-  animalPublishVersionOpponent = naming.animalPublishVersionOpponent;
-  aitePreviousAnimalVersion = naming.aitePreviousAnimalVersion;
+NamingAgreement AnimalGenerator::ReadNaming() const {
+  const platform::RoomService* r = room();
+  if (!r) return start_.naming;
+  return AgreeOnNaming(r->Players(), r->LocalActorNumber(), r->MasterClientActorNumber());
 }
 
-void AnimalGenerator::StartOpening() {
-  display_.ShowRuleLabels();
-  if (MatchStage* st = stage()) st->HideHiyokoLabel();
-  DelayMethod(*this, kRuleLabelsStay, [this] {
-    if (isGameEnded) return;
-    display_.SlideRuleLabelsAway(kRuleLabelsLeave);
-    isGameStarted = true;
-    if (MatchStage* st = stage()) st->DestroyChicks();
-    reconnecting = false;
-    display_.HideOpponentGameId();
-    DelayMethod(*this, kPrepareAfterOpening, [this] {
-      if (isGameEnded) return;
-      preparedGameStartMe = true;
-      SendToOthers(rpc::kReceiveOpponentGameStartPrepare, {});
-    });
-  });
-}
-
-void AnimalGenerator::GroundDecisionOnMaster() {
-  MatchStage* st = stage();
-  if (!st) return;
-  const GroundChoice choice = st->DecideGroundAtStart(aitePreviousAnimalVersion);
-  switch (choice.kind) {
-    case GroundChoiceKind::Shrink:
-      SendToAll(rpc::kShrinkGround2, {choice.scaleX, choice.scaleY});
-      break;
-    case GroundChoiceKind::Ice:
-      st->SetIceModeGround(choice.friction);
-      SendToAll(rpc::kSetIceModeGround, {choice.friction});
-      break;
-    case GroundChoiceKind::Normal:
-      break;
-  }
-}
-
-void AnimalGenerator::ReceiveOpponentGameStartPrepare() { preparedGameStartOpponent = true; }
-
-void AnimalGenerator::StartCompletionStep() {
-  if (isGameStartComplete || !preparedGameStartMe || !preparedGameStartOpponent) return;
-  isGameStartComplete = true;
-  // The master's settle check finds an empty, resting pile and begins the first turn.
-  DelayMethod(*this, kFirstSettleCheckDelay, [this] { checkAnimalsIsMoving(); });
+void AnimalGenerator::SendGround(const GroundChoice& choice) {
+  if (choice.kind == GroundChoiceKind::Shrink) SendToAll(rpc::kShrinkGround2, {choice.scaleX, choice.scaleY});
+  if (choice.kind == GroundChoiceKind::Ice) SendToAll(rpc::kSetIceModeGround, {choice.friction});
 }
 
 void AnimalGenerator::ReloadGameSceneAction() {

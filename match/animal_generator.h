@@ -22,6 +22,7 @@
 #include "match/controller/change_action.h"
 #include "match/controller/drop_control.h"
 #include "match/controller/match_display.h"
+#include "match/controller/match_start.h"
 #include "match/controller/strict_sync.h"
 #include "match/controller/match_watchdogs.h"
 #include "match/match_tags.h"
@@ -47,7 +48,8 @@ class AnimalGenerator final : public engine::Component,
                               private platform::RoomServiceListener,
                               private StrictSync::Host,
                               private DropControl::Host,
-                              private ChangeAction::Host {
+                              private ChangeAction::Host,
+                              private MatchStart::Host {
  private:
   // The parts come first: public names below refer into them.
   MatchDisplay display_;
@@ -55,6 +57,7 @@ class AnimalGenerator final : public engine::Component,
   StrictSync sync_{*this, pile_};
   DropControl drop_{*this, display_};
   ChangeAction change_{*this, drop_, display_};
+  MatchStart start_{*this, display_, sync_};
   MatchWatchdogs watchdogs_;
   BackgroundRules background_;
 
@@ -62,15 +65,9 @@ class AnimalGenerator final : public engine::Component,
   static constexpr std::string_view kObjectName = "AnimalGenerator";
 
   // ---- flags ----
-  bool calledStartGameAction = false;
-  bool isGameStarted = false;
   bool isGameEnded = false;
-  bool isSente = false;
   bool gameWin = false;
   bool isFriendMatch = false;
-  bool preparedGameStartMe = false;
-  bool preparedGameStartOpponent = false;
-  bool isGameStartComplete = false;
   bool firstAnimalPublished = false;
   bool creatingAnimal = false;
   bool positionChecked = true;
@@ -93,11 +90,13 @@ class AnimalGenerator final : public engine::Component,
   int32_t animalNum = 0;
   std::string gameplayid;
   float towerHeight_u = 0.0f;
-  int32_t oneKindEventAnimalNumber = -1;
-  int32_t animalPublishVersionOpponent = 0;
-  bool aitePreviousAnimalVersion = false;
 
   // ---- what other code reads of the parts, by its old names ----
+  bool& calledStartGameAction = start_.calledStartGameAction;
+  bool& isGameStarted = start_.isGameStarted;
+  bool& isSente = start_.isSente;
+  int32_t& animalPublishVersionOpponent = start_.naming.animalPublishVersionOpponent;
+  bool& aitePreviousAnimalVersion = start_.naming.aitePreviousAnimalVersion;
   bool& enableDropAnimal = drop_.enableDropAnimal;
   bool& changeButtonPressedActionNow = change_.changeButtonPressedActionNow;
   int32_t& animalChangeCount = change_.animalChangeCount;
@@ -119,6 +118,7 @@ class AnimalGenerator final : public engine::Component,
   const StrictSync& sync() const { return sync_; }
   DropControl& drop() { return drop_; }
   ChangeAction& change() { return change_; }
+  MatchStart& start() { return start_; }
   const DropControl& drop() const { return drop_; }
   MatchWatchdogs& watchdogs() { return watchdogs_; }
   const MatchWatchdogs& watchdogs() const { return watchdogs_; }
@@ -134,10 +134,10 @@ class AnimalGenerator final : public engine::Component,
   void OnApplicationPause(bool paused) override;
 
   // ---- match start and turns ----
-  void StartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo) override;
+  void StartGameAction(const std::string&, int32_t, int32_t, int32_t) override { start_.StartGameAction(); }
   // The master client's start message to both clients.
   void SendStartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo);
-  void ReceiveOpponentGameStartPrepare() override;
+  void ReceiveOpponentGameStartPrepare() override { start_.ReceiveOpponentGameStartPrepare(); }
   void checkTurnLabel(bool turn) override;
   void ReloadGameSceneAction();
   void CheckGameConnectionGameStart();
@@ -208,15 +208,10 @@ class AnimalGenerator final : public engine::Component,
  private:
   // Scene load and start.
   void SceneLoadSteps();
-  void ProfileStep();
-  void PublishVersionPass();
-  void StartOpening();
-  void GroundDecisionOnMaster();
   // The back button leaves for the title while searching and once the match is over.
   void BackButtonPressed();
 
   // Per-frame loop steps.
-  void StartCompletionStep();
   bool FirstTurnWatchdogStep(float dt);
   void WaitingRecheckStep(float dt);
   void ConnectionLabelStep(float dt);
@@ -237,6 +232,15 @@ class AnimalGenerator final : public engine::Component,
   bool ChangeRunning() const override { return change_.changeButtonPressedActionNow; }
   void Rehang() override { CreateTopAnimal(animalNum); }
   void SendChangeNotice(int32_t replacedAnimal, float posY) override;
+  bool IsMasterClient() const override;
+  const platform::Properties* StartRoomProperties() const override;
+  NamingAgreement ReadNaming() const override;
+  MatchStage* Stage() const override { return stage(); }
+  void OneKindAnimalChosen(int32_t number) override { animalNum = number; }
+  void OpeningDone() override { reconnecting = false; }
+  void SendOpeningDone() override { SendToOthers(rpc::kReceiveOpponentGameStartPrepare, {}); }
+  void SendGround(const GroundChoice& choice) override;
+  void BeginFirstTurn() override { checkAnimalsIsMoving(); }
   MirroredObjects* Mirror() const override { return mirrored(); }
   void AnimalHung(const std::string& templateName) override;
   void SendDrop(float x, float y, float rotationZ) override;
@@ -255,8 +259,8 @@ class AnimalGenerator final : public engine::Component,
   MatchStage* stage() const;
   MirroredObjects* mirrored() const;
   core::MRXLanguage language() const;
-  void SetMyTurn(bool on);
-  void SetRoomClosed();
+  void SetMyTurn(bool on) override;
+  void SetRoomClosed() override;
 
   bool listening_ = false;
   bool reloadRequested_ = false;
