@@ -61,6 +61,7 @@ void AnimalGenerator::Awake() {
     listening_ = true;
   }
   drop_.Attach(runtime());
+  verdict_.Attach(runtime());
   start_.Attach(runtime());
   change_.Attach(runtime());
   display_.Find(runtime(), *this,
@@ -485,47 +486,8 @@ void AnimalGenerator::SendSnapshot(const AnimalMotionArrays& snapshot) {
 
 // ---------------------------------------------------------------- falls and the end
 
-void AnimalGenerator::OnAnimalFell(engine::GameObject& animal) {
-  if (isGameEnded || !isGameStarted) return;
-  runtime().log().Debug("AnimalGenerator: " + animal.name() + " fell into the water on this copy" +
-                        (myTurn() ? ", waiting for the dropper's verdict" : ""));
-  if (myTurn()) {
-    // The other player dropped: only its copy can tell whether this really fell.
-    if (auto* body = animal.GetComponent<engine::Rigidbody2D>()) StopBody(*body);
-    WaitingOpponentGameoverOrFixAction(score);
-    return;
-  }
-  // This client dropped last: its own fall is its loss.
-  core::QZCommonAction::Instance(runtime()).successend = true;
-  SendMyGameFailToOpponent();
-  GameOverAction(false, true);
-}
-
-void AnimalGenerator::WaitingOpponentGameoverOrFixAction(int32_t score_t) {
-  if (waitingOpponentGameoverOrFixAction) return;
-  waitingOpponentGameoverOrFixAction = true;
-  const uint64_t wait = ++verdictGeneration_;
-  // No verdict in time: the silent dropper has lost.
-  DelayMethod(*this, kVerdictWaitSeconds, [this, score_t, wait] {
-    if (isGameEnded || score != score_t || !waitingOpponentGameoverOrFixAction || wait != verdictGeneration_) return;
-    GameOverAction(true, true);
-  });
-}
-
 void AnimalGenerator::SendMyGameFailToOpponent() {
   runtime().scheduler().Start(*this).WaitFrame().Do([this] { SendToOthers(rpc::kReceiveOpponentFail, {}); });
-}
-
-void AnimalGenerator::ReceiveOpponentFail() {
-  if (isGameEnded) return;
-  engine::Runtime& rt = runtime();
-  core::QZCommonAction::Instance(rt).successend = true;
-  const float delay = core::QZMrxConfig::Instance(rt).receiveOpponentFailDelay;
-  if (delay <= 0.0f) {
-    GameOverAction(true, true);
-    return;
-  }
-  DelayMethod(*this, delay, [this] { GameOverAction(true, true); });
 }
 
 void AnimalGenerator::OnApplicationPause(bool paused) {

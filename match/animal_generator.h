@@ -21,6 +21,7 @@
 #include "match/controller/background_rules.h"
 #include "match/controller/change_action.h"
 #include "match/controller/drop_control.h"
+#include "match/controller/fall_verdict.h"
 #include "match/controller/match_display.h"
 #include "match/controller/match_start.h"
 #include "match/controller/strict_sync.h"
@@ -49,7 +50,8 @@ class AnimalGenerator final : public engine::Component,
                               private StrictSync::Host,
                               private DropControl::Host,
                               private ChangeAction::Host,
-                              private MatchStart::Host {
+                              private MatchStart::Host,
+                              private FallVerdict::Host {
  private:
   // The parts come first: public names below refer into them.
   MatchDisplay display_;
@@ -58,6 +60,7 @@ class AnimalGenerator final : public engine::Component,
   DropControl drop_{*this, display_};
   ChangeAction change_{*this, drop_, display_};
   MatchStart start_{*this, display_, sync_};
+  FallVerdict verdict_{*this};
   MatchWatchdogs watchdogs_;
   BackgroundRules background_;
 
@@ -73,7 +76,6 @@ class AnimalGenerator final : public engine::Component,
   bool positionChecked = true;
   bool isDoCheckAnimalsIsMoving = false;
   bool waitingDelayCreateAnimal = false;
-  bool waitingOpponentGameoverOrFixAction = false;
   bool calledFixAnimalPositions = false;
   bool reconnecting = false;
   bool useEmote = false;
@@ -93,6 +95,7 @@ class AnimalGenerator final : public engine::Component,
 
   // ---- what other code reads of the parts, by its old names ----
   bool& calledStartGameAction = start_.calledStartGameAction;
+  bool& waitingOpponentGameoverOrFixAction = verdict_.waitingOpponentGameoverOrFixAction;
   bool& isGameStarted = start_.isGameStarted;
   bool& isSente = start_.isSente;
   int32_t& animalPublishVersionOpponent = start_.naming.animalPublishVersionOpponent;
@@ -119,6 +122,7 @@ class AnimalGenerator final : public engine::Component,
   DropControl& drop() { return drop_; }
   ChangeAction& change() { return change_; }
   MatchStart& start() { return start_; }
+  FallVerdict& verdict() { return verdict_; }
   const DropControl& drop() const { return drop_; }
   MatchWatchdogs& watchdogs() { return watchdogs_; }
   const MatchWatchdogs& watchdogs() const { return watchdogs_; }
@@ -182,14 +186,14 @@ class AnimalGenerator final : public engine::Component,
 
   // ---- falls and the end ----
   // A placed animal fell into the water on this copy.
-  void OnAnimalFell(engine::GameObject& animal);
-  void WaitingOpponentGameoverOrFixAction(int32_t score_t);
-  void SendMyGameFailToOpponent();
-  void ReceiveOpponentFail() override;
+  void OnAnimalFell(engine::GameObject& animal) { verdict_.OnAnimalFell(animal); }
+  void WaitingOpponentGameoverOrFixAction(int32_t score_t) { verdict_.WaitingOpponentGameoverOrFixAction(score_t); }
+  void SendMyGameFailToOpponent() override;
+  void ReceiveOpponentFail() override { verdict_.ReceiveOpponentFail(); }
   void GoBackgroundOpponent() override;
   void ReturnBackgroundOpponent() override;
-  void GameOverAction(bool win, bool recordResult);
-  static constexpr float kVerdictWaitSeconds = 12.0f;
+  void GameOverAction(bool win, bool recordResult) override;
+  static constexpr float kVerdictWaitSeconds = FallVerdict::kVerdictWaitSeconds;
 
   // ---- emotes and ground ----
   // Emotes of this player (the emote menu calls it).
@@ -241,6 +245,8 @@ class AnimalGenerator final : public engine::Component,
   void SendOpeningDone() override { SendToOthers(rpc::kReceiveOpponentGameStartPrepare, {}); }
   void SendGround(const GroundChoice& choice) override;
   void BeginFirstTurn() override { checkAnimalsIsMoving(); }
+  bool MatchStarted() const override { return start_.isGameStarted; }
+  int32_t Score() const override { return score; }
   MirroredObjects* Mirror() const override { return mirrored(); }
   void AnimalHung(const std::string& templateName) override;
   void SendDrop(float x, float y, float rotationZ) override;
@@ -264,7 +270,6 @@ class AnimalGenerator final : public engine::Component,
 
   bool listening_ = false;
   bool reloadRequested_ = false;
-  uint64_t verdictGeneration_ = 0;
   engine::ObjectRef previewAnimal_;  // the receiver's "TopAnimalSub"
 };
 
