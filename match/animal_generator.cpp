@@ -61,6 +61,7 @@ void AnimalGenerator::Awake() {
     listening_ = true;
   }
   drop_.Attach(runtime());
+  placement_.Attach(runtime());
   verdict_.Attach(runtime());
   start_.Attach(runtime());
   change_.Attach(runtime());
@@ -123,7 +124,7 @@ void AnimalGenerator::Update() {
   if (!isGameStarted) return;
   OpponentGoneCheckStep(dt);
   if (isGameEnded) return;
-  SettleCheckStep(dt);
+  placement_.SettleCheckStep(dt);
   drop_.CountdownStep(dt);
   OpponentSilenceCheckStep(dt);
   if (isGameEnded) return;
@@ -259,14 +260,6 @@ void AnimalGenerator::OpponentSilenceCheckStep(float dt) {
   }
 }
 
-void AnimalGenerator::SettleCheckStep(float dt) {
-  if (!isDoCheckAnimalsIsMoving) return;
-  publishDelta += dt;
-  if (publishDelta <= publishCheckInterval) return;
-  publishDelta = 0.0f;
-  checkAnimalsIsMoving();
-}
-
 // ---------------------------------------------------------------- turns
 
 void AnimalGenerator::checkTurnLabel(bool turn) {
@@ -274,7 +267,7 @@ void AnimalGenerator::checkTurnLabel(bool turn) {
   firstAnimalPublished = true;
   // A new turn: no verdict pending, no fix sent, no drop on its way.
   waitingOpponentGameoverOrFixAction = false;
-  calledFixAnimalPositions = false;
+  placement_.TurnBegan();
   creatingAnimal = false;
   ++turnCount;
   sync_.Reset();
@@ -290,7 +283,7 @@ void AnimalGenerator::checkTurnLabel(bool turn) {
 void AnimalGenerator::CreateTopAnimal(int32_t) {
   if (OwnTopAnimal() || drop_.publisingnow || isGameEnded) return;
   const core::QZMrxConfig& config = core::QZMrxConfig::Instance(runtime());
-  isDoCheckAnimalsIsMoving = false;
+  placement_.DisarmSettleCheck();
   DrawContext ctx;
   ctx.score = score;
   ctx.isAnimalChangingTurn = change_.isAnimalChangingTurn;
@@ -352,123 +345,26 @@ void AnimalGenerator::ShowOpponentAnimalChangeNotice(int32_t, float posY) {
 
 // ---------------------------------------------------------------- placement, settle and fix
 
-void AnimalGenerator::CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation,
-                                    int32_t animalSpicyNumber) {
-  if (isGameEnded) return;
-  waitingDelayCreateAnimal = true;
-  publishDelta = 0.0f;
-  const bool dropper = myTurn();
-  engine::GameObject* hanging = dropper ? OwnTopAnimal() : HangingAnimal();
-  if (!hanging)
-    // The drop carries everything the placement needs; the hanging copy is only its picture,
-    // so both piles still get the animal.
-    runtime().log().Warning("AnimalGenerator: a drop arrived without a hanging animal; placing it anyway");
-  watchdogs_.OpponentHeard();
-
-  const engine::Vec2 pos{animalPos.x, animalPos.y};
-  const float rotationZ = ZFromQuaternion(floorAnimalRotation);
-  const std::string templateName = AnimalTemplateName(animalSpicyNumber);
-
-  if (!dropper) {
-    // A still preview where the animal will appear, then, one delay later, the placement and
-    // the replay of the dropper's snapshots.
-    if (engine::GameObject* preview = InstantiateAnimal(runtime(), templateName, pos, rotationZ)) {
-      preview->SetTag(std::string(tags::kTopAnimalSub));
-      SetAnimalPhysics(*preview, false);
-      previewAnimal_ = preview->weak();
-    }
-    sync_.AcceptSnapshots();
-    DelayMethod(*this, sync_.strictModeDelayTime, [this, pos, rotationZ, animalSpicyNumber] {
-      if (isGameEnded) return;
-      PlaceAnimal(pos, rotationZ, animalSpicyNumber, false);
-      sync_.StartReplay();
-    });
-    return;
-  }
-
-  // The dropper is authoritative: it places in the next frame and streams its pile.
-  sync_.StartSending();
-  runtime().scheduler().Start(*this).WaitFrame().Do([this, pos, rotationZ, animalSpicyNumber] {
-    if (isGameEnded) return;
-    PlaceAnimal(pos, rotationZ, animalSpicyNumber, true);
-  });
+void AnimalGenerator::NextFrame(std::function<void()> step) {
+  runtime().scheduler().Start(*this).WaitFrame().Do(std::move(step));
 }
 
-void AnimalGenerator::PlaceAnimal(engine::Vec2 pos, float rotationZ, int32_t number, bool dropper) {
-  engine::Runtime& rt = runtime();
-  engine::GameObject* hanging = dropper ? OwnTopAnimal() : nullptr;
-  drop_.topAnimalTagObject.reset();
-  publishPositionyUsingRay();
-  pile_.Place(rt, number, pos, rotationZ, score);
-  // The turn passes at the placement: the dropper no longer acts while its pile settles.
-  SetMyTurn(!myTurn());
+void AnimalGenerator::PlayDropSound() {
   if (auto* sound = gameObject().GetComponent<engine::AudioSource>()) sound->Play();
+}
 
-  drop_.StopCountdown();
+void AnimalGenerator::CountPlacement() {
   ++score;
   keys::Write(stores(), keys::lastgamescore, score);
   display_.ShowScore(score);
-  positionChecked = false;
-
-  // The hanging animal goes on both clients; the receiver's preview was only a picture.
-  if (dropper) {
-    if (hanging) {
-      if (MirroredObjects* m = mirrored()) m->DestroyOwn(*hanging);
-      else rt.Destroy(*hanging);
-    }
-  } else if (auto preview = previewAnimal_.lock()) {
-    rt.Destroy(*preview);
-    previewAnimal_.reset();
-  }
-
-  waitingDelayCreateAnimal = false;
-  isDoCheckAnimalsIsMoving = true;
 }
 
-void AnimalGenerator::checkAnimalsIsMoving() {
-  SettleFacts facts;
-  facts.gameEnded = isGameEnded;
-  facts.verdictWait = waitingOpponentGameoverOrFixAction;
-  facts.hangingAnimal = HangingAnimal() != nullptr;
-  facts.placing = waitingDelayCreateAnimal;
-  facts.pileAtRest = isAnimalIsStopped();
-  facts.myTurn = myTurn();
-  facts.fixApplied = positionChecked;
-  switch (DecideSettle(facts)) {
-    case SettleStep::BeginOwnTurn:
-      CreateTopAnimal(animalNum);
-      checkTurnLabel(true);
-      SendToOthers(rpc::kCheckTurnLabel, {false});
-      waitingOpponentGameoverOrFixAction = false;
-      break;
-    case SettleStep::SendFix:
-      sync_.Reset();
-      waitingOpponentGameoverOrFixAction = false;
-      CallFixAnimalPositions();
-      break;
-    case SettleStep::Wait:
-      break;
-  }
-}
+void AnimalGenerator::SendFix(const AnimalPoseArrays& fix) { SendToAll(rpc::kFixAnimalPositions, EncodeFix(fix)); }
 
-void AnimalGenerator::CallFixAnimalPositions() {
-  sync_.StopSending();
-  if (calledFixAnimalPositions) return;
-  calledFixAnimalPositions = true;
-  SendToAll(rpc::kFixAnimalPositions, EncodeFix(pile_.CurrentPoses()));
-}
-
-void AnimalGenerator::FixAnimalPositions(const AnimalPoseArrays& fix) {
-  if (isGameEnded) return;
-  sync_.EndReplay();
-  waitingOpponentGameoverOrFixAction = false;
-  DelayMethod(*this, sync_.strictModeDelayTime, [this, fix] {
-    if (isGameEnded) return;
-    pile_.ApplyFix(fix, runtime().log());
-    // The pile is back where the dropper has it: a fall seen here meanwhile did not happen.
-    waitingOpponentGameoverOrFixAction = false;
-    positionChecked = true;
-  });
+void AnimalGenerator::BeginOwnTurn() {
+  CreateTopAnimal(animalNum);
+  checkTurnLabel(true);
+  SendToOthers(rpc::kCheckTurnLabel, {false});
 }
 
 void AnimalGenerator::ReceiveAnimalPosAndVeloOthers(const AnimalMotionArrays& snapshot) {
@@ -603,7 +499,7 @@ bool AnimalGenerator::AcceptRemote(int32_t senderActor, std::string_view methodN
   facts.senderIsOtherPlayer = senderActor != r->LocalActorNumber() && r->FindPlayer(senderActor);
   facts.senderIsMaster = senderActor == r->MasterClientActorNumber();
   facts.myTurn = myTurn();
-  facts.placingDrop = waitingDelayCreateAnimal;
+  facts.placingDrop = placement_.waitingDelayCreateAnimal;
   if (const auto why = WhyRefused(methodName, facts)) {
     runtime().log().Warning("remote call " + std::string(methodName) + " ignored: " + *why);
     return false;

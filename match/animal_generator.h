@@ -24,6 +24,7 @@
 #include "match/controller/fall_verdict.h"
 #include "match/controller/match_display.h"
 #include "match/controller/match_start.h"
+#include "match/controller/pile_placement.h"
 #include "match/controller/strict_sync.h"
 #include "match/controller/match_watchdogs.h"
 #include "match/match_tags.h"
@@ -51,7 +52,8 @@ class AnimalGenerator final : public engine::Component,
                               private DropControl::Host,
                               private ChangeAction::Host,
                               private MatchStart::Host,
-                              private FallVerdict::Host {
+                              private FallVerdict::Host,
+                              private PilePlacement::Host {
  private:
   // The parts come first: public names below refer into them.
   MatchDisplay display_;
@@ -61,6 +63,7 @@ class AnimalGenerator final : public engine::Component,
   ChangeAction change_{*this, drop_, display_};
   MatchStart start_{*this, display_, sync_};
   FallVerdict verdict_{*this};
+  PilePlacement placement_{*this, pile_, sync_, drop_, verdict_};
   MatchWatchdogs watchdogs_;
   BackgroundRules background_;
 
@@ -73,18 +76,10 @@ class AnimalGenerator final : public engine::Component,
   bool isFriendMatch = false;
   bool firstAnimalPublished = false;
   bool creatingAnimal = false;
-  bool positionChecked = true;
-  bool isDoCheckAnimalsIsMoving = false;
-  bool waitingDelayCreateAnimal = false;
-  bool calledFixAnimalPositions = false;
   bool reconnecting = false;
   bool useEmote = false;
   bool isUseHaptic = true;
   int32_t emoteMode = 0;
-
-  // ---- the settle check's period (seconds) ----
-  float publishCheckInterval = 0.8f;
-  float publishDelta = 0.0f;
 
   // ---- other match state ----
   int32_t score = 0;
@@ -96,6 +91,8 @@ class AnimalGenerator final : public engine::Component,
   // ---- what other code reads of the parts, by its old names ----
   bool& calledStartGameAction = start_.calledStartGameAction;
   bool& waitingOpponentGameoverOrFixAction = verdict_.waitingOpponentGameoverOrFixAction;
+  bool& positionChecked = placement_.positionChecked;
+  bool& waitingDelayCreateAnimal = placement_.waitingDelayCreateAnimal;
   bool& isGameStarted = start_.isGameStarted;
   bool& isSente = start_.isSente;
   int32_t& animalPublishVersionOpponent = start_.naming.animalPublishVersionOpponent;
@@ -123,6 +120,7 @@ class AnimalGenerator final : public engine::Component,
   ChangeAction& change() { return change_; }
   MatchStart& start() { return start_; }
   FallVerdict& verdict() { return verdict_; }
+  PilePlacement& placement() { return placement_; }
   const DropControl& drop() const { return drop_; }
   MatchWatchdogs& watchdogs() { return watchdogs_; }
   const MatchWatchdogs& watchdogs() const { return watchdogs_; }
@@ -170,10 +168,12 @@ class AnimalGenerator final : public engine::Component,
 
   // ---- placement, settle and fix ----
   void CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation,
-                     int32_t animalSpicyNumber) override;
-  void checkAnimalsIsMoving();
-  void CallFixAnimalPositions();
-  void FixAnimalPositions(const AnimalPoseArrays& fix) override;
+                     int32_t animalSpicyNumber) override {
+    placement_.CreateAnimal2(animalPos, floorAnimalRotation, animalSpicyNumber);
+  }
+  void checkAnimalsIsMoving() { placement_.checkAnimalsIsMoving(); }
+  void CallFixAnimalPositions() { placement_.CallFixAnimalPositions(); }
+  void FixAnimalPositions(const AnimalPoseArrays& fix) override { placement_.FixAnimalPositions(fix); }
   bool isAnimalIsStopped() const override { return pile_.AtRest(); }
   // The fix applied last (what both towers must agree on), and counters for checks.
   const std::optional<AnimalPoseArrays>& lastAppliedFix() const { return pile_.lastAppliedFix(); }
@@ -220,10 +220,8 @@ class AnimalGenerator final : public engine::Component,
   void WaitingRecheckStep(float dt);
   void ConnectionLabelStep(float dt);
   void OpponentGoneCheckStep(float dt);
-  void SettleCheckStep(float dt);
   void OpponentSilenceCheckStep(float dt);
 
-  void PlaceAnimal(engine::Vec2 pos, float rotationZ, int32_t number, bool dropper);
   bool EmotesBlocked() const;
 
   // What the parts ask of the match.
@@ -231,7 +229,7 @@ class AnimalGenerator final : public engine::Component,
   int32_t TurnCount() const override { return turnCount; }
   void After(float seconds, std::function<void()> step) override;
   void SendSnapshot(const AnimalMotionArrays& snapshot) override;
-  bool FixApplied() const override { return positionChecked; }
+  bool FixApplied() const override { return placement_.positionChecked; }
   bool DropInProgress() const override { return creatingAnimal; }
   bool ChangeRunning() const override { return change_.changeButtonPressedActionNow; }
   void Rehang() override { CreateTopAnimal(animalNum); }
@@ -247,6 +245,12 @@ class AnimalGenerator final : public engine::Component,
   void BeginFirstTurn() override { checkAnimalsIsMoving(); }
   bool MatchStarted() const override { return start_.isGameStarted; }
   int32_t Score() const override { return score; }
+  void NextFrame(std::function<void()> step) override;
+  void DropArrived() override { watchdogs_.OpponentHeard(); }
+  void PlayDropSound() override;
+  void CountPlacement() override;
+  void SendFix(const AnimalPoseArrays& fix) override;
+  void BeginOwnTurn() override;
   MirroredObjects* Mirror() const override { return mirrored(); }
   void AnimalHung(const std::string& templateName) override;
   void SendDrop(float x, float y, float rotationZ) override;
@@ -270,7 +274,6 @@ class AnimalGenerator final : public engine::Component,
 
   bool listening_ = false;
   bool reloadRequested_ = false;
-  engine::ObjectRef previewAnimal_;  // the receiver's "TopAnimalSub"
 };
 
 }  // namespace zt::match
