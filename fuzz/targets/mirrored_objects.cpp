@@ -2,7 +2,6 @@
 // reads as a create, move or destroy of a mirrored object is said by client A through the
 // room service (which checks ownership as for any client) and B's mirrored objects apply
 // it. B must survive any of them.
-#include "fuzz/support/frames.h"
 #include "fuzz/support/fuzz_target.h"
 #include "fuzz/support/match_pair.h"
 #include "wire/room_protocol.h"
@@ -20,12 +19,6 @@ bool IsMirrorMessage(const wire::Message& m) {
 
 ZT_FUZZ_TARGET(mirrored_objects) {
   zt::fuzz::MatchPair& pair = zt::fuzz::PlayingPair();
-  for (const zt::fuzz::Frame& f : zt::fuzz::SplitFrames(data, size, 32)) {
-    wire::Message m;
-    std::string error;
-    if (!wire::Decode(f.bytes, m, error) || !IsMirrorMessage(m)) continue;
-    pair.SendFromA(f.bytes);
-    pair.Tick(1 + f.channel % 8);
-  }
+  zt::fuzz::SayFramesFromA(pair, data, size, 32, 8, IsMirrorMessage);
   pair.Tick(10);
 }
