@@ -1,5 +1,7 @@
 #include "match/photon_manager.h"
 
+#include <utility>
+
 #include "core/config/qz_common_action.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/identity/game_id.h"
@@ -202,12 +204,14 @@ void PhotonManager::OnJoinRandomFailed(platform::RoomErrorCode, const std::strin
 
 void PhotonManager::OnCreatedRoom() { runtime().log().Debug("PhotonManager: room created"); }
 
-void PhotonManager::OnCreateRoomFailed(platform::RoomErrorCode, const std::string& message) {
+void PhotonManager::OnCreateRoomFailed(platform::RoomErrorCode code, const std::string& message) {
   runtime().log().Debug("PhotonManager: room creation failed: " + message);
-  if (!searching_) return RetryConnectionLater();
+  const bool search = std::exchange(searching_, false);
+  const bool nameHeld = code == platform::RoomErrorCode::RoomFull || code == platform::RoomErrorCode::RoomClosed ||
+                        code == platform::RoomErrorCode::NameTaken;
+  if (!search || !nameHeld) return RetryConnectionLater();
   // The new room's name was held by a room without a seat for us: search again under a
   // fresh name, on the same connection. Event matches have no re-check to do it.
-  searching_ = false;
   DelayMethod(*this, kRetryDelay, [this] {
     platform::RoomService* r = room();
     if (r && r->InLobby() && !searching_) SearchRoom();

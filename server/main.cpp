@@ -1,6 +1,7 @@
 // ziptumble-server: the services the game talks to, on loopback by default. The usage text
 // below is the command line; SIGINT and SIGTERM stop it cleanly.
 #include <signal.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,11 +30,14 @@ constexpr const char* kUsage =
     "usage: ziptumble-server rooms [--host 127.0.0.1] [--port N[,N...]] [--ports COUNT]\n"
     "                              [--max-peers N] [--max-per-address N] [--max-seats N]\n"
     "                              [--hello-timeout SECONDS] [--lobby-timeout SECONDS]\n"
+    "                              [--service-tick-ms MS] [--socket-buffer-kb KB]\n"
     "       ziptumble-server --help\n"
     "  --port N,M    one ENet host on each port (default 5055)\n"
     "  --ports COUNT COUNT hosts on consecutive ports from --port\n"
     "  --max-peers N peers a host, 1 to 4095 (default 1024)\n"
-    "  --max-seats N players a room may seat (default 2)\n";
+    "  --max-seats N players a room may seat (default 2)\n"
+    "  --service-tick-ms MS  service the hosts every MS ms instead of on every datagram\n"
+    "  --socket-buffer-kb KB socket buffers of each host (default ENet's 256)\n";
 
 // A decimal integer in [min, max], nothing else.
 std::optional<unsigned> ParseUnsigned(std::string_view text, unsigned min, unsigned max) {
@@ -128,6 +132,14 @@ Parsed Parse(const std::vector<std::string_view>& args) {
       const auto seats = ParseUnsigned(value, 1, static_cast<unsigned>(zt::wire::kMaxRoomPlayers));
       if (!seats) return bad("expected a number of seats from 1 to " + std::to_string(zt::wire::kMaxRoomPlayers));
       o.rooms.limits.maxSeatsPerRoom = static_cast<int32_t>(*seats);
+    } else if (flag == "--service-tick-ms") {
+      const auto ms = ParseUnsigned(value, 1, 100);
+      if (!ms) return bad("expected milliseconds from 1 to 100");
+      o.rooms.serviceTickMs = *ms;
+    } else if (flag == "--socket-buffer-kb") {
+      const auto kb = ParseUnsigned(value, 64, 1024 * 1024);
+      if (!kb) return bad("expected kilobytes from 64 to 1048576");
+      o.rooms.socketBufferBytes = static_cast<size_t>(*kb) * 1024;
     } else if (flag == "--hello-timeout" || flag == "--lobby-timeout") {
       const std::optional<double> seconds = ParseSeconds(value);
       if (!seconds) return bad("expected seconds above 0, at most 3600");
@@ -169,13 +181,31 @@ int RunRooms(const Options& o, zt::engine::Log& log) {
   zt::server::EnetRoomServer server(log, zt::server::MonotonicSeconds, options);
   if (!server.Start()) return 1;
   const timespec noWait{0, 0};
+  const long tickNs = static_cast<long>(options.serviceTickMs) * 1000000L;
+  timespec nextTick{};
+  clock_gettime(CLOCK_MONOTONIC, &nextTick);
   for (;;) {
     const int sig = sigtimedwait(&stopSignals, nullptr, &noWait);
     if (sig == SIGINT || sig == SIGTERM) {
       log.Info(std::string("rooms: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
       break;
     }
-    server.Poll(20);
+    if (tickNs == 0) {
+      server.Poll(20);
+      continue;
+    }
+    // Datagrams that arrive meanwhile wait in the socket and are handled together.
+    server.Poll(0);
+    nextTick.tv_nsec += tickNs;
+    if (nextTick.tv_nsec >= 1000000000L) {
+      nextTick.tv_nsec -= 1000000000L;
+      ++nextTick.tv_sec;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    // A late tick does not try to catch up.
+    if (now.tv_sec > nextTick.tv_sec || (now.tv_sec == nextTick.tv_sec && now.tv_nsec > nextTick.tv_nsec)) nextTick = now;
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &nextTick, nullptr);
   }
   server.Stop();
   return 0;

@@ -21,8 +21,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ziptumble-bare-relay [--host 127.0.0.1] [--port 5056] [--hosts N] [--max-peers N] [--tick-ms MS]\n"
+    "                            [--no-drain] [--socket-buffer-kb KB]\n"
     "  --hosts N: N ENet hosts on ports PORT..PORT+N-1, serviced in turn by one thread.\n"
-    "  --tick-ms: service every MS milliseconds instead of waking on each datagram.\n";
+    "  --tick-ms: service every MS milliseconds instead of waking on each datagram.\n"
+    "  --socket-buffer-kb: the sockets' receive and send buffers (ENet asks for 256 KB; the\n"
+    "    system caps it at net.core.rmem_max).\n"
+    "  --no-drain: stop servicing once ENet reports nothing, even with datagrams still queued.\n";
 
 constexpr uint8_t kJoin = 'J', kWelcome = 'W', kAll = 'A';
 
@@ -91,9 +95,14 @@ std::optional<long> Number(const char* text, long min, long max) {
 
 int main(int argc, char** argv) {
   std::string host = "127.0.0.1";
-  long port = 5056, hostCount = 1, maxPeers = 4095, tickMs = 0;
+  long port = 5056, hostCount = 1, maxPeers = 4095, tickMs = 0, bufferKb = 0;
+  bool drain = true;
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
+    if (flag == "--no-drain") {
+      drain = false;
+      continue;
+    }
     if (flag == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -112,6 +121,7 @@ int main(int argc, char** argv) {
     else if (flag == "--hosts") n = Number(value, 1, 64), hostCount = n.value_or(0);
     else if (flag == "--max-peers") n = Number(value, 2, 4095), maxPeers = n.value_or(0);
     else if (flag == "--tick-ms") n = Number(value, 0, 100), tickMs = n.value_or(0);
+    else if (flag == "--socket-buffer-kb") n = Number(value, 0, 1 << 20), bufferKb = n.value_or(0);
     if (!n) {
       std::fputs(kUsage, stderr);
       return 2;
@@ -128,6 +138,10 @@ int main(int argc, char** argv) {
     if (!e) {
       std::fprintf(stderr, "ziptumble-bare-relay: cannot bind %s:%ld\n", host.c_str(), port + h);
       return 1;
+    }
+    if (bufferKb > 0) {
+      enet_socket_set_option(e->socket, ENET_SOCKOPT_RCVBUF, static_cast<int>(bufferKb * 1024));
+      enet_socket_set_option(e->socket, ENET_SOCKOPT_SNDBUF, static_cast<int>(bufferKb * 1024));
     }
     relay.hosts.push_back(e);
   }
@@ -146,8 +160,13 @@ int main(int argc, char** argv) {
     // Wakes on the first datagram to any host unless ticking; ENet's own timers need a
     // service now and then even without traffic.
     if (tickMs == 0) poll(sockets.data(), sockets.size(), 5);
-    for (ENetHost* h : relay.hosts) {
-      for (int r = enet_host_service(h, &e, 0); r > 0; r = enet_host_service(h, &e, 0)) relay.Handle(e);
+    for (size_t i = 0; i < relay.hosts.size(); ++i) {
+      ENetHost* h = relay.hosts[i];
+      // ENet reads at most 256 datagrams a service call and then reports nothing to do, so a
+      // tick drains until the socket is empty: the rest would overflow its receive queue.
+      do {
+        for (int r = enet_host_service(h, &e, 0); r > 0; r = enet_host_service(h, &e, 0)) relay.Handle(e);
+      } while (drain && poll(&sockets[i], 1, 0) > 0);
       enet_host_flush(h);
     }
     if (tickMs > 0) {

@@ -37,10 +37,11 @@ using zt::load::TurnScript;
 constexpr const char* kUsage =
     "usage: ziptumble-load --clients N [--server HOST:PORT[,PORT...]] [--bare] [--threads T]\n"
     "                      [--peers-per-host P] [--ramp PER_SECOND] [--warmup SECONDS] [--seconds SECONDS]\n"
-    "                      [--rate MSGS_PER_SECOND] [--server-pid PID] [--label TEXT]\n"
+    "                      [--rate MSGS_PER_SECOND] [--server-pid PID] [--socket-buffer-kb KB] [--label TEXT]\n"
     "  Connects N clients in two-player rooms and plays the match's message pattern\n"
     "  (--rate: a uniform rate of small remote calls per client instead). --bare speaks the\n"
-    "  bare relay's framing. --server-pid: the process whose CPU and memory are reported.\n";
+    "  bare relay's framing. --server-pid: the process whose CPU and memory are reported.\n"
+    "  --socket-buffer-kb: the client hosts' socket buffers (4096; the system caps them).\n";
 
 // One byte in front of every bare-relay message: who gets it.
 constexpr uint8_t kBareJoin = 'J', kBareWelcome = 'W', kBareOthers = 'O', kBareAll = 'A';
@@ -57,6 +58,7 @@ struct Options {
   double warmupSeconds = 7.0;
   double seconds = 10.0;
   int serverPid = 0;
+  int socketBufferKb = 4096;
   std::string label;
   PatternOptions pattern;
 };
@@ -95,7 +97,7 @@ struct Counters {
 class Worker {
  public:
   Worker(const Options& o, int index, int pairs, const std::atomic<Phase>& phase, Counters& counters)
-      : o_(o), phase_(phase), counters_(counters), script_(o.pattern),
+      : o_(o), index_(index), phase_(phase), counters_(counters), script_(o.pattern),
         times_(script_.StepTimes()), turnNs_(TurnNs(o.pattern)), random_(static_cast<uint64_t>(index) + 1) {
     pairs_.resize(static_cast<size_t>(pairs));
     for (size_t p = 0; p < pairs_.size(); ++p) {
@@ -111,9 +113,21 @@ class Worker {
     const size_t clients = pairs_.size() * 2;
     for (size_t made = 0; made < clients; made += static_cast<size_t>(o_.peersPerHost)) {
       const size_t peers = std::min(clients - made, static_cast<size_t>(o_.peersPerHost));
-      ENetHost* h = enet_host_create(nullptr, peers, 1, 0, 0);
+      // On loopback each client host takes an address of its own, as players behind
+      // different addresses would: the server caps the links one address may hold.
+      ENetAddress source{};
+      const bool loopback = o_.host.rfind("127.", 0) == 0;
+      if (loopback) {
+        const std::string ip = "127.0." + std::to_string(1 + index_) + "." + std::to_string(1 + hosts_.size());
+        enet_address_set_host_ip(&source, ip.c_str());
+      }
+      ENetHost* h = enet_host_create(loopback ? &source : nullptr, peers, 1, 0, 0);
       if (!h) return false;
       hosts_.push_back(h);
+      if (o_.socketBufferKb > 0) {
+        enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, o_.socketBufferKb * 1024);
+        enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, o_.socketBufferKb * 1024);
+      }
       sockets_.push_back({h->socket, POLLIN, 0});
     }
     return true;
@@ -285,6 +299,7 @@ class Worker {
   }
 
   const Options& o_;
+  int index_;
   const std::atomic<Phase>& phase_;
   Counters& counters_;
   TurnScript script_;
@@ -321,6 +336,25 @@ ProcessSample SampleProcess(int pid) {
   s.cpuSeconds = (std::stod(f[11]) + std::stod(f[12])) / tick;
   s.rssBytes = std::stoull(f[21]) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
   return s;
+}
+
+// Datagrams the machine's UDP receive queues dropped because they were full, so far.
+uint64_t UdpReceiveBufferErrors() {
+  std::ifstream snmp("/proc/net/snmp");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(snmp, line);) {
+    if (line.rfind("Udp: ", 0) != 0) continue;
+    std::istringstream words(line.substr(5));
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (names.empty()) {
+      names = w;
+      continue;
+    }
+    for (size_t i = 0; i < names.size() && i < w.size(); ++i)
+      if (names[i] == "RcvbufErrors") return std::stoull(w[i]);
+  }
+  return 0;
 }
 
 double OwnCpuSeconds() {
@@ -386,6 +420,8 @@ std::optional<Options> Parse(int argc, char** argv) {
       o.seconds = *n;
     } else if (flag == "--rate") {
       o.pattern.uniformRate = *n;
+    } else if (flag == "--socket-buffer-kb") {
+      o.socketBufferKb = static_cast<int>(*n);
     } else if (flag == "--server-pid") {
       o.serverPid = static_cast<int>(*n);
     } else {
@@ -447,6 +483,7 @@ int main(int argc, char** argv) {
   const uint64_t sent0 = counters.sent.load();
   const ProcessSample before = SampleProcess(o.serverPid);
   const double ownBefore = OwnCpuSeconds();
+  const uint64_t udpDropsBefore = UdpReceiveBufferErrors();
   const uint64_t w0 = NowNs();
   phase = Phase::Measuring;
   std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
@@ -454,6 +491,7 @@ int main(int argc, char** argv) {
   const double window = static_cast<double>(NowNs() - w0) * 1e-9;
   const ProcessSample after = SampleProcess(o.serverPid);
   const double ownCpu = OwnCpuSeconds() - ownBefore;
+  const uint64_t udpDrops = UdpReceiveBufferErrors() - udpDropsBefore;
   const uint64_t sent = counters.sent.load() - sent0;
   phase = Phase::Done;
   for (auto& t : threads) t.join();
@@ -472,13 +510,13 @@ int main(int argc, char** argv) {
   std::printf(
       "RESULT label=%s mode=%s clients=%d connected=%llu seated_pairs=%llu seated_after_s=%.1f dropped=%llu "
       "sent_per_s=%.0f relayed_per_s=%.0f unmatched=%llu p50_us=%llu p99_us=%llu p999_us=%llu "
-      "server_cpu_pct=%.1f server_rss_mb=%.1f rss_per_client_b=%.0f load_cpu_pct=%.1f threads=%d\n",
+      "server_cpu_pct=%.1f server_rss_mb=%.1f rss_per_client_b=%.0f load_cpu_pct=%.1f threads=%d udp_rcvbuf_drops=%llu\n",
       o.label.empty() ? "-" : o.label.c_str(), o.bare ? "bare" : "server", o.clients,
       static_cast<unsigned long long>(connected), static_cast<unsigned long long>(counters.fullPairs.load()),
       seatedAfter, static_cast<unsigned long long>(counters.dropped.load()), static_cast<double>(sent) / window,
       static_cast<double>(counters.received.load()) / window, static_cast<unsigned long long>(counters.unmatched.load()),
       static_cast<unsigned long long>(latency.Quantile(0.50)), static_cast<unsigned long long>(latency.Quantile(0.99)),
       static_cast<unsigned long long>(latency.Quantile(0.999)), serverCpu, rssMb, rssPerClient,
-      ownCpu / window * 100.0, o.threads);
+      ownCpu / window * 100.0, o.threads, static_cast<unsigned long long>(udpDrops));
   return 0;
 }

@@ -1,6 +1,7 @@
-// The tamper-resistant key/value store (int, long, float, bool, string). A value edited
-// outside the game reads as the caller's default (with a log line). Writes go straight
-// through; Save() makes everything written so far durable before it returns.
+// The tamper-resistant key/value store (int, long, float, bool, string). A value edited,
+// deleted or put back outside the game reads as the caller's default (with a log line), or
+// as its fail-closed value for the keys named so. Writes go straight through; Save() makes
+// everything written so far durable before it returns.
 #pragma once
 
 #include <cstdint>

@@ -24,6 +24,13 @@ constexpr int kMaxEventsPerPoll = 16384;
 constexpr double kHandshakeWalkSeconds = 0.01;
 constexpr double kLobbySweepSeconds = 0.5;
 
+bool SocketReadable(ENetSocket socket) {
+  ENetSocketSet readable;
+  ENET_SOCKETSET_EMPTY(readable);
+  ENET_SOCKETSET_ADD(readable, socket);
+  return enet_socketset_select(socket, &readable, nullptr, 0) > 0;
+}
+
 void* ToPeerData(SessionId id) { return reinterpret_cast<void*>(static_cast<uintptr_t>(id)); }
 SessionId FromPeerData(void* data) { return static_cast<SessionId>(reinterpret_cast<uintptr_t>(data)); }
 
@@ -117,11 +124,17 @@ bool EnetRoomServer::Bind(uint16_t port) {
     log_.Error("rooms: cannot bind " + options_.host + ":" + std::to_string(port));
     return false;
   }
+  if (options_.socketBufferBytes > 0) {
+    const int bytes = static_cast<int>(std::min<size_t>(options_.socketBufferBytes, 1u << 30));
+    enet_socket_set_option(h.enet->socket, ENET_SOCKOPT_RCVBUF, bytes);
+    enet_socket_set_option(h.enet->socket, ENET_SOCKOPT_SNDBUF, bytes);
+  }
   h.enet->maximumPacketSize = kEnetMaximumPacket;
   h.enet->maximumWaitingData = kEnetMaximumWaitingData;
-  // Handshakes that never complete never reach our cap in Accept; ENet itself ignores
-  // those beyond twice the cap, so one address cannot fill the slots with them either.
-  if (options_.maxPeersPerAddress > 0) h.enet->duplicatePeers = 2 * options_.maxPeersPerAddress;
+  // ENet itself ignores links from one address beyond this, handshakes included; those
+  // can be sent in anyone's name, so the handshake cap comes on top of the address's own.
+  if (options_.maxPeersPerAddress > 0)
+    h.enet->duplicatePeers = std::min(kMaxEnetPeers, 2 * options_.maxPeersPerAddress + options_.maxUngreeted);
   h.slots = std::make_unique<Slot[]>(h.enet->peerCount);
   for (size_t i = 0; i < h.enet->peerCount; ++i) h.slots[i].total = &queuedBytes_;
   ENetAddress bound{};
@@ -192,7 +205,10 @@ void EnetRoomServer::Service(size_t host, uint32_t timeoutMs) {
       log_.Error("rooms: ENet service failed");
       break;
     }
-    if (r == 0) break;
+    if (r == 0) {
+      if (options_.serviceTickMs > 0 && SocketReadable(enet->socket)) continue;
+      break;
+    }
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: Accept(host, event.peer); break;
       case ENET_EVENT_TYPE_RECEIVE: {
@@ -235,11 +251,14 @@ void EnetRoomServer::Accept(size_t host, ENetPeer* peer) {
 
 size_t EnetRoomServer::PeersFromAddressOf(const ENetPeer* peer) const {
   // Closed links still hold their slot until ENet lets them go, so ENet's tables are the count.
+  // Handshakes are not: anyone can send them in another address's name, and they have a cap
+  // of their own.
   size_t held = 0;
   for (const Host& h : hosts_) {
     for (size_t i = 0; i < h.enet->peerCount; ++i) {
       const ENetPeer& other = h.enet->peers[i];
-      if (&other != peer && other.state != ENET_PEER_STATE_DISCONNECTED && other.address.host == peer->address.host)
+      if (&other != peer && other.state != ENET_PEER_STATE_DISCONNECTED && !HalfOpen(other) &&
+          other.address.host == peer->address.host)
         ++held;
     }
   }

@@ -56,6 +56,13 @@ struct EnetRoomServerOptions {
   // a peer that reads so slowly that it reaches this is cut, so it cannot make the server
   // buffer without bound.
   size_t maxQueuedBytesPerPeer = 1024 * 1024;
+  // Receive and send buffer of each host's socket; 0 keeps ENet's 256 KB, which holds only a
+  // few hundred datagrams: at tens of thousands a second a short stall overflows it, and the
+  // losses come back as retransmissions. The system caps it at net.core.rmem_max.
+  size_t socketBufferBytes = 0;
+  // Above 0 the owner services the hosts on this tick instead of waking on every datagram,
+  // and each Poll reads a host's socket until it is empty (ENet stops after 256 datagrams).
+  uint32_t serviceTickMs = 0;
   RoomLimits limits;
 };
 

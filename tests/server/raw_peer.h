@@ -61,19 +61,22 @@ class RawPeer {
 };
 
 // Connect commands as an ENet client's first datagram, each with its own connect id, from
-// sources 127.0.0.2, 127.0.0.3, ...; the server's answers are never read.
+// sources 127.0.0.2, 127.0.0.3, ... (or all from 127.0.0.1, in a real client's name); the
+// server's answers are never read.
 class HandshakeFlood {
  public:
-  HandshakeFlood(uint16_t port, int sources) {
+  enum class Sources { Many, Loopback };
+  HandshakeFlood(uint16_t port, int sources, Sources from = Sources::Many) {
     server_.sin_family = AF_INET;
     server_.sin_port = htons(port);
     server_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (int i = 0; i < sources; ++i) {
       const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-      sockaddr_in from{};
-      from.sin_family = AF_INET;
-      from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 2 + static_cast<uint32_t>(i));
-      if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0)
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      const uint32_t offset = from == Sources::Many ? 2 + static_cast<uint32_t>(i) : 0;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK + offset);
+      if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
         sockets_.push_back(fd);
       else if (fd >= 0)
         close(fd);

@@ -224,7 +224,8 @@ int Execute(const CommandLine& cl, std::ostream& out, std::ostream& err) {
 
   engine::Log log("store");
   log.SetLevel(engine::LogLevel::Warning);
-  const platform::SqliteStores stores = platform::Profile(cl.profile).OpenSqlite(log, core::GameId::ObscuredStoreOptions());
+  const platform::SqliteStores stores =
+      platform::Profile(cl.profile).OpenSqlite(log, core::GameId::ObscuredStoreOptions());
   if (cl.command == "dump") return Dump(stores, out);
   if (cl.command == "get") return Get(stores, cl, out, err);
   return Set(stores, cl, err);

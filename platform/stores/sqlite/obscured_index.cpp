@@ -22,7 +22,7 @@ struct Head {
 enum class HeadRead { Found, Missing, Malformed, Failed };
 
 HeadRead ReadHead(sqlite::Database* db, Head& head) {
-  sqlite::Statement st(db->handle(), "SELECT epoch, generation, count, tag FROM obscured_index_head WHERE id = 1");
+  sqlite::Statement st(*db, "SELECT epoch, generation, count, tag FROM obscured_index_head WHERE id = 1");
   if (!st.Step()) return st.failed() ? HeadRead::Failed : HeadRead::Missing;
   const auto epoch = st.ColumnBlob(0);
   const auto tag = st.ColumnBlob(3);
@@ -57,9 +57,11 @@ Index::Loaded Index::Load(sqlite::Database* db) {
     case HeadRead::Malformed: return Loaded::Invalid;
     case HeadRead::Failed: return Loaded::Failed;
   }
+  const auto rows = rows_.ReadAll(db);
+  if (!rows) return Loaded::Failed;  // a passing read error must not count as tampering
   Entries entries;
   Digest digest{};
-  for (const sqlite::Row& row : rows_.All(db)) {
+  for (const sqlite::Row& row : *rows) {
     const auto type = ValueTypeFromName(row.type);
     const auto* generation = std::get_if<int64_t>(&row.value);
     if (!type || !generation) return Loaded::Invalid;
@@ -128,7 +130,7 @@ bool Index::Reset(sqlite::Database* db, const Epoch& epoch, int64_t generation) 
 
 bool Index::WriteHead(sqlite::Database* db) {
   const Digest tag = IndexTag(indexKey_, epoch_, generation_, entries_.size(), digest_);
-  sqlite::Statement st(db->handle(),
+  sqlite::Statement st(*db,
                        "INSERT INTO obscured_index_head (id, epoch, generation, count, tag) VALUES (1, ?1, ?2, ?3, ?4)"
                        " ON CONFLICT(id) DO UPDATE SET epoch = excluded.epoch, generation = excluded.generation,"
                        " count = excluded.count, tag = excluded.tag");

@@ -42,8 +42,8 @@ SqliteObscuredStore::SqliteObscuredStore(const fs::path& databaseFile, const fs:
   if (!usable()) return;
   index_.SetKey(key_);
   if (index_.Load(db_.get()) != obscured::Index::Loaded::Valid) Atomically("check of the index", [] { return true; });
-  if (!keyMarked_ && !broken_) Atomically("check of the index", [] { return true; });  // marks the key file
-  db_->ChangedElsewhere();  // from here on, only others' commits count
+  // An index committed just before a crash kept the key file from being marked: mark it now.
+  if (!keyMarked_ && !broken_) Atomically("check of the index", [] { return true; });
 }
 
 SqliteObscuredStore::~SqliteObscuredStore() { sodium_memzero(key_.data(), key_.size()); }
@@ -84,10 +84,10 @@ bool SqliteObscuredStore::Reconcile() const {
 // tampered. Deleting the index of a store that had one cannot bring adoption back: the key
 // file says there was one (Rebuild below).
 bool SqliteObscuredStore::Adopt() const {
-  const auto rows = table_.All(db_.get());
-  if (!index_.Restart(db_.get())) return false;
+  const auto rows = table_.ReadAll(db_.get());
+  if (!rows || !index_.Restart(db_.get())) return false;
   size_t adopted = 0;
-  for (const auto& row : rows) {
+  for (const auto& row : *rows) {
     const auto type = ValueTypeFromName(row.type);
     const auto* sealed = SealedBytes(row);
     if (!type || !sealed) continue;
@@ -100,9 +100,10 @@ bool SqliteObscuredStore::Adopt() const {
       return false;
     ++adopted;
   }
-  if (!rows.empty())
-    table_.log().Info("obscured: " + std::to_string(adopted) + " of " + std::to_string(rows.size()) +
-                      " stored values adopted into a new index; the others read as tampered");
+  if (!rows->empty())
+    table_.log().Info("obscured: " + std::to_string(adopted) + " of " + std::to_string(rows->size()) +
+                      " stored values adopted into a new index" +
+                      (adopted < rows->size() ? "; the others fail to authenticate and read as tampered" : ""));
   return true;
 }
 
@@ -118,9 +119,10 @@ bool SqliteObscuredStore::Rebuild(std::string_view why) const {
   return true;
 }
 
-void SqliteObscuredStore::Refresh() const {
-  if (!db_->ChangedElsewhere() || !index_.Changed(db_.get())) return;
+bool SqliteObscuredStore::Refresh() const {
+  if (!index_.Changed(db_.get())) return false;
   if (index_.Load(db_.get()) != obscured::Index::Loaded::Valid) Atomically("check of the index", [] { return true; });
+  return true;
 }
 
 SqliteObscuredStore::Checked SqliteObscuredStore::Check(std::string_view key, const obscured::Index::Entry* entry,
@@ -153,16 +155,20 @@ std::optional<StoredValue> SqliteObscuredStore::Tampered(std::string_view key, V
 std::optional<StoredValue> SqliteObscuredStore::Read(std::string_view key, ValueType type) const {
   if (!usable() || broken_) {
     const bool stored = db_ && table_.Has(db_.get(), key);
-    const bool failsClosed =
-        std::any_of(options_.failClosed.begin(), options_.failClosed.end(), [&](const auto& k) { return k.key == key; });
+    const auto& closed = options_.failClosed;
+    const bool failsClosed = std::any_of(closed.begin(), closed.end(), [&](const auto& k) { return k.key == key; });
     if (stored || failsClosed) return Tampered(key, type, kUnchecked);
     return std::nullopt;
   }
-  Refresh();
-  if (broken_) return Read(key, type);
   const auto* entry = index_.Find(key);
-  const auto row = table_.Find(db_.get(), key);
+  auto row = table_.Find(db_.get(), key);
   auto checked = Check(key, entry, row);
+  if (checked.problem && Refresh()) {
+    if (broken_) return Read(key, type);
+    entry = index_.Find(key);
+    row = table_.Find(db_.get(), key);
+    checked = Check(key, entry, row);
+  }
   if (checked.problem) return Tampered(key, type, checked.problem);
   if (!checked.value) return std::nullopt;
   if (entry->type != type) {

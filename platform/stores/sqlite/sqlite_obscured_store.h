@@ -6,7 +6,9 @@
 // moved to another key or type, deleted, put back from an older write, or added for a key
 // the game never wrote, is tampered: it reads as the caller's default, with one warning
 // naming the key (until the game writes it again), and a key of the fail-closed set (the ban
-// flags) reads as its fail-closed value instead.
+// flags) reads as its fail-closed value instead. A running store checks each read against
+// its copy of the index (reloaded when a value does not match it, so another connection's
+// writes are seen); an edit of the index alone is found at the next write or opening.
 //
 // A lost index is tampering too. The key file remembers that the store keeps an index, so a
 // deleted index table, or a database deleted or damaged and started afresh, makes every
@@ -15,10 +17,11 @@
 // that mark, no index) is adopted once: only values whose older seals still open enter the
 // fresh index, so adoption accepts nothing a hand edit made.
 //
-// What a local check cannot do: the key sits beside the data, so whoever reads the key file
-// can seal anything. And a whole profile copied back (database and key file together, or the
-// database alone, since the key file holds no generation) is a consistent older state: it
-// reads as that state. Only a copy held elsewhere, such as the backend's, can tell.
+// What a local check cannot do: the key sits beside the data, so whoever reads or edits the
+// key file can seal anything (or drop its mark and have a store without values adopted). And
+// a whole profile copied back (database and key file together, or the database alone, since
+// the key file holds no generation) is a consistent older state: it reads as that state.
+// Only a copy held elsewhere, such as the backend's, can tell.
 #pragma once
 
 #include <filesystem>
@@ -89,8 +92,10 @@ class SqliteObscuredStore final : public ObscuredStore, public ListableStore {
   bool Reconcile() const;
   bool Adopt() const;
   bool Rebuild(std::string_view why) const;
-  // Before a read: another connection may have written, or someone edited the file.
-  void Refresh() const;
+  // Reloads the index when the one on disk is not the one in memory (another connection
+  // wrote, or someone edited the file); true when it did. Reads ask only when a value does not
+  // match the copy in memory, so a good read costs no look at the index.
+  bool Refresh() const;
 
   std::filesystem::path keyFile_;
   ObscuredStoreOptions options_;

@@ -235,8 +235,9 @@ TEST(GameIdProfile, BanFlagsDeletedFromTheFilesStillBan) {
       keys::Write(StoresOf(*rt), keys::check_reset_ban, true);
     }
     const platform::Profile profile(dir.path());
-    for (const auto& [file, sql] :
-         {std::pair{profile.preferencesFile(), "DELETE FROM obscured"}, {profile.keychainFile(), "DELETE FROM keychain"}}) {
+    const std::pair<std::filesystem::path, const char*> edits[] = {{profile.preferencesFile(), "DELETE FROM obscured"},
+                                                                    {profile.keychainFile(), "DELETE FROM keychain"}};
+    for (const auto& [file, sql] : edits) {
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
       EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);

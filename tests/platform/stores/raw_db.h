@@ -19,7 +19,8 @@ class RawDb {
   ~RawDb() { sqlite3_close(db_); }
 
   void Exec(const std::string& sql) {
-    ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_) << ": " << sql;
+    ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db_) << ": " << sql;
   }
   std::vector<unsigned char> Blob(const char* table, const std::string& key) {
     sqlite3_stmt* st = nullptr;

@@ -4,8 +4,11 @@
 // of a profile written before the store kept an index.
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <functional>
 
@@ -85,11 +88,13 @@ TEST_F(ObscuredStoreFile, TheGamesOwnWritesDeletesAndTypesNeverLookTampered) {
 // "ban" = true (earlier false: the older value a cheater would put back) and "PlayerName";
 // `whole` cases break the index, and so reach every value; when an ordinary key's row went
 // with its index entry, only the index's warning can tell (a fail-closed key is named anyway).
+// `indexOnly` cases leave the values as the game wrote them.
 struct Tampering {
   const char* name;
   std::function<void(RawDb&, const std::string& key, const Bytes& older)> apply;
   bool whole = false;
   bool keyNamed = true;
+  bool indexOnly = false;
 };
 
 void PrintTo(const Tampering& t, std::ostream* os) { *os << t.name; }
@@ -117,13 +122,13 @@ const Tampering kTamperings[] = {
      }, true, false},
     {"DeleteTheIndex", [](RawDb& db, const std::string&, const Bytes&) {
        db.Exec("DELETE FROM obscured_index; DELETE FROM obscured_index_head");
-     }, true},
+     }, true, true, true},
     {"DropTheIndexTables", [](RawDb& db, const std::string&, const Bytes&) {
        db.Exec("DROP TABLE obscured_index; DROP TABLE obscured_index_head");
-     }, true},
+     }, true, true, true},
     {"RollBackTheIndexHead", [](RawDb& db, const std::string&, const Bytes&) {
        db.Exec("UPDATE obscured_index_head SET generation = generation - 1");
-     }, true},
+     }, true, true, true},
 };
 
 class TamperedStore : public ObscuredStoreFile, public ::testing::WithParamInterface<Tampering> {
@@ -185,7 +190,10 @@ TEST_P(TamperedStore, ABanFlagFailsClosed) {
   EXPECT_FALSE(Open().obscured->GetBool("ban"));
 }
 
-TEST_P(TamperedStore, TamperingWhileTheGameRunsIsFoundAtTheNextRead) {
+// A running store checks a value against its copy of the index. A value the game wrote
+// still reads while only the index on disk was touched (the copy in memory vouches for it);
+// the game's next write finds the index changed.
+TEST_P(TamperedStore, TamperingWhileTheGameRunsIsFoundAtTheNextReadOrWrite) {
   const Bytes older = Seed("coin_count");
   SqliteStores s = Open();
   EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 7);
@@ -193,8 +201,15 @@ TEST_P(TamperedStore, TamperingWhileTheGameRunsIsFoundAtTheNextRead) {
     RawDb raw = Raw();
     GetParam().apply(raw, "coin_count", older);
   }
+  if (GetParam().indexOnly) {
+    EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 7);
+    EXPECT_EQ(LinesNaming(capture_, "coin_count"), 0u);
+    s.obscured->SetInt("PlayCount", 5);
+  }
   EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 100);
-  EXPECT_EQ(LinesNaming(capture_, "coin_count"), 1u);  // the copy in memory still knows the key
+  EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 100);
+  EXPECT_EQ(LinesNaming(capture_, "coin_count"), 1u);
+  EXPECT_TRUE(s.obscured->GetBool("ban"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TamperedStore, ::testing::ValuesIn(kTamperings),
@@ -337,6 +352,45 @@ TEST_F(ObscuredStoreFile, AFailureMidwayThroughAnEraseOrWriteChangesNothing) {
   Raw().Exec("DROP TRIGGER refuse");
   s.obscured->DeleteAll();
   EXPECT_EQ(Open().obscured->GetInt("coin_count", 100), 100);
+}
+
+// The child acknowledges each round of writes on a pipe as soon as they return; killed in
+// the middle of its writes, every acknowledged value is there and nothing reads as tampered.
+TEST_F(ObscuredStoreFile, AProcessKilledAmidWritesKeepsEveryAcknowledgedWriteAndAValidIndex) {
+  int acks[2];
+  ASSERT_EQ(::pipe(acks), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(acks[0]);
+    engine::Log log("child");
+    log.SetSink({});
+    SqliteStores s = profile_.OpenSqlite(log, BanFailsClosed());
+    for (int round = 1;; ++round) {
+      s.obscured->SetInt("coin_count", round);
+      s.obscured->SetBool("ban", round % 2 == 0);
+      s.obscured->SetInt("Rating" + std::to_string(round % 20), round);
+      if (::write(acks[1], &round, sizeof round) != sizeof round) _exit(1);
+    }
+  }
+  ::close(acks[1]);
+  int acked = 0, round = 0;
+  while (acked < 100 && ::read(acks[0], &round, sizeof round) == sizeof round) acked = round;
+  ::kill(child, SIGKILL);
+  while (::read(acks[0], &round, sizeof round) == sizeof round) acked = round;  // sent before it died
+  ::close(acks[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_GE(acked, 100);
+
+  SqliteStores s = Open();
+  const int coins = s.obscured->GetInt("coin_count");
+  EXPECT_TRUE(coins == acked || coins == acked + 1) << coins << " after " << acked << " acknowledged";
+  EXPECT_EQ(s.obscured->GetInt("Rating" + std::to_string(acked % 20)), acked);
+  const bool lastBan = s.obscured->GetBool("ban");
+  EXPECT_TRUE(lastBan == (coins % 2 == 0) || (coins == acked + 1 && lastBan == (acked % 2 == 0)));
+  EXPECT_FALSE(AnyTampering(capture_));
 }
 
 // ---- a profile written before the store kept an index ----------------------------------
