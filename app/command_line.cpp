@@ -2,59 +2,99 @@
 
 #include <charconv>
 
+#include "core/localisation/localize_manager.h"
+#include "headless/host_port.h"
+#include "platform/device.h"
+
 namespace zt::app {
 
+namespace {
+
+bool KnownLanguage(const std::string& name) {
+  for (int i = 0; i <= static_cast<int>(core::MRXLanguage::Hantai); ++i)
+    if (core::LocalizeManager::mrxLanguageToString(static_cast<core::MRXLanguage>(i)) == name) return true;
+  return false;
+}
+
+// What cannot go together, or means nothing without another option; empty when fine.
+std::string Conflict(const GameOptions& o, bool modeGiven, bool matchesGiven) {
+  if (o.profileDir.empty()) return "--profile DIR is required";
+  if (o.headless && !o.screenshot.empty())
+    return "--screenshot draws the title without a window; it cannot go with --headless";
+  if (!o.headless && (o.autoplay || modeGiven || !o.keyword.empty() || matchesGiven))
+    return "--autoplay, --mode, --keyword and --matches need --headless (in the window the title chooses)";
+  if (o.mode == PlayMode::Friend && o.keyword.empty()) return "--mode friend needs --keyword";
+  if (o.mode != PlayMode::Friend && !o.keyword.empty()) return "--keyword needs --mode friend";
+  return {};
+}
+
+}  // namespace
+
 std::string GameUsage() {
-  return "usage: ziptumble --profile DIR [--device iphone-x|ipad|android|desktop] [--lang NAME]\n"
-         "                 [--rooms HOST:PORT] [--backend URL]\n"
-         "                 [--headless [--autoplay] [--mode rate|friend|event] [--keyword K] [--matches N]]\n"
-         "                 [--screenshot FILE]\n";
+  return "usage: ziptumble --profile DIR [--device iphone-x|ipad|android|desktop]\n"
+         "                 [--lang English|Japanese|Deutsch|Spanish|Korean|French|Hantai] [--rooms HOST:PORT]\n"
+         "                 [--headless [--autoplay] [--mode rate|friend|event] [--keyword K] [--matches N]\n"
+         "                  | --screenshot FILE]\n"
+         "       ziptumble --help\n"
+         "Without --headless or --screenshot the game opens its window.\n"
+         "--headless     plays from matchmaking without a window, one line per match: match N: win|lose score S\n"
+         "--autoplay     the automatic player plays the turns (else the countdown drops each animal)\n"
+         "--keyword K    the friend room's keyword (--mode friend)\n"
+         "--screenshot   draws the title into FILE (PNG) and exits; needs no display and no services\n"
+         "Headless runs also read ZT_TIME_SCALE, ZT_TIMEOUT and ZT_DUMP_TOWERS (see the README).\n";
 }
 
 ParseResult ParseGameOptions(const std::vector<std::string>& args) {
   GameOptions o;
-  auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
+  bool modeGiven = false, matchesGiven = false;
+  auto fail = [](std::string msg) { return ParseResult{std::nullopt, false, std::move(msg)}; };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string v;
+    if (a == "--help" || a == "-h") return {std::nullopt, true, {}};
     if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--autoplay") {
+      continue;
+    }
+    if (a == "--autoplay") {
       o.autoplay = true;
-    } else if (a == "--profile" || a == "--device" || a == "--lang" || a == "--rooms" || a == "--backend" ||
-               a == "--mode" || a == "--keyword" || a == "--matches" || a == "--screenshot") {
-      if (!value(v)) return fail(a + " needs a value");
-      if (a == "--profile") o.profileDir = v;
-      else if (a == "--device") o.device = v;
-      else if (a == "--lang") o.lang = v;
-      else if (a == "--rooms") o.rooms = v;
-      else if (a == "--backend") o.backend = v;
-      else if (a == "--keyword") o.keyword = v;
-      else if (a == "--screenshot") o.screenshot = v;
-      else if (a == "--mode") {
-        if (v == "rate") o.mode = PlayMode::Rate;
-        else if (v == "friend") o.mode = PlayMode::Friend;
-        else if (v == "event") o.mode = PlayMode::Event;
-        else return fail("--mode must be rate, friend or event");
-      } else {
-        int n = 0;
-        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-        if (ec != std::errc() || p != v.data() + v.size() || n < 1) return fail("--matches needs a positive number");
-        o.matches = n;
-      }
-    } else {
+      continue;
+    }
+    if (a != "--profile" && a != "--device" && a != "--lang" && a != "--rooms" && a != "--mode" && a != "--keyword" &&
+        a != "--matches" && a != "--screenshot")
       return fail("unknown option " + a);
+    if (i + 1 >= args.size() || args[i + 1].empty()) return fail(a + " needs a value");
+    const std::string& v = args[++i];
+    if (a == "--profile") {
+      o.profileDir = v;
+    } else if (a == "--device") {
+      if (!platform::DevicePreset(v)) return fail("--device must be iphone-x, ipad, android or desktop");
+      o.device = v;
+    } else if (a == "--lang") {
+      if (!KnownLanguage(v)) return fail("--lang must be English, Japanese, Deutsch, Spanish, Korean, French or Hantai");
+      o.lang = v;
+    } else if (a == "--rooms") {
+      if (!headless::SplitHostPort(v)) return fail("--rooms wants HOST:PORT, not \"" + v + "\"");
+      o.rooms = v;
+    } else if (a == "--keyword") {
+      o.keyword = v;
+    } else if (a == "--screenshot") {
+      o.screenshot = v;
+    } else if (a == "--mode") {
+      modeGiven = true;
+      if (v == "rate") o.mode = PlayMode::Rate;
+      else if (v == "friend") o.mode = PlayMode::Friend;
+      else if (v == "event") o.mode = PlayMode::Event;
+      else return fail("--mode must be rate, friend or event");
+    } else {
+      matchesGiven = true;
+      int n = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || p != v.data() + v.size() || n < 1) return fail("--matches needs a positive number");
+      o.matches = n;
     }
   }
-  if (o.profileDir.empty()) return fail("--profile DIR is required");
-  if (o.mode == PlayMode::Friend && o.keyword.empty()) return fail("--mode friend needs --keyword");
-  if ((o.autoplay) && !o.headless) return fail("--autoplay needs --headless");
-  return {o, {}};
+  if (std::string why = Conflict(o, modeGiven, matchesGiven); !why.empty()) return fail(why);
+  return {o, false, {}};
 }
 
 }  // namespace zt::app

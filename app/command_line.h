@@ -1,5 +1,5 @@
-// The game's command line: which device profile to run, which services to reach, and
-// whether to run headless with an automatic player.
+// The game's command line: which device profile to run, which room service to reach, and
+// whether to run headless with an automatic player or to draw the title into a picture.
 #pragma once
 
 #include <optional>
@@ -12,10 +12,9 @@ enum class PlayMode { Rate, Friend, Event };
 
 struct GameOptions {
   std::string profileDir;
-  std::string device = "desktop";
-  std::string lang;                          // empty: the device's system language
+  std::string device;  // empty: the profile's own device file, else desktop
+  std::string lang;  // empty: the device's system language
   std::string rooms = "127.0.0.1:5055";
-  std::string backend = "http://127.0.0.1:8080";
   bool headless = false;
   bool autoplay = false;
   PlayMode mode = PlayMode::Rate;
@@ -26,7 +25,8 @@ struct GameOptions {
 
 struct ParseResult {
   std::optional<GameOptions> options;
-  std::string error;  // set when options is empty
+  bool help = false;  // --help: print the usage and exit 0
+  std::string error;  // set when neither options nor help
 };
 
 ParseResult ParseGameOptions(const std::vector<std::string>& args);

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/physics/physics_world.h"
-#include "tests/engine/physics_pile.h"
+#include "tests/engine/physics/physics_pile.h"
 
 namespace zt::engine {
 namespace {

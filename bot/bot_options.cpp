@@ -11,12 +11,11 @@ namespace zt::bot {
 namespace {
 
 // Every option takes one value.
-enum class Flag { Profile, Rooms, Backend, Keyword, Matches, Timeout, DumpTowers };
+enum class Flag { Profile, Rooms, Keyword, Matches, Timeout, DumpTowers };
 
-constexpr std::array<std::pair<std::string_view, Flag>, 7> kFlags = {{
+constexpr std::array<std::pair<std::string_view, Flag>, 6> kFlags = {{
     {"--profile", Flag::Profile},
     {"--rooms", Flag::Rooms},
-    {"--backend", Flag::Backend},
     {"--keyword", Flag::Keyword},
     {"--matches", Flag::Matches},
     {"--timeout", Flag::Timeout},
@@ -50,9 +49,6 @@ std::string Apply(Flag flag, const std::string& flagName, const std::string& val
       o.roomsPort = hostPort->second;
       break;
     }
-    case Flag::Backend:
-      o.backend = value;
-      break;
     case Flag::Keyword:
       o.keyword = value;
       break;
@@ -76,14 +72,20 @@ std::string Apply(Flag flag, const std::string& flagName, const std::string& val
 }  // namespace
 
 std::string BotUsage() {
-  return "usage: ziptumble-bot --profile DIR [--rooms HOST:PORT] [--backend URL] [--keyword K] [--matches N]\n"
-         "                     [--timeout SECONDS] [--dump-towers FILE]\n";
+  return "usage: ziptumble-bot --profile DIR [--rooms HOST:PORT] [--keyword K] [--matches N]\n"
+         "                     [--timeout SECONDS] [--dump-towers FILE]\n"
+         "       ziptumble-bot --help\n"
+         "Joins matchmaking and plays with the automatic player: friend matches in the room of\n"
+         "--keyword K, else rated ones. Prints match N: win|lose score S per match and exits 0\n"
+         "after --matches N (default 1); exits 3 when --timeout SECONDS of real time pass first.\n"
+         "--dump-towers FILE writes the tower after every position fix.\n";
 }
 
 BotParseResult ParseBotOptions(const std::vector<std::string>& args) {
   BotOptions o;
-  auto fail = [](std::string why) { return BotParseResult{std::nullopt, std::move(why)}; };
+  auto fail = [](std::string why) { return BotParseResult{std::nullopt, false, std::move(why)}; };
   for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") return {std::nullopt, true, {}};
     const std::optional<Flag> flag = FindFlag(args[i]);
     if (!flag) return fail("unknown option " + args[i]);
     if (i + 1 >= args.size()) return fail(args[i] + " needs a value");
@@ -91,7 +93,7 @@ BotParseResult ParseBotOptions(const std::vector<std::string>& args) {
     ++i;
   }
   if (o.profileDir.empty()) return fail("--profile DIR is required");
-  return {o, {}};
+  return {o, false, {}};
 }
 
 }  // namespace zt::bot

@@ -1,5 +1,5 @@
 // The command line of ziptumble-bot:
-//   ziptumble-bot --profile DIR [--rooms HOST:PORT] [--backend URL] [--keyword K] [--matches N]
+//   ziptumble-bot --profile DIR [--rooms HOST:PORT] [--keyword K] [--matches N]
 //                 [--timeout SECONDS] [--dump-towers FILE]
 // With --keyword the bot plays friend matches in that keyword's room, else rated ones.
 #pragma once
@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 namespace zt::bot {
@@ -17,7 +15,6 @@ struct BotOptions {
   std::string profileDir;
   std::string roomsHost = "127.0.0.1";
   uint16_t roomsPort = 5055;
-  std::string backend = "http://127.0.0.1:8080";
   std::string keyword;  // empty: rated matches
   int matches = 1;
   std::optional<double> timeoutSeconds;
@@ -26,7 +23,8 @@ struct BotOptions {
 
 struct BotParseResult {
   std::optional<BotOptions> options;
-  std::string error;  // why, when options is empty
+  bool help = false;  // --help: print the usage and exit 0
+  std::string error;  // why, when neither options nor help
 };
 
 BotParseResult ParseBotOptions(const std::vector<std::string>& args);

@@ -17,6 +17,10 @@
 int main(int argc, char** argv) {
   using namespace zt;
   const bot::BotParseResult parsed = bot::ParseBotOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.help) {
+    std::fputs(bot::BotUsage().c_str(), stdout);
+    return 0;
+  }
   if (!parsed.options) {
     std::fprintf(stderr, "ziptumble-bot: %s\n%s", parsed.error.c_str(), bot::BotUsage().c_str());
     return 2;
@@ -53,7 +57,5 @@ int main(int argc, char** argv) {
   // The bot has no title: a match that loses its room service lands in this empty scene and
   // the run goes back to matchmaking from there.
   runtime->RegisterScene(std::string(match::scene_names::kTitleScene), [](engine::Runtime&) {});
-  // The backend is not reached by the match yet; the address is kept for when it is.
-  runtime->log().Debug("ziptumble-bot: backend " + o.backend);
   return headless::RunHeadless(*runtime, run);
 }

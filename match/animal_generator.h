@@ -1,11 +1,12 @@
-// The match controller on the game scene's "AnimalGenerator" object: the match state of one
-// client, its start and turn machine, hanging, rotating, dragging and dropping, the
-// synchronised placement and the settle check, the position fix, the strict position
-// synchronisation with the other client, the change action, falls and the first steps of
-// the game over. Its implementation is split by concern over animal_generator_*.cpp.
+// The match controller on the game scene's "AnimalGenerator" object: the façade of the
+// match. It holds the match state of one client and its start and turn machine, carries the
+// names other code, the remote calls and the tests use, and hands the rules to its parts in
+// match/controller/: the display, the watchdogs, drop control, the pile, strict
+// synchronisation and the background rules.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@
 #include "engine/math.h"
 #include "core/localisation/mrx_language.h"
 #include "engine/tween/tween.h"
+#include "match/controller/animal_pile.h"
+#include "match/controller/background_rules.h"
+#include "match/controller/change_action.h"
+#include "match/controller/drop_control.h"
+#include "match/controller/match_display.h"
+#include "match/controller/strict_sync.h"
 #include "match/controller/match_watchdogs.h"
 #include "match/match_tags.h"
 #include "match/remote_calls.h"
@@ -35,19 +42,22 @@ class MatchStage;
 class MirroredObjects;
 class PhotonManager;
 
-// One received motion snapshot of the dropper's pile.
-struct FieldAnimalsState {
-  int32_t indexnum = 0;
-  std::vector<float> posXArray;
-  std::vector<float> posYArray;
-  std::vector<float> rotationArray;
-  std::vector<engine::Vec2> velocityArray;
-  std::vector<float> angularVelocityArray;
-  std::vector<engine::ObjectRef> animalList;  // not filled
-  std::vector<int32_t> orderList;             // not filled
-};
+class AnimalGenerator final : public engine::Component,
+                              public RemoteCallPort,
+                              private platform::RoomServiceListener,
+                              private StrictSync::Host,
+                              private DropControl::Host,
+                              private ChangeAction::Host {
+ private:
+  // The parts come first: public names below refer into them.
+  MatchDisplay display_;
+  AnimalPile pile_;
+  StrictSync sync_{*this, pile_};
+  DropControl drop_{*this, display_};
+  ChangeAction change_{*this, drop_, display_};
+  MatchWatchdogs watchdogs_;
+  BackgroundRules background_;
 
-class AnimalGenerator final : public engine::Component, public RemoteCallPort, private platform::RoomServiceListener {
  public:
   static constexpr std::string_view kObjectName = "AnimalGenerator";
 
@@ -62,96 +72,66 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   bool preparedGameStartOpponent = false;
   bool isGameStartComplete = false;
   bool firstAnimalPublished = false;
-  bool enableDropAnimal = false;
-  bool publisingnow = false;
   bool creatingAnimal = false;
-  bool changeButtonPressedActionNow = false;
   bool positionChecked = true;
   bool isDoCheckAnimalsIsMoving = false;
   bool waitingDelayCreateAnimal = false;
   bool waitingOpponentGameoverOrFixAction = false;
   bool calledFixAnimalPositions = false;
-  bool doCountDown = false;
   bool reconnecting = false;
-  bool backgroundOpponent = false;
-  bool isBackGround_checkdelay = false;
   bool useEmote = false;
   bool isUseHaptic = true;
   int32_t emoteMode = 0;
 
-  // ---- limits and accumulators (seconds) ----
+  // ---- the settle check's period (seconds) ----
   float publishCheckInterval = 0.8f;
   float publishDelta = 0.0f;
-  float maxTime = 10.0f;
-  float nowTime = 0.0f;
-  float waitingDropAnimalTime = 0.7f;
-  float strictModeDelayTime = 0.8f;
-  float strictModeCheckDuration = 0.6f;
 
   // ---- other match state ----
   int32_t score = 0;
   int32_t turnCount = 0;
   int32_t animalNum = 0;
-  int32_t animalChangeCount = 2;
-  int32_t backGroundCount = 0;
-  int32_t starttime = 0, now = 0, duration = 0, durationSum = 0;  // milliseconds of the day
-  int32_t backgroundOpponentcount = 0;
   std::string gameplayid;
-
-  // ---- animals ----
-  std::vector<engine::ObjectRef> createdAnimals;
-  std::vector<engine::Rigidbody2D*> createdAnimalsRigidBody2D;  // each valid while its object lives
-  std::vector<int32_t> createdAnimalsOrder;
-  engine::ObjectRef topAnimalTagObject;
   float towerHeight_u = 0.0f;
-  float rz = 0.0f;
-  int32_t previousAnimalNum = 0;
-  bool isAnimalChangingTurn = false;
   int32_t oneKindEventAnimalNumber = -1;
   int32_t animalPublishVersionOpponent = 0;
   bool aitePreviousAnimalVersion = false;
 
-  // ---- match log ----
-  std::vector<int32_t> gameInfoAnimalNum;
-  std::vector<float> gameInfoAnimalPos;
-  std::vector<float> gameInfoAnimalRotation;
+  // ---- what other code reads of the parts, by its old names ----
+  bool& enableDropAnimal = drop_.enableDropAnimal;
+  bool& changeButtonPressedActionNow = change_.changeButtonPressedActionNow;
+  int32_t& animalChangeCount = change_.animalChangeCount;
+  int32_t& previousAnimalNum = change_.previousAnimalNum;
+  float& rz = drop_.rz;
+  engine::ObjectRef& rotateButton = display_.rotateButton;
+  std::vector<engine::ObjectRef>& createdAnimals = pile_.createdAnimals;
+  std::vector<engine::Rigidbody2D*>& createdAnimalsRigidBody2D = pile_.createdAnimalsRigidBody2D;
+  std::vector<int32_t>& createdAnimalsOrder = pile_.createdAnimalsOrder;
+  std::vector<int32_t>& gameInfoAnimalNum = pile_.gameInfoAnimalNum;
+  std::vector<float>& gameInfoAnimalPos = pile_.gameInfoAnimalPos;
+  std::vector<float>& gameInfoAnimalRotation = pile_.gameInfoAnimalRotation;
 
-  // ---- strict position synchronisation ----
-  bool doSendingMovingAnimalState = false;
-  bool doFixPosActionOpponent = false;
-  std::vector<FieldAnimalsState> fieldAnimalsStateList;
-  int32_t reflectAnimalStateCount = 0;
-
-  // ---- scene objects ----
-  engine::ObjectRef vsTextObject;
-  engine::ObjectRef rotateButton;   // the one the match uses (see "RotateModeSelect")
-  engine::ObjectRef rotateButton1;  // tap control
-  engine::ObjectRef rotateButton2;  // hold control
-  engine::ObjectRef opponentTurnImages;
-  engine::ObjectRef changeButton;
-  engine::ObjectRef changeCountLabel;
-  engine::ObjectRef changeNotice;
-  engine::ObjectRef countDownLabel;
-  engine::ObjectRef turnLabel;
-  engine::ObjectRef scoreLabel;
-  engine::ObjectRef animalNameText;
-  engine::ObjectRef informationText;
-  engine::ObjectRef ruleLabel, ruleLabelEng1, ruleLabelEng2;
-  engine::ObjectRef panel1;
-  engine::ObjectRef backButton;
-  engine::ObjectRef cloudParticle;
-  engine::ObjectRef bubbleButtonSound;
-  engine::ObjectRef checkGameConnectionButton;
-  engine::ObjectRef emoteMenuButton;
-  engine::ObjectRef notTouchPanel;
-  engine::ObjectRef opponentGameIdText;
-  engine::Vec2 rotateButtonHiddenPosition, opponentTurnImagesHiddenPosition, changeButtonHiddenPosition;
+  // ---- the parts ----
+  MatchDisplay& display() { return display_; }
+  AnimalPile& pile() { return pile_; }
+  const AnimalPile& pile() const { return pile_; }
+  StrictSync& sync() { return sync_; }
+  const StrictSync& sync() const { return sync_; }
+  DropControl& drop() { return drop_; }
+  ChangeAction& change() { return change_; }
+  const DropControl& drop() const { return drop_; }
+  MatchWatchdogs& watchdogs() { return watchdogs_; }
+  const MatchWatchdogs& watchdogs() const { return watchdogs_; }
+  BackgroundRules& background() { return background_; }
+  const BackgroundRules& background() const { return background_; }
 
   // ---- life cycle ----
   void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // This app going to the background (true) and returning (false) during a match.
+  void OnApplicationPause(bool paused) override;
 
   // ---- match start and turns ----
   void StartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo) override;
@@ -164,36 +144,41 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
 
   // ---- hanging, rotating, dropping ----
   void CreateTopAnimal(int32_t animalNumber);
-  void RotateTopAnimal();
-  void RotateButtonLongTapped();
-  void RotateButtonLongTappedEnd();
-  void ChangeButtonPressed();
+  void RotateTopAnimal() { drop_.RotateTopAnimal(); }
+  void RotateButtonLongTapped() { drop_.RotateButtonLongTapped(); }
+  void RotateButtonLongTappedEnd() { drop_.RotateButtonLongTappedEnd(); }
+  void ChangeButtonPressed() { change_.ChangeButtonPressed(animalNum); }
   void ShowOpponentAnimalChangeNotice(int32_t animalNumber_2, float posY) override;
-  float publishPositionyUsingRay();
-  float CheckAnimalKasanari(engine::GameObject& tAnimal);
+  float publishPositionyUsingRay() override;
+  float CheckAnimalKasanari(engine::GameObject& tAnimal) { return drop_.CheckAnimalKasanari(tAnimal); }
   void DoCheckCameraPos() override;
   void RenewAnimalNameText2(const std::string& templateName, int32_t publishVersion) override;
   // The drag and the two drops with the pointer already in world x (what the input path
   // calls); a drop returns whether a drop message was sent.
-  void DragTopAnimalTo(float worldX);
-  bool DropTopAnimalTouch(float worldX);
-  bool DropTopAnimalMouse(float worldX);
+  void DragTopAnimalTo(float worldX) { drop_.DragTopAnimalTo(worldX); }
+  bool DropTopAnimalTouch(float worldX) { return drop_.DropTopAnimalTouch(worldX); }
+  bool DropTopAnimalMouse(float worldX) { return drop_.DropTopAnimalMouse(worldX); }
   // The countdown ran out: drop where it hangs.
-  void ForceDropTopAnimal();
+  void ForceDropTopAnimal() { drop_.ForceDropTopAnimal(); }
   // The hanging animal: this client's own, or the other client's mirrored copy.
   engine::GameObject* HangingAnimal() const;
-  engine::GameObject* OwnTopAnimal() const;
+  engine::GameObject* OwnTopAnimal() const { return drop_.OwnTopAnimal(); }
 
   // ---- placement, settle and fix ----
-  void CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation, int32_t animalSpicyNumber) override;
+  void CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation,
+                     int32_t animalSpicyNumber) override;
   void checkAnimalsIsMoving();
   void CallFixAnimalPositions();
   void FixAnimalPositions(const AnimalPoseArrays& fix) override;
-  bool isAnimalIsStopped() const;
+  bool isAnimalIsStopped() const override { return pile_.AtRest(); }
+  // The fix applied last (what both towers must agree on), and counters for checks.
+  const std::optional<AnimalPoseArrays>& lastAppliedFix() const { return pile_.lastAppliedFix(); }
+  int32_t appliedFixCount() const { return pile_.appliedFixCount(); }
+  int32_t placementCount() const { return pile_.placementCount(); }
+  int32_t snapshotsSent() const { return sync_.snapshotsSent(); }
 
   // ---- synchronisation ----
   void ReceiveAnimalPosAndVeloOthers(const AnimalMotionArrays& snapshot) override;
-  void ResetStrictSyncState();
 
   // ---- falls and the end ----
   // A placed animal fell into the water on this copy.
@@ -202,12 +187,13 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   void SendMyGameFailToOpponent();
   void ReceiveOpponentFail() override;
   void GoBackgroundOpponent() override;
-  // This app going to the background (true) and returning (false) during a match.
-  void OnApplicationPause(bool paused) override;
   void ReturnBackgroundOpponent() override;
   void GameOverAction(bool win, bool recordResult);
+  static constexpr float kVerdictWaitSeconds = 12.0f;
 
   // ---- emotes and ground ----
+  // Emotes of this player (the emote menu calls it).
+  void CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special);
   void EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) override;
   void ShrinkGround2(float groundScaleX, float groundScaleY) override;
   void SetIceModeGround(float groundFriction) override;
@@ -215,44 +201,19 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   // ---- the ground as the stage measures it, and the turn flag of PhotonManager ----
   float daiWidth() const;
   float daiPosX() const;
-  float DragMinX() const;
-  float DragMaxX() const;
-  bool myTurn() const;
-
-  // The fix applied last (what both towers must agree on), for checks and the match log.
-  const std::optional<AnimalPoseArrays>& lastAppliedFix() const { return lastAppliedFix_; }
-  int32_t appliedFixCount() const { return appliedFixCount_; }
-
-  static constexpr float kDragClampFactor = 0.6f;
-  static constexpr float kKasanariStep = 0.01f;
-  static constexpr int kKasanariMaxSteps = 20;
-  static constexpr float kVerdictWaitSeconds = 12.0f;
-
-  // Counters for checks: placements made here, snapshots this client sent.
-  int32_t placementCount() const { return placementCount_; }
-  int32_t snapshotsSent() const { return snapshotsSent_; }
-
-  // The watchdogs' timers and limits.
-  MatchWatchdogs& watchdogs() { return watchdogs_; }
-  const MatchWatchdogs& watchdogs() const { return watchdogs_; }
-
-  // Emotes of this player (the emote menu calls it).
-  void CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special);
+  float DragMinX() const override;
+  float DragMaxX() const override;
+  bool myTurn() const override;
 
  private:
-  struct Placed {
-    engine::GameObject* object;
-    engine::Rigidbody2D* body;
-    int32_t index;  // placement index
-  };
-
   // Scene load and start.
   void SceneLoadSteps();
-  void FindSceneObjects();
   void ProfileStep();
   void PublishVersionPass();
   void StartOpening();
   void GroundDecisionOnMaster();
+  // The back button leaves for the title while searching and once the match is over.
+  void BackButtonPressed();
 
   // Per-frame loop steps.
   void StartCompletionStep();
@@ -261,30 +222,25 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   void ConnectionLabelStep(float dt);
   void OpponentGoneCheckStep(float dt);
   void SettleCheckStep(float dt);
-  // The back button leaves for the title while searching and once the match is over.
-  void BackButtonPressed();
-  void CountdownStep(float dt);
   void OpponentSilenceCheckStep(float dt);
-  void InputStep();
 
-  // Turn pieces.
-  void HangTopAnimal(const std::string& templateName, float hangingHeight);
-  void MoveTurnControls(bool own);
-  void SendDrop(engine::GameObject& top, float x, float y);
-  bool DropConditionsHold() const;
-  bool DragAllowed() const;
-  float ClampDragX(float worldX) const;
-  float ScreenToWorldX(engine::Vec2 screen) const;
-  void StopCountdown();
   void PlaceAnimal(engine::Vec2 pos, float rotationZ, int32_t number, bool dropper);
-  void PlayChangeNotice(engine::Color color, float backAfter);
   bool EmotesBlocked() const;
 
-  // Synchronisation pieces.
-  void SendMotionSnapshot(int32_t boundTurn);
-  void ReplayStep(int32_t boundTurn);
-  AnimalPoseArrays CurrentPoses() const;
-  void ApplyFix(const AnimalPoseArrays& fix);
+  // What the parts ask of the match.
+  bool MatchEnded() const override { return isGameEnded; }
+  int32_t TurnCount() const override { return turnCount; }
+  void After(float seconds, std::function<void()> step) override;
+  void SendSnapshot(const AnimalMotionArrays& snapshot) override;
+  bool FixApplied() const override { return positionChecked; }
+  bool DropInProgress() const override { return creatingAnimal; }
+  bool ChangeRunning() const override { return change_.changeButtonPressedActionNow; }
+  void Rehang() override { CreateTopAnimal(animalNum); }
+  void SendChangeNotice(int32_t replacedAnimal, float posY) override;
+  MirroredObjects* Mirror() const override { return mirrored(); }
+  void AnimalHung(const std::string& templateName) override;
+  void SendDrop(float x, float y, float rotationZ) override;
+  void CheckCamera() override;
 
   // Remote calls: to the other client, or to both (this one at once, then the other).
   void SendToOthers(std::string_view method, const platform::RpcArgs& args);
@@ -301,25 +257,11 @@ class AnimalGenerator final : public engine::Component, public RemoteCallPort, p
   core::MRXLanguage language() const;
   void SetMyTurn(bool on);
   void SetRoomClosed();
-  // The placed animals that still exist, in placement order, with their bodies.
-  std::vector<Placed> PlacedAnimals() const;
-  // Creates an animal copy from its template, with its AnimalController.
-  engine::GameObject* InstantiateAnimal(std::string_view templateName, engine::Vec2 pos, float rotation);
 
-  MatchWatchdogs watchdogs_;
   bool listening_ = false;
   bool reloadRequested_ = false;
-  int shownCountdown_ = -1;
-  uint64_t hangGeneration_ = 0;
   uint64_t verdictGeneration_ = 0;
-  int32_t placementCount_ = 0;
-  int32_t snapshotsSent_ = 0;
-  std::optional<AnimalPoseArrays> lastAppliedFix_;
-  int32_t appliedFixCount_ = 0;
   engine::ObjectRef previewAnimal_;  // the receiver's "TopAnimalSub"
-  engine::Tween tapRotation_;
-  engine::Tween holdRotation_;
-  engine::Tween noticeTween_;
 };
 
 }  // namespace zt::match

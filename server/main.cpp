@@ -1,8 +1,7 @@
-// ziptumble-server: the services the game talks to, on loopback by default.
-//   ziptumble-server all|rooms|backend|reports|files [--host 127.0.0.1] [--port N] [--data DIR]
-//                    [--hello-timeout SECONDS] [--max-per-address N]
-// SIGINT and SIGTERM stop it cleanly.
+// ziptumble-server: the services the game talks to, on loopback by default. The usage text
+// below is the command line; SIGINT and SIGTERM stop it cleanly.
 #include <signal.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,17 +19,25 @@ constexpr uint16_t kDefaultRoomsPort = 5055;
 
 struct Options {
   std::string command;
+  bool help = false;
   std::string host = "127.0.0.1";
-  std::optional<uint16_t> port;
-  std::string dataDir = "server-data";
+  std::vector<uint16_t> ports;  // empty: the default
+  unsigned portCount = 1;
   zt::server::EnetRoomServerOptions rooms;
 };
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: ziptumble-server all|rooms|backend|reports|files [--host 127.0.0.1] [--port N] [--data DIR]\n"
-               "                        [--hello-timeout SECONDS] [--max-per-address N]\n");
-}
+constexpr const char* kUsage =
+    "usage: ziptumble-server rooms [--host 127.0.0.1] [--port N[,N...]] [--ports COUNT]\n"
+    "                              [--max-peers N] [--max-per-address N] [--max-seats N]\n"
+    "                              [--hello-timeout SECONDS] [--lobby-timeout SECONDS]\n"
+    "                              [--service-tick-ms MS] [--socket-buffer-kb KB]\n"
+    "       ziptumble-server --help\n"
+    "  --port N,M    one ENet host on each port (default 5055)\n"
+    "  --ports COUNT COUNT hosts on consecutive ports from --port\n"
+    "  --max-peers N peers a host, 1 to 4095 (default 1024)\n"
+    "  --max-seats N players a room may seat (default 2)\n"
+    "  --service-tick-ms MS  service the hosts every MS ms instead of on every datagram\n"
+    "  --socket-buffer-kb KB socket buffers of each host (default ENet's 256)\n";
 
 // A decimal integer in [min, max], nothing else.
 std::optional<unsigned> ParseUnsigned(std::string_view text, unsigned min, unsigned max) {
@@ -44,10 +51,17 @@ std::optional<unsigned> ParseUnsigned(std::string_view text, unsigned min, unsig
   return value;
 }
 
-std::optional<uint16_t> ParsePort(std::string_view text) {
-  const std::optional<unsigned> value = ParseUnsigned(text, 0, 65535);
-  if (!value) return std::nullopt;
-  return static_cast<uint16_t>(*value);
+// Ports separated by commas, e.g. "5055" or "5055,6055".
+std::optional<std::vector<uint16_t>> ParsePorts(std::string_view text) {
+  std::vector<uint16_t> ports;
+  for (;;) {
+    const size_t comma = text.find(',');
+    const std::optional<unsigned> port = ParseUnsigned(text.substr(0, comma), 0, 65535);
+    if (!port) return std::nullopt;
+    ports.push_back(static_cast<uint16_t>(*port));
+    if (comma == std::string_view::npos) return ports;
+    text.remove_prefix(comma + 1);
+  }
 }
 
 // Seconds above 0 and at most an hour, e.g. "5" or "0.5".
@@ -69,35 +83,88 @@ std::optional<double> ParseSeconds(std::string_view text) {
   return value;
 }
 
-std::optional<Options> Parse(const std::vector<std::string_view>& args) {
-  if (args.empty()) return std::nullopt;
+// The options, or why they are refused.
+struct Parsed {
+  std::optional<Options> options;
+  std::string error;
+};
+
+Parsed Refuse(std::string error) { return {std::nullopt, std::move(error)}; }
+
+Parsed Parse(const std::vector<std::string_view>& args) {
   Options o;
-  o.command = std::string(args[0]);
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (i + 1 >= args.size()) return std::nullopt;
-    const std::string_view flag = args[i], value = args[++i];
+  size_t i = 0;
+  if (!args.empty() && !args[0].starts_with("-")) o.command = std::string(args[i++]);
+  for (; i < args.size(); ++i) {
+    const std::string_view flag = args[i];
+    if (flag == "--help" || flag == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) return Refuse(std::string(flag) + " needs a value");
+    const std::string_view value = args[++i];
+    const auto bad = [&](const std::string& what) {
+      return Refuse(std::string(flag) + " " + std::string(value) + ": " + what);
+    };
     if (flag == "--host") {
       o.host = std::string(value);
     } else if (flag == "--port") {
-      o.port = ParsePort(value);
-      if (!o.port) return std::nullopt;
+      const auto ports = ParsePorts(value);
+      if (!ports) return bad("expected ports from 0 to 65535, separated by commas");
+      o.ports = *ports;
+    } else if (flag == "--ports") {
+      const auto count = ParseUnsigned(value, 1, 64);
+      if (!count) return bad("expected a count from 1 to 64");
+      o.portCount = *count;
     } else if (flag == "--data") {
-      o.dataDir = std::string(value);
-    } else if (flag == "--hello-timeout") {
-      const std::optional<double> seconds = ParseSeconds(value);
-      if (!seconds) return std::nullopt;
-      o.rooms.helloTimeoutSeconds = *seconds;
+      // Taken so that one command line can start every service; the rooms keep no data.
+    } else if (flag == "--max-peers") {
+      const auto peers = ParseUnsigned(value, 1, 999999);
+      if (!peers) return bad("expected a number of peers from 1 to 4095");
+      if (*peers > zt::server::kMaxEnetPeers)
+        return bad("ENet holds at most 4095 peers a port; use --ports to serve more ports");
+      o.rooms.maxPeers = *peers;
     } else if (flag == "--max-per-address") {
-      const std::optional<unsigned> cap = ParseUnsigned(value, 1, static_cast<unsigned>(o.rooms.maxPeers));
-      if (!cap) return std::nullopt;
+      const auto cap = ParseUnsigned(value, 1, static_cast<unsigned>(zt::server::kMaxEnetPeers));
+      if (!cap) return bad("expected a number from 1 to 4095");
       o.rooms.maxPeersPerAddress = *cap;
+    } else if (flag == "--max-seats") {
+      const auto seats = ParseUnsigned(value, 1, static_cast<unsigned>(zt::wire::kMaxRoomPlayers));
+      if (!seats) return bad("expected a number of seats from 1 to " + std::to_string(zt::wire::kMaxRoomPlayers));
+      o.rooms.limits.maxSeatsPerRoom = static_cast<int32_t>(*seats);
+    } else if (flag == "--service-tick-ms") {
+      const auto ms = ParseUnsigned(value, 1, 100);
+      if (!ms) return bad("expected milliseconds from 1 to 100");
+      o.rooms.serviceTickMs = *ms;
+    } else if (flag == "--socket-buffer-kb") {
+      const auto kb = ParseUnsigned(value, 64, 1024 * 1024);
+      if (!kb) return bad("expected kilobytes from 64 to 1048576");
+      o.rooms.socketBufferBytes = static_cast<size_t>(*kb) * 1024;
+    } else if (flag == "--hello-timeout" || flag == "--lobby-timeout") {
+      const std::optional<double> seconds = ParseSeconds(value);
+      if (!seconds) return bad("expected seconds above 0, at most 3600");
+      (flag == "--hello-timeout" ? o.rooms.helloTimeoutSeconds : o.rooms.lobbyTimeoutSeconds) = *seconds;
     } else {
-      return std::nullopt;
+      return Refuse("unknown option " + std::string(flag));
     }
   }
-  return o;
+  if (o.help) return {o, {}};
+  if (o.command.empty()) return Refuse("a service is needed");
+  if (o.portCount > 1) {
+    if (o.ports.size() > 1) return Refuse("--ports COUNT goes with one --port, not a list");
+    const unsigned first = o.ports.empty() ? kDefaultRoomsPort : o.ports.front();
+    if (first == 0) {
+      o.ports.assign(o.portCount, 0);
+    } else {
+      if (first + o.portCount - 1 > 65535)
+        return Refuse("--ports " + std::to_string(o.portCount) + " from " + std::to_string(first) +
+                      " goes past port 65535");
+      o.ports.clear();
+      for (unsigned n = 0; n < o.portCount; ++n) o.ports.push_back(static_cast<uint16_t>(first + n));
+    }
+  }
+  return {o, {}};
 }
-
 
 int RunRooms(const Options& o, zt::engine::Log& log) {
   // Signals are taken synchronously in the loop: no handler, no global flag.
@@ -109,17 +176,36 @@ int RunRooms(const Options& o, zt::engine::Log& log) {
 
   zt::server::EnetRoomServerOptions options = o.rooms;
   options.host = o.host;
-  options.port = o.port.value_or(kDefaultRoomsPort);
+  options.port = o.ports.empty() ? kDefaultRoomsPort : o.ports.front();
+  if (o.ports.size() > 1) options.extraPorts.assign(o.ports.begin() + 1, o.ports.end());
   zt::server::EnetRoomServer server(log, zt::server::MonotonicSeconds, options);
   if (!server.Start()) return 1;
   const timespec noWait{0, 0};
+  const long tickNs = static_cast<long>(options.serviceTickMs) * 1000000L;
+  timespec nextTick{};
+  clock_gettime(CLOCK_MONOTONIC, &nextTick);
   for (;;) {
     const int sig = sigtimedwait(&stopSignals, nullptr, &noWait);
     if (sig == SIGINT || sig == SIGTERM) {
       log.Info(std::string("rooms: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
       break;
     }
-    server.Poll(20);
+    if (tickNs == 0) {
+      server.Poll(20);
+      continue;
+    }
+    // Datagrams that arrive meanwhile wait in the socket and are handled together.
+    server.Poll(0);
+    nextTick.tv_nsec += tickNs;
+    if (nextTick.tv_nsec >= 1000000000L) {
+      nextTick.tv_nsec -= 1000000000L;
+      ++nextTick.tv_sec;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    // A late tick does not try to catch up.
+    if (now.tv_sec > nextTick.tv_sec || (now.tv_sec == nextTick.tv_sec && now.tv_nsec > nextTick.tv_nsec)) nextTick = now;
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &nextTick, nullptr);
   }
   server.Stop();
   return 0;
@@ -128,20 +214,25 @@ int RunRooms(const Options& o, zt::engine::Log& log) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  const std::optional<Options> options = Parse(args);
-  if (!options) {
-    Usage();
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const Parsed parsed = Parse(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "ziptumble-server: %s\n%s", parsed.error.c_str(), kUsage);
     return 2;
+  }
+  const Options& options = *parsed.options;
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   zt::engine::Log log("server");
   log.SetLevel(zt::engine::LogLevel::Info);
-  if (options->command == "rooms") return RunRooms(*options, log);
-  if (options->command == "all" || options->command == "backend" || options->command == "reports" ||
-      options->command == "files") {
-    std::fprintf(stderr, "ziptumble-server %s: not available yet\n", options->command.c_str());
+  if (options.command == "rooms") return RunRooms(options, log);
+  if (options.command == "all" || options.command == "backend" || options.command == "reports" ||
+      options.command == "files") {
+    std::fprintf(stderr, "ziptumble-server %s: not available yet\n", options.command.c_str());
     return 2;
   }
-  Usage();
+  std::fprintf(stderr, "ziptumble-server: unknown service %s\n%s", options.command.c_str(), kUsage);
   return 2;
 }

@@ -58,7 +58,7 @@ struct RoomOptions {
 };
 
 // All comes back to the sender too, in order with the rest.
-enum class RpcTarget : int32_t { Others, All, kLast = All };
+enum class RpcTarget : int32_t { Others, All, kFirst = Others, kLast = All };
 
 // Why a join or create was refused.
 enum class RoomErrorCode : int32_t {
@@ -69,6 +69,7 @@ enum class RoomErrorCode : int32_t {
   NameTaken = 5,
   InvalidRequest = 6,  // bad name or options, or the client was not where the request needs it
   NotReady = 7,        // not connected, or another operation is under way
+  kFirst = NoRoomAvailable,
   kLast = NotReady,
 };
 

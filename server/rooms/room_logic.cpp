@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "server/rooms/log_text.h"
+
 namespace zt::server {
 
 namespace wire = zt::wire;
@@ -11,15 +13,15 @@ using wire::RoomErrorCode;
 
 namespace {
 
-// A session's allowance of messages: refills continuously, spends one per message.
+// A session's allowance of messages or bytes: refills continuously, spends what is used.
 class TokenBucket {
  public:
   TokenBucket(double rate, double burst, double now) : rate_(rate), burst_(burst), tokens_(burst), last_(now) {}
-  bool Take(double now) {
+  bool Take(double now, double cost = 1.0) {
     if (now > last_) tokens_ = std::min(burst_, tokens_ + (now - last_) * rate_);
     last_ = std::max(last_, now);
-    if (tokens_ < 1.0) return false;
-    tokens_ -= 1.0;
+    if (tokens_ < cost) return false;
+    tokens_ -= cost;
     return true;
   }
 
@@ -30,6 +32,12 @@ class TokenBucket {
   double last_;
 };
 
+// Encoded bytes of a property map as it travels (the map inside a message, a few bytes over).
+size_t EncodedBytes(const Properties& props) { return wire::Encode(wire::PlayerProps{0, props}).size(); }
+
+// Names, numbers and framing of a snapshot stay well under this.
+constexpr size_t kSnapshotFraming = 1024;
+
 }  // namespace
 
 struct RoomLogic::Room {
@@ -37,8 +45,11 @@ struct RoomLogic::Room {
     SessionId session = 0;
     int32_t actor = 0;
     Properties properties;
+    size_t propertyBytes = 0;
   };
   uint64_t sequence = 0;
+  uint32_t abandonedJoins = 0;
+  size_t propertyBytes = 0;
   std::string version;
   wire::RoomState state;
   std::vector<Player> players;  // join order
@@ -47,6 +58,12 @@ struct RoomLogic::Room {
   std::map<wire::MirroredId, wire::MirroredObject> objects;
 
   bool Full() const { return static_cast<int32_t>(players.size()) >= state.maxPlayers; }
+  JoinOrder Order() const { return {abandonedJoins, sequence}; }
+  size_t PlayerPropertyBytes() const {
+    size_t total = 0;
+    for (const auto& p : players) total += p.propertyBytes;
+    return total;
+  }
   Player* Find(int32_t actor) {
     for (auto& p : players)
       if (p.actor == actor) return &p;
@@ -60,21 +77,29 @@ struct RoomLogic::Room {
 
 struct RoomLogic::Session {
   Session(SessionId sessionId, const RoomLimits& limits, double now)
-      : id(sessionId), bucket(limits.messagesPerSecond, limits.burstMessages, now) {}
+      : id(sessionId),
+        bucket(limits.messagesPerSecond, limits.burstMessages, now),
+        bytes(limits.bytesPerSecond, limits.burstBytes, now),
+        warnings(limits.warningsPerSecond),
+        infoLines(limits.infoLinesPerSession) {}
   SessionId id;
   bool greeted = false;
   std::string version;
   Room* room = nullptr;
   int32_t actor = 0;
+  double lobbySince = 0.0;
   TokenBucket bucket;
-  // Log throttle: lines this second, and lines held back since the last one written.
-  double warnWindowStart = -1.0;
-  int warnsInWindow = 0;
-  uint64_t warnsSuppressed = 0;
+  TokenBucket bytes;
+  LogThrottle warnings;
+  LogThrottle infoLines;
 };
 
 RoomLogic::RoomLogic(RoomTransport& transport, engine::Log& log, Clock clock, RoomLimits limits)
-    : transport_(transport), log_(log), clock_(std::move(clock)), limits_(limits) {}
+    : transport_(transport),
+      log_(log),
+      clock_(std::move(clock)),
+      limits_(limits),
+      infoLines_(limits.infoLinesPerSecond) {}
 
 RoomLogic::~RoomLogic() = default;
 
@@ -90,13 +115,25 @@ std::string RoomLogic::Key(std::string_view version, std::string_view name) {
 
 void RoomLogic::Send(SessionId to, const wire::Message& m) {
   const std::vector<uint8_t> bytes = wire::Encode(m);
+  if (!Fits(m, bytes)) return;
   transport_.Send(to, bytes);
 }
 
 void RoomLogic::Broadcast(const Room& room, const wire::Message& m, SessionId except) {
   const std::vector<uint8_t> bytes = wire::Encode(m);
+  if (!Fits(m, bytes)) return;
   for (const auto& p : room.players)
     if (p.session != except) transport_.Send(p.session, bytes);
+}
+
+bool RoomLogic::Fits(const wire::Message& m, std::span<const uint8_t> bytes) {
+  // A receiver drops a message over the limit whole, so sending it would only waste the link.
+  if (bytes.size() <= wire::kMaxMessageBytes) return true;
+  ++stats_.unsent;
+  std::string line = "rooms: " + std::string(wire::MessageName(m)) + " of " + std::to_string(bytes.size()) +
+                     " bytes not sent: above the message limit";
+  if (infoLines_.Admit(clock_(), line)) log_.Error(line);
+  return false;
 }
 
 void RoomLogic::Fail(Session& s, wire::Operation op, RoomErrorCode code, std::string message) {
@@ -109,26 +146,19 @@ void RoomLogic::Drop(Session& s, const std::string& what) {
 }
 
 void RoomLogic::Warn(Session& s, const std::string& what) {
-  const double now = clock_();
-  if (s.warnWindowStart < 0.0 || now - s.warnWindowStart >= 1.0) {
-    s.warnWindowStart = now;
-    s.warnsInWindow = 0;
-  }
-  if (s.warnsInWindow >= limits_.warningsPerSecond) {
-    ++s.warnsSuppressed;
-    return;
-  }
-  ++s.warnsInWindow;
   std::string line = "rooms: session " + std::to_string(s.id) + ": " + what;
-  if (s.warnsSuppressed > 0) {
-    line += " (" + std::to_string(s.warnsSuppressed) + " similar lines suppressed)";
-    s.warnsSuppressed = 0;
-  }
-  log_.Warning(line);
+  if (s.warnings.Admit(clock_(), line)) log_.Warning(line);
 }
 
-void RoomLogic::RoomEvent(const Room& room, const std::string& what) {
-  log_.Info("rooms: room '" + room.state.name + "' [" + room.version + "]: " + what);
+void RoomLogic::Info(Session* s, std::string line) {
+  if (!log_.Enabled(engine::LogLevel::Info)) return;
+  const double now = clock_();
+  if (s && !s->infoLines.Admit(now, line)) return;
+  if (infoLines_.Admit(now, line)) log_.Info(line);
+}
+
+void RoomLogic::RoomEvent(const Room& room, const std::string& what, Session* by) {
+  Info(by, "rooms: room '" + LogText(room.state.name) + "' [" + LogText(room.version) + "]: " + what);
 }
 
 // --- sessions -------------------------------------------------------------------------------
@@ -138,22 +168,22 @@ void RoomLogic::OpenSession(SessionId session) {
     log_.Error("rooms: transport opened session " + std::to_string(session) + " twice or with id 0");
     return;
   }
-  sessions_.emplace(session, std::make_unique<Session>(session, limits_, clock_()));
-  log_.Info("rooms: session " + std::to_string(session) + " opened");
+  auto& s = *sessions_.emplace(session, std::make_unique<Session>(session, limits_, clock_())).first->second;
+  Info(&s, "rooms: session " + std::to_string(session) + " opened");
 }
 
 void RoomLogic::CloseSession(SessionId session) {
   auto it = sessions_.find(session);
   if (it == sessions_.end()) return;
   Leave(*it->second, "disconnected");
+  Info(it->second.get(), "rooms: session " + std::to_string(session) + " closed");
   sessions_.erase(it);
-  log_.Info("rooms: session " + std::to_string(session) + " closed");
 }
 
 void RoomLogic::DropSession(SessionId session, std::string_view why) {
   auto it = sessions_.find(session);
   if (it == sessions_.end()) return;
-  log_.Info("rooms: session " + std::to_string(session) + " dropped by the server: " + std::string(why));
+  Info(it->second.get(), "rooms: session " + std::to_string(session) + " dropped by the server: " + std::string(why));
   CloseSession(session);
   transport_.Close(session);
 }
@@ -162,7 +192,10 @@ void RoomLogic::Receive(SessionId session, std::span<const uint8_t> bytes) {
   auto it = sessions_.find(session);
   if (it == sessions_.end()) return;  // a link the logic has already closed
   Session& s = *it->second;
-  if (!s.bucket.Take(clock_())) return Drop(s, "over the rate limit, message dropped");
+  const double now = clock_();
+  if (!s.bucket.Take(now)) return Drop(s, "over the rate limit, message dropped");
+  if (!s.bytes.Take(now, static_cast<double>(bytes.size())))
+    return Drop(s, "over the byte rate limit, message of " + std::to_string(bytes.size()) + " bytes dropped");
   if (bytes.size() > limits_.maxMessageBytes)
     return Drop(s, "oversized message of " + std::to_string(bytes.size()) + " bytes dropped");
   wire::Message message;
@@ -188,8 +221,9 @@ void RoomLogic::Handle(Session& s, const wire::Hello& m) {
   }
   s.greeted = true;
   s.version = m.version;
+  s.lobbySince = clock_();
   Send(s.id, wire::Welcome{});
-  log_.Info("rooms: session " + std::to_string(s.id) + " connected with version [" + s.version + "]");
+  Info(&s, "rooms: session " + std::to_string(s.id) + " connected with version [" + LogText(s.version) + "]");
 }
 
 // --- matchmaking ------------------------------------------------------------------------------
@@ -203,27 +237,95 @@ bool RoomLogic::CanJoin(Session& s, wire::Operation op) {
 void RoomLogic::UpdateJoinable(Room& room) {
   auto& list = joinable_[room.version];
   if (room.state.open && room.state.visible && !room.Full() && !room.players.empty())
-    list[room.sequence] = &room;
+    list[room.Order()] = &room;
   else
-    list.erase(room.sequence);
+    list.erase(room.Order());
   if (list.empty()) joinable_.erase(room.version);
 }
 
-RoomLogic::Room& RoomLogic::NewRoom(const Session& s, std::string name, const wire::RoomOptions& options) {
+RoomLogic::Room* RoomLogic::PickJoinable(const Session& s, const Properties& props) {
+  auto it = joinable_.find(s.version);
+  if (it == joinable_.end()) return nullptr;
+  // A room the joiner's snapshot would not fit in is passed over, not a dead end.
+  for (const auto& [order, room] : it->second)
+    if (SnapshotFits(*room, props)) return room;
+  return nullptr;
+}
+
+bool RoomLogic::SnapshotFits(const Room& room, const Properties& props) const {
+  return SnapshotBytes(room, 0, EncodedBytes(props)) <= limits_.maxSnapshotBytes;
+}
+
+size_t RoomLogic::SnapshotBytes(const Room& room, size_t replaced, size_t added) const {
+  return kSnapshotFraming + room.propertyBytes + room.PlayerPropertyBytes() - replaced + added;
+}
+
+bool RoomLogic::SeatsAllowed(Session& s, wire::Operation op, const wire::RoomOptions& options) {
+  if (options.maxPlayers <= limits_.maxSeatsPerRoom) return true;
+  Fail(s, op, RoomErrorCode::InvalidRequest,
+       "rooms here have at most " + std::to_string(limits_.maxSeatsPerRoom) + " seats");
+  Drop(s, "room of " + std::to_string(options.maxPlayers) + " seats refused");
+  return false;
+}
+
+std::string RoomLogic::TooLarge(const Properties& props, size_t limit) const {
+  for (const auto& kv : props) {
+    const size_t one = EncodedBytes(Properties{kv});
+    if (one > limits_.maxPropertyBytes)
+      return "property " + LogText(kv.first) + " of " + std::to_string(one) + " bytes (at most " +
+             std::to_string(limits_.maxPropertyBytes) + ")";
+  }
+  const size_t total = EncodedBytes(props);
+  if (total > limit) return "properties of " + std::to_string(total) + " bytes (at most " + std::to_string(limit) + ")";
+  return {};
+}
+
+std::string RoomLogic::ChangeTooLarge(const Room& room, const Properties& current, size_t currentBytes,
+                                      const Properties& changed, size_t limit) const {
+  Properties merged = current;
+  wire::MergeProperties(merged, changed);
+  if (std::string why = TooLarge(merged, limit); !why.empty()) return why;
+  // A free seat keeps room for one more joiner, so the change never makes a room nobody can enter.
+  const size_t reserve = room.Full() ? 0 : limits_.maxPlayerPropertyBytes;
+  if (SnapshotBytes(room, currentBytes, EncodedBytes(merged) + reserve) > limits_.maxSnapshotBytes)
+    return "the room's snapshot would be over " + std::to_string(limits_.maxSnapshotBytes) + " bytes";
+  return {};
+}
+
+RoomLogic::Room& RoomLogic::NewRoom(Session& s, std::string name, const wire::RoomOptions& options) {
   auto room = std::make_unique<Room>();
   room->sequence = ++roomSequence_;
   room->version = s.version;
   room->state = {std::move(name), options.maxPlayers, options.isOpen, options.isVisible, options.customProperties};
+  room->propertyBytes = EncodedBytes(room->state.properties);
   Room& ref = *room;
   rooms_.emplace(Key(ref.version, ref.state.name), std::move(room));
-  RoomEvent(ref, "created by session " + std::to_string(s.id) + ", " + std::to_string(ref.state.maxPlayers) +
-                     " seats" + (ref.state.open ? "" : ", closed") + (ref.state.visible ? "" : ", hidden"));
+  RoomEvent(ref,
+            "created by session " + std::to_string(s.id) + ", " + std::to_string(ref.state.maxPlayers) + " seats" +
+                (ref.state.open ? "" : ", closed") + (ref.state.visible ? "" : ", hidden"),
+            &s);
   return ref;
+}
+
+bool RoomLogic::CanCreate(Session& s, wire::Operation op, const wire::RoomOptions& options,
+                          const Properties& props) {
+  if (!SeatsAllowed(s, op, options)) return false;
+  std::string why = TooLarge(options.customProperties, limits_.maxRoomPropertyBytes);
+  if (why.empty()) why = TooLarge(props, limits_.maxPlayerPropertyBytes);
+  // As for a change: the room must keep space for a joiner's properties.
+  const size_t reserve = options.maxPlayers > 1 ? limits_.maxPlayerPropertyBytes : 0;
+  if (why.empty() && kSnapshotFraming + EncodedBytes(options.customProperties) + EncodedBytes(props) + reserve >
+                         limits_.maxSnapshotBytes)
+    why = "the room's snapshot would be over " + std::to_string(limits_.maxSnapshotBytes) + " bytes";
+  if (why.empty()) return true;
+  Fail(s, op, RoomErrorCode::InvalidRequest, "room or player properties too large: " + why);
+  Drop(s, "room refused, " + why);
+  return false;
 }
 
 void RoomLogic::Enter(Session& s, Room& room, const Properties& props, bool created) {
   const int32_t actor = room.nextActor++;
-  room.players.push_back({s.id, actor, props});
+  room.players.push_back({s.id, actor, props, EncodedBytes(props)});
   if (room.masterActor == 0) room.masterActor = actor;
   s.room = &room;
   s.actor = actor;
@@ -239,35 +341,76 @@ void RoomLogic::Enter(Session& s, Room& room, const Properties& props, bool crea
   for (const auto& kv : room.objects) Send(s.id, wire::MirrorCreate{kv.second});
   Broadcast(room, wire::PlayerEntered{{actor, props}}, s.id);
   UpdateJoinable(room);
-  RoomEvent(room, "actor " + std::to_string(actor) + " joined (session " + std::to_string(s.id) + "), " +
-                      std::to_string(room.players.size()) + "/" + std::to_string(room.state.maxPlayers) + " players");
+  RoomEvent(room,
+            "actor " + std::to_string(actor) + " joined (session " + std::to_string(s.id) + "), " +
+                std::to_string(room.players.size()) + "/" + std::to_string(room.state.maxPlayers) + " players",
+            &s);
 }
 
 void RoomLogic::JoinExisting(Session& s, Room& room, wire::Operation op, const Properties& props) {
   if (!room.state.open) return Fail(s, op, RoomErrorCode::RoomClosed, "room " + room.state.name + " is closed");
   if (room.Full()) return Fail(s, op, RoomErrorCode::RoomFull, "room " + room.state.name + " is full");
+  if (std::string why = TooLarge(props, limits_.maxPlayerPropertyBytes); !why.empty()) {
+    Fail(s, op, RoomErrorCode::InvalidRequest, "player properties too large: " + why);
+    return Drop(s, "join refused, " + why);
+  }
+  if (!SnapshotFits(room, props))
+    return Fail(s, op, RoomErrorCode::RoomFull, "room " + room.state.name + " has no room for more properties");
   Enter(s, room, props, false);
+}
+
+std::string RoomLogic::FreeRoomName(const Session& s) const {
+  std::string name;
+  uint64_t n = roomSequence_;
+  do name = "room-" + std::to_string(++n);
+  while (rooms_.contains(Key(s.version, name)));
+  return name;
 }
 
 void RoomLogic::Handle(Session& s, const wire::JoinRandom& m) {
   if (!CanJoin(s, wire::Operation::JoinRandom)) return;
-  auto it = joinable_.find(s.version);
-  if (it == joinable_.end() || it->second.empty())
-    return Fail(s, wire::Operation::JoinRandom, RoomErrorCode::NoRoomAvailable, "no open room");
-  Enter(s, *it->second.begin()->second, m.playerProperties, false);
+  if (std::string why = TooLarge(m.playerProperties, limits_.maxPlayerPropertyBytes); !why.empty()) {
+    Fail(s, wire::Operation::JoinRandom, RoomErrorCode::InvalidRequest, "player properties too large: " + why);
+    return Drop(s, "join refused, " + why);
+  }
+  Room* room = PickJoinable(s, m.playerProperties);
+  if (!room) return Fail(s, wire::Operation::JoinRandom, RoomErrorCode::NoRoomAvailable, "no open room");
+  Enter(s, *room, m.playerProperties, false);
 }
 
 void RoomLogic::Handle(Session& s, const wire::CreateRoom& m) {
   if (!CanJoin(s, wire::Operation::Create)) return;
+  if (!CanCreate(s, wire::Operation::Create, m.options, m.playerProperties)) return;
   std::string name = m.name;
   if (name.empty()) {
-    uint64_t n = roomSequence_;
-    do name = "room-" + std::to_string(++n);
-    while (rooms_.contains(Key(s.version, name)));
+    name = FreeRoomName(s);
   } else if (rooms_.contains(Key(s.version, name))) {
     return Fail(s, wire::Operation::Create, RoomErrorCode::NameTaken, "room " + name + " exists");
   }
   Enter(s, NewRoom(s, std::move(name), m.options), m.playerProperties, true);
+}
+
+// One request decided here at once: of two searches that arrive together, the first creates
+// and the second finds that room joinable.
+void RoomLogic::Handle(Session& s, const wire::JoinRandomOrCreate& m) {
+  constexpr wire::Operation op = wire::Operation::JoinRandomOrCreate;
+  if (!CanJoin(s, op)) return;
+  if (std::string why = TooLarge(m.playerProperties, limits_.maxPlayerPropertyBytes); !why.empty()) {
+    Fail(s, op, RoomErrorCode::InvalidRequest, "player properties too large: " + why);
+    return Drop(s, "join refused, " + why);
+  }
+  if (Room* room = PickJoinable(s, m.playerProperties)) return Enter(s, *room, m.playerProperties, false);
+  const std::string name = m.name.empty() ? FreeRoomName(s) : m.name;
+  // A room of that name that join-random cannot take (hidden, closed or full): join it when
+  // it has a seat, else the client tries again under another name.
+  if (auto it = rooms_.find(Key(s.version, name)); it != rooms_.end())
+    return JoinExisting(s, *it->second, op, m.playerProperties);
+  Properties props = m.playerProperties;
+  if (wire::MergedCount(props, m.creatorProperties) > limits_.maxPropertiesPerPlayer)
+    return Fail(s, op, RoomErrorCode::InvalidRequest, "too many player properties");
+  wire::MergeProperties(props, m.creatorProperties);
+  if (!CanCreate(s, op, m.options, props)) return;
+  Enter(s, NewRoom(s, name, m.options), props, true);
 }
 
 void RoomLogic::Handle(Session& s, const wire::JoinOrCreate& m) {
@@ -276,6 +419,7 @@ void RoomLogic::Handle(Session& s, const wire::JoinOrCreate& m) {
     return Fail(s, wire::Operation::JoinOrCreate, RoomErrorCode::InvalidRequest, "a room name is needed");
   auto it = rooms_.find(Key(s.version, m.name));
   if (it != rooms_.end()) return JoinExisting(s, *it->second, wire::Operation::JoinOrCreate, m.playerProperties);
+  if (!CanCreate(s, wire::Operation::JoinOrCreate, m.options, m.playerProperties)) return;
   Enter(s, NewRoom(s, m.name, m.options), m.playerProperties, true);
 }
 
@@ -298,6 +442,13 @@ void RoomLogic::Leave(Session& s, std::string_view why) {
   const int32_t actor = s.actor;
   s.room = nullptr;
   s.actor = 0;
+  s.lobbySince = clock_();
+  // A joiner who walks out of a room that is still open found no match there.
+  if (actor != room->masterActor && room->state.open) {
+    auto list = joinable_.find(room->version);
+    if (list != joinable_.end()) list->second.erase(room->Order());
+    ++room->abandonedJoins;
+  }
   std::erase_if(room->players, [actor](const Room::Player& p) { return p.actor == actor; });
   // Objects go with their owner, before the others hear that the owner left.
   for (auto it = room->objects.begin(); it != room->objects.end();) {
@@ -308,14 +459,16 @@ void RoomLogic::Leave(Session& s, std::string_view why) {
       ++it;
     }
   }
-  RoomEvent(*room, "actor " + std::to_string(actor) + " " + std::string(why) + " (session " + std::to_string(s.id) +
-                       "), " + std::to_string(room->players.size()) + " left");
+  RoomEvent(*room,
+            "actor " + std::to_string(actor) + " " + std::string(why) + " (session " + std::to_string(s.id) + "), " +
+                std::to_string(room->players.size()) + " left",
+            &s);
   if (room->players.empty()) return RemoveRoom(*room);
   Broadcast(*room, wire::PlayerLeft{actor});
   if (room->masterActor == actor) {
     room->masterActor = room->players.front().actor;
     Broadcast(*room, wire::MasterSwitched{room->masterActor});
-    RoomEvent(*room, "master client is now actor " + std::to_string(room->masterActor));
+    RoomEvent(*room, "master client is now actor " + std::to_string(room->masterActor), &s);
   }
   UpdateJoinable(*room);
 }
@@ -324,7 +477,7 @@ void RoomLogic::RemoveRoom(Room& room) {
   RoomEvent(room, "empty, removed");
   auto list = joinable_.find(room.version);
   if (list != joinable_.end()) {
-    list->second.erase(room.sequence);
+    list->second.erase(room.Order());
     if (list->second.empty()) joinable_.erase(list);
   }
   rooms_.erase(Key(room.version, room.state.name));
@@ -345,27 +498,44 @@ void RoomLogic::Handle(Session& s, const wire::PlayerProps& m) {
     return Drop(s, "actor " + std::to_string(s.actor) + " may not set the properties of actor " + std::to_string(m.actor));
   Room::Player* p = room->Find(s.actor);
   if (!p) return;
+  std::string why;
   if (wire::MergedCount(p->properties, m.changed) > limits_.maxPropertiesPerPlayer)
-    return Drop(s, "too many player properties, change dropped");
+    why = "too many player properties";
+  else
+    why = ChangeTooLarge(*room, p->properties, p->propertyBytes, m.changed, limits_.maxPlayerPropertyBytes);
+  if (!why.empty()) {
+    Drop(s, why + ", change dropped");
+    // The player's properties as the room keeps them.
+    return Send(s.id, wire::PlayerProps{s.actor, p->properties});
+  }
   wire::MergeProperties(p->properties, m.changed);
+  p->propertyBytes = EncodedBytes(p->properties);
   Broadcast(*room, wire::PlayerProps{s.actor, m.changed});
 }
 
 void RoomLogic::Handle(Session& s, const wire::RoomUpdate& m) {
   Room* room = InRoom(s, "room change");
   if (!room) return;
-  if (s.actor != room->masterActor) {
-    Drop(s, "actor " + std::to_string(s.actor) + " is not the master client of room '" + room->state.name +
-                "', room change refused");
+  std::string why;
+  if (s.actor != room->masterActor)
+    why = "actor " + std::to_string(s.actor) + " is not the master client of room '" + LogText(room->state.name) +
+          "', room change refused";
+  else if (wire::MergedCount(room->state.properties, m.changed) > limits_.maxPropertiesPerRoom)
+    why = "too many room properties, change dropped";
+  else if (std::string big = ChangeTooLarge(*room, room->state.properties, room->propertyBytes, m.changed,
+                                            limits_.maxRoomPropertyBytes);
+           !big.empty())
+    why = big + ", room change dropped";
+  if (!why.empty()) {
+    Drop(s, why);
     // Put the sender back in step with the room as it is.
     wire::RoomUpdate current{true, room->state.open, true, room->state.visible, room->state.properties};
     return Send(s.id, current);
   }
-  if (wire::MergedCount(room->state.properties, m.changed) > limits_.maxPropertiesPerRoom)
-    return Drop(s, "too many room properties, change dropped");
   if (m.hasOpen) room->state.open = m.open;
   if (m.hasVisible) room->state.visible = m.visible;
   wire::MergeProperties(room->state.properties, m.changed);
+  room->propertyBytes = EncodedBytes(room->state.properties);
   UpdateJoinable(*room);
   Broadcast(*room, m);
   std::string what;
@@ -373,16 +543,16 @@ void RoomLogic::Handle(Session& s, const wire::RoomUpdate& m) {
   if (m.hasVisible) what += std::string(what.empty() ? "" : ", ") + (room->state.visible ? "shown" : "hidden");
   if (!m.changed.empty()) {
     what += std::string(what.empty() ? "" : ", ") + "properties set:";
-    for (const auto& kv : m.changed) what += " " + kv.first;
+    for (const auto& kv : m.changed) what += " " + LogText(kv.first);
   }
-  if (!what.empty()) RoomEvent(*room, what + " by actor " + std::to_string(s.actor));
+  if (!what.empty()) RoomEvent(*room, what + " by actor " + std::to_string(s.actor), &s);
 }
 
 void RoomLogic::Handle(Session& s, const wire::Rpc& m) {
   Room* room = InRoom(s, "remote call");
   if (!room) return;
   if (m.sender != 0 && m.sender != s.actor)
-    Warn(s, "remote call " + m.method + " claimed sender " + std::to_string(m.sender) + ", stamped " +
+    Warn(s, "remote call " + LogText(m.method) + " claimed sender " + std::to_string(m.sender) + ", stamped " +
                 std::to_string(s.actor));
   wire::Rpc stamped = m;
   stamped.sender = s.actor;
@@ -437,6 +607,13 @@ void RoomLogic::Handle(Session& s, const wire::MirrorDestroy& m) {
 bool RoomLogic::IsGreeted(SessionId session) const {
   auto it = sessions_.find(session);
   return it != sessions_.end() && it->second->greeted;
+}
+
+std::vector<std::pair<double, SessionId>> RoomLogic::LobbySessions() const {
+  std::vector<std::pair<double, SessionId>> out;
+  for (const auto& [id, s] : sessions_)
+    if (s->greeted && !s->room) out.emplace_back(s->lobbySince, id);
+  return out;
 }
 
 SessionId RoomLogic::FindSession(std::string_view version, std::string_view room, int32_t actor) const {

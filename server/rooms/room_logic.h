@@ -15,6 +15,7 @@
 
 #include "engine/log.h"
 #include "wire/room_protocol.h"
+#include "server/rooms/log_throttle.h"
 
 namespace zt::server {
 
@@ -34,12 +35,27 @@ struct RoomLimits {
   // A token bucket per session: every message takes one token.
   double messagesPerSecond = 300.0;
   double burstMessages = 600.0;
+  // A second bucket counts bytes, so that a few large messages cannot do what many small
+  // ones may not: the game sends a few KB a second, a flood of 64 KB messages far more.
+  double bytesPerSecond = 128.0 * 1024;
+  double burstBytes = 256.0 * 1024;
   size_t maxMessageBytes = wire::kMaxMessageBytes;
+  // Seats a room may have; a create asking for more is refused. A match has two players.
+  int32_t maxSeatsPerRoom = 2;
+  // Encoded bytes of one property (key and value), of one player's and of the room's
+  // properties. Together they keep the snapshot a joiner gets within one message.
+  size_t maxPropertyBytes = wire::kMaxStringBytes + wire::kMaxNameBytes + 16;
+  size_t maxPlayerPropertyBytes = 16 * 1024;
+  size_t maxRoomPropertyBytes = 16 * 1024;
+  size_t maxSnapshotBytes = wire::kMaxMessageBytes;
   size_t maxPropertiesPerPlayer = wire::kMaxPropertiesPerMessage;
   size_t maxPropertiesPerRoom = wire::kMaxPropertiesPerMessage;
   size_t maxObjectsPerPlayer = 64;
   // Warning lines about one session's input per second; the rest are counted.
   int warningsPerSecond = 5;
+  // Info lines (sessions, rooms) per second: per session, and for the whole server.
+  int infoLinesPerSession = 20;
+  int infoLinesPerSecond = 200;
 };
 
 // Seconds on a monotonic clock.
@@ -60,6 +76,7 @@ struct RoomStats {
   uint64_t messages = 0;  // accepted from sessions
   uint64_t dropped = 0;   // rate-limited, oversized, malformed or refused
   uint64_t relayed = 0;   // remote calls and object updates passed on (per receiver)
+  uint64_t unsent = 0;    // messages too large to arrive, never sent
 };
 
 class RoomLogic {
@@ -79,6 +96,9 @@ class RoomLogic {
   size_t sessionCount() const { return sessions_.size(); }
   // Whether the session's hello was accepted; false for a session the logic does not know.
   bool IsGreeted(SessionId session) const;
+  // Greeted sessions outside any room, each with the time it came to the lobby (its hello,
+  // or leaving its last room): a transport cuts those that stay there too long.
+  std::vector<std::pair<double, SessionId>> LobbySessions() const;
   size_t roomCount() const { return rooms_.size(); }
   std::vector<RoomInfo> Rooms() const;
   // The session of a player, for operators and tests; 0 when there is none.
@@ -95,6 +115,7 @@ class RoomLogic {
   void Handle(Session& s, const wire::CreateRoom& m);
   void Handle(Session& s, const wire::JoinOrCreate& m);
   void Handle(Session& s, const wire::JoinRoom& m);
+  void Handle(Session& s, const wire::JoinRandomOrCreate& m);
   void Handle(Session& s, const wire::LeaveRoom& m);
   void Handle(Session& s, const wire::PlayerProps& m);
   void Handle(Session& s, const wire::RoomUpdate& m);
@@ -106,7 +127,24 @@ class RoomLogic {
   void Handle(Session& s, const M& m);  // messages only a server sends
 
   bool CanJoin(Session& s, wire::Operation op);
-  Room& NewRoom(const Session& s, std::string name, const wire::RoomOptions& options);
+  // Seats and property sizes of a new room; refuses with a failure when they are over the limits.
+  bool CanCreate(Session& s, wire::Operation op, const wire::RoomOptions& options,
+                 const wire::Properties& props);
+  // A room join-random may enter for `s`, or nullptr.
+  Room* PickJoinable(const Session& s, const wire::Properties& props);
+  // Whether a join with `props` keeps the room's snapshot within one message.
+  bool SnapshotFits(const Room& room, const wire::Properties& props) const;
+  // The snapshot's bytes when a property map of `replaced` bytes becomes one of `added`.
+  size_t SnapshotBytes(const Room& room, size_t replaced, size_t added) const;
+  bool SeatsAllowed(Session& s, wire::Operation op, const wire::RoomOptions& options);
+  // Why properties break a size limit (one property, or all of them over `limit`); empty when they fit.
+  std::string TooLarge(const wire::Properties& props, size_t limit) const;
+  // The same for a change, which must also leave the room's snapshot within one message.
+  std::string ChangeTooLarge(const Room& room, const wire::Properties& current, size_t currentBytes,
+                             const wire::Properties& changed, size_t limit) const;
+  // A room name not yet used in the session's population.
+  std::string FreeRoomName(const Session& s) const;
+  Room& NewRoom(Session& s, std::string name, const wire::RoomOptions& options);
   void Enter(Session& s, Room& room, const wire::Properties& props, bool created);
   // Join an existing room by name, or report why not.
   void JoinExisting(Session& s, Room& room, wire::Operation op, const wire::Properties& props);
@@ -116,13 +154,17 @@ class RoomLogic {
   Room* InRoom(Session& s, const char* what);
 
   void Send(SessionId to, const wire::Message& m);
+  // False, with a log line, for a message too large to arrive.
+  bool Fits(const wire::Message& m, std::span<const uint8_t> bytes);
   // To every player of the room but `except` (0: to all).
   void Broadcast(const Room& room, const wire::Message& m, SessionId except = 0);
   void Fail(Session& s, wire::Operation op, wire::RoomErrorCode code, std::string message);
   // A warning line about a session's input, throttled per session; Drop also counts a drop.
   void Warn(Session& s, const std::string& what);
   void Drop(Session& s, const std::string& what);
-  void RoomEvent(const Room& room, const std::string& what);
+  // An info line, within the session's (when given) and the server's budgets of lines.
+  void Info(Session* s, std::string line);
+  void RoomEvent(const Room& room, const std::string& what, Session* by = nullptr);
   static std::string Key(std::string_view version, std::string_view name);
 
   RoomTransport& transport_;
@@ -132,8 +174,12 @@ class RoomLogic {
   RoomStats stats_;
   std::unordered_map<SessionId, std::unique_ptr<Session>> sessions_;
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;  // by version and name
-  // Rooms that join-random may pick, per version, oldest first.
-  std::unordered_map<std::string, std::map<uint64_t, Room*>> joinable_;
+  // Rooms that join-random may pick, per version: those a joiner walked out of while they
+  // were still open come last, so one room that never starts a match cannot catch every
+  // random joiner; then oldest first.
+  using JoinOrder = std::pair<uint32_t, uint64_t>;  // abandoned joins, sequence
+  std::unordered_map<std::string, std::map<JoinOrder, Room*>> joinable_;
+  LogThrottle infoLines_;
   uint64_t roomSequence_ = 0;
 };
 

@@ -1,3 +1,5 @@
+// The game's command line: what scripts pass, --help, and every combination that cannot
+// run refused with its reason instead of a game that quietly does something else.
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
@@ -12,28 +14,64 @@ TEST(GameCommandLine, AcceptsTheDocumentedOptions) {
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_EQ(r.options->profileDir, "p");
   EXPECT_EQ(r.options->device, "ipad");
+  EXPECT_EQ(r.options->lang, "Japanese");
   EXPECT_EQ(r.options->rooms, "h:1");
   EXPECT_TRUE(r.options->headless && r.options->autoplay);
   EXPECT_EQ(r.options->mode, PlayMode::Friend);
   EXPECT_EQ(r.options->keyword, "neko");
   EXPECT_EQ(r.options->matches, 3);
+
+  const auto shot = ParseGameOptions({"--profile", "p", "--screenshot", "title.png"});
+  ASSERT_TRUE(shot.options) << shot.error;
+  EXPECT_EQ(shot.options->screenshot, "title.png");
+  EXPECT_FALSE(shot.options->headless);
+  EXPECT_TRUE(shot.options->device.empty()) << "without --device the profile's own device file decides";
 }
 
-TEST(GameCommandLine, RefusesWhatCannotRun) {
-  const std::vector<std::vector<std::string>> bad = {
-      {},                                                   // no profile
-      {"--profile"},                                        // value missing
-      {"--profile", "p", "--matches", "0"},                 // not positive
-      {"--profile", "p", "--matches", "2x"},                // not a number
-      {"--profile", "p", "--mode", "ranked"},               // unknown mode
-      {"--profile", "p", "--headless", "--mode", "friend"}, // friend without a keyword
-      {"--profile", "p", "--autoplay"},                     // autoplay needs headless
-      {"--profile", "p", "--fullscreen"},                   // unknown option
-  };
-  for (const auto& args : bad) {
+TEST(GameCommandLine, HelpWinsOverEverythingElse) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--profile", "p", "--help"},
+                                                                 {"--headless", "--screenshot", "x", "--help"}}) {
     const auto r = ParseGameOptions(args);
-    EXPECT_FALSE(r.options) << ::testing::PrintToString(args);
-    EXPECT_FALSE(r.error.empty());
+    EXPECT_TRUE(r.help) << ::testing::PrintToString(args);
+    EXPECT_FALSE(r.options);
+  }
+  EXPECT_NE(GameUsage().find("--screenshot FILE"), std::string::npos);
+  EXPECT_EQ(GameUsage().find("--backend"), std::string::npos) << "no service reads a backend address yet";
+}
+
+TEST(GameCommandLine, RefusesWhatCannotRunWithTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{}, "--profile DIR is required"},
+      {{"--profile"}, "--profile needs a value"},
+      {{"--profile", ""}, "--profile needs a value"},
+      {{"--profile", "p", "--headless", "--matches", "0"}, "--matches needs a positive number"},
+      {{"--profile", "p", "--headless", "--matches", "2x"}, "--matches needs a positive number"},
+      {{"--profile", "p", "--mode", "ranked"}, "--mode must be rate, friend or event"},
+      {{"--profile", "p", "--device", "phone"}, "--device must be"},
+      {{"--profile", "p", "--lang", "Klingon"}, "--lang must be"},
+      {{"--profile", "p", "--rooms", "localhost"}, "--rooms wants HOST:PORT"},
+      {{"--profile", "p", "--backend", "http://b:1"}, "unknown option --backend"},
+      {{"--profile", "p", "--fullscreen"}, "unknown option --fullscreen"},
+      {{"--profile", "p", "--headless", "--mode", "friend"}, "--mode friend needs --keyword"},
+      {{"--profile", "p", "--headless", "--keyword", "neko"}, "--keyword needs --mode friend"},
+      {{"--profile", "p", "--headless", "--screenshot", "t.png"}, "cannot go with --headless"},
+      {{"--profile", "p", "--screenshot", "t.png", "--headless"}, "cannot go with --headless"},
+      // In the window the title chooses the match; these would be silently ignored there.
+      {{"--profile", "p", "--autoplay"}, "need --headless"},
+      {{"--profile", "p", "--mode", "event"}, "need --headless"},
+      {{"--profile", "p", "--matches", "2"}, "need --headless"},
+      {{"--profile", "p", "--screenshot", "t.png", "--mode", "friend", "--keyword", "k"}, "need --headless"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const auto r = ParseGameOptions(c.args);
+    EXPECT_FALSE(r.options);
+    EXPECT_FALSE(r.help);
+    EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
   }
 }
 

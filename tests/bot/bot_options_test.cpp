@@ -17,14 +17,13 @@ TEST(BotOptions, DefaultsAndEveryOption) {
   EXPECT_TRUE(plain.options->keyword.empty());
   EXPECT_FALSE(plain.options->timeoutSeconds);
 
-  const auto full = ParseBotOptions({"--rooms", "10.0.0.7:6000", "--backend", "http://b:9", "--keyword", "panda", "--matches",
-                                     "3", "--timeout", "12.5", "--dump-towers", "t.txt", "--profile", "dir"});
+  const auto full = ParseBotOptions({"--rooms", "10.0.0.7:6000", "--keyword", "panda", "--matches", "3", "--timeout",
+                                     "12.5", "--dump-towers", "t.txt", "--profile", "dir"});
   ASSERT_TRUE(full.options) << full.error;
   const BotOptions& o = *full.options;
   EXPECT_EQ(o.profileDir, "dir");
   EXPECT_EQ(o.roomsHost, "10.0.0.7");
   EXPECT_EQ(o.roomsPort, 6000);
-  EXPECT_EQ(o.backend, "http://b:9");
   EXPECT_EQ(o.keyword, "panda");
   EXPECT_EQ(o.matches, 3);
   EXPECT_EQ(o.timeoutSeconds, 12.5);
@@ -52,6 +51,7 @@ TEST(BotOptions, MistakesAreRefusedWithTheReason) {
       {{"--profile", "p", "--rooms", "h:0"}, "--rooms wants HOST:PORT"},
       {{"--profile", "p", "--rooms", "h:70000"}, "--rooms wants HOST:PORT"},
       {{"--profile", "p", "--mode", "rate"}, "unknown option --mode"},
+      {{"--profile", "p", "--backend", "http://b:9"}, "unknown option --backend"},
       {{"--profile", "p", "extra"}, "unknown option extra"},
   };
   for (const Case& c : cases) {
@@ -60,8 +60,18 @@ TEST(BotOptions, MistakesAreRefusedWithTheReason) {
     SCOPED_TRACE(line);
     const auto r = ParseBotOptions(c.args);
     EXPECT_FALSE(r.options);
+    EXPECT_FALSE(r.help);
     EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
   }
+}
+
+TEST(BotOptions, HelpWinsOverEverythingElse) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--profile", "p", "--help"}}) {
+    const auto r = ParseBotOptions(args);
+    EXPECT_TRUE(r.help) << ::testing::PrintToString(args);
+    EXPECT_FALSE(r.options);
+  }
+  EXPECT_EQ(BotUsage().find("--backend"), std::string::npos) << "no service reads a backend address yet";
 }
 
 }  // namespace

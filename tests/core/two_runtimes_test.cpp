@@ -12,37 +12,30 @@
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
 #include "core/services.h"
+#include "platform/test_support/temp_dir.h"
 
 namespace zt::core {
 namespace {
 
-namespace fs = std::filesystem;
 
 class TwoPhones : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("zt_two_runtimes_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
     a_ = Open("A", "iphone-x");
     b_ = Open("B", "android");
-  }
-  void TearDown() override {
-    a_.reset();
-    b_.reset();
-    fs::remove_all(root_);
   }
   std::unique_ptr<engine::Runtime> Open(const std::string& name, const std::string& kind) {
     DeviceRuntimeOptions options;
     options.name = name;
-    options.profileDir = root_ / name;
+    options.profileDir = dir_.path() / name;
     options.deviceKind = kind;
     auto rt = CreateDeviceRuntime(options);
     rt->log().SetLevel(engine::LogLevel::Warning);
     return rt;
   }
 
-  fs::path root_;
+  // Declared first: the phones close their stores before their directory goes.
+  testing::TempDir dir_;
   std::unique_ptr<engine::Runtime> a_;
   std::unique_ptr<engine::Runtime> b_;
 };

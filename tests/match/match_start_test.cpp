@@ -61,8 +61,8 @@ TEST(MatchStart, StartMessageSetsBothClientsFromTheRoomCreator) {
     SCOPED_TRACE(i);
     AnimalGenerator& g = h.gen(i);
     EXPECT_TRUE(g.calledStartGameAction);
-    EXPECT_FLOAT_EQ(g.strictModeDelayTime, 0.5f);
-    EXPECT_FLOAT_EQ(g.strictModeCheckDuration, 0.4f);
+    EXPECT_FLOAT_EQ(g.sync().strictModeDelayTime, 0.5f);
+    EXPECT_FLOAT_EQ(g.sync().strictModeCheckDuration, 0.4f);
     EXPECT_EQ(keys::Read(core::StoresOf(h.rt(i)), keys::PlayingNow2), 1);
     EXPECT_EQ(keys::Read(core::StoresOf(h.rt(i)), keys::PlayCount), 1);
     // Both publish the current numbering: names come by template, not legacy numbers.

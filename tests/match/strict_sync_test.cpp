@@ -40,7 +40,7 @@ TEST_P(StrictSyncTiming, ReceiverPlacesAtLPlusPointEightAndReplaysEachSnapshotOn
   ASSERT_TRUE(h.RunUntil(
       [&] {
         if (placedAt < 0.0 && receiver.score == 1) placedAt = h.now();
-        while (static_cast<int>(replayedAt.size()) < receiver.reflectAnimalStateCount) replayedAt.push_back(h.now());
+        while (static_cast<int>(replayedAt.size()) < receiver.sync().reflectAnimalStateCount) replayedAt.push_back(h.now());
         if (dropper.snapshotsSent() > lastSent) {
           lastSent = dropper.snapshotsSent();
           sentAt.push_back(h.now());
@@ -57,8 +57,8 @@ TEST_P(StrictSyncTiming, ReceiverPlacesAtLPlusPointEightAndReplaysEachSnapshotOn
   for (size_t k = 0; k < replayedAt.size(); ++k)
     EXPECT_NEAR(replayedAt[k] - droppedAt, L + 1.6 + 0.6 * k, slack) << "snapshot " << k;
   // The dropper keeps none of its own snapshots; the receiver kept every one sent before the fix.
-  EXPECT_TRUE(dropper.fieldAnimalsStateList.empty());
-  EXPECT_EQ(dropper.reflectAnimalStateCount, 0);
+  EXPECT_TRUE(dropper.sync().fieldAnimalsStateList.empty());
+  EXPECT_EQ(dropper.sync().reflectAnimalStateCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, StrictSyncTiming, ::testing::Values(0.0, 0.1),
@@ -114,8 +114,8 @@ TEST(StrictSync, AFixBeforeAnyReplayJumpsToTheFixedPositions) {
   ASSERT_TRUE(h.PlayTurn(0, -1.0f));
   AnimalGenerator& receiver = h.gen(1);
   ASSERT_TRUE(h.RunUntil([&] { return receiver.score == 1; }, 3.0));
-  ASSERT_EQ(receiver.reflectAnimalStateCount, 0);
-  ASSERT_TRUE(receiver.doFixPosActionOpponent);
+  ASSERT_EQ(receiver.sync().reflectAnimalStateCount, 0);
+  ASSERT_TRUE(receiver.sync().doFixPosActionOpponent);
   // A fix that overtakes the first replay, as from a dropper whose pile was already still.
   AnimalPoseArrays fix;
   fix.animalNum = {0};
@@ -123,9 +123,9 @@ TEST(StrictSync, AFixBeforeAnyReplayJumpsToTheFixedPositions) {
   fix.posY = {0.5f};
   fix.rotationZ = {30.0f};
   ASSERT_TRUE(DispatchRemoteCall(receiver, rpc::kFixAnimalPositions, EncodeFix(fix), h.rt(1).log()));
-  EXPECT_FALSE(receiver.doFixPosActionOpponent);
+  EXPECT_FALSE(receiver.sync().doFixPosActionOpponent);
   ASSERT_TRUE(h.RunUntil([&] { return receiver.appliedFixCount() == 1; }, 1.0));
-  EXPECT_EQ(receiver.reflectAnimalStateCount, 0) << "the replay chain ended without a step";
+  EXPECT_EQ(receiver.sync().reflectAnimalStateCount, 0) << "the replay chain ended without a step";
   const Tower tower = h.TowerOf(1);
   EXPECT_FLOAT_EQ(tower[0].x, -0.5f);
   EXPECT_FLOAT_EQ(tower[0].y, 0.5f);
@@ -138,13 +138,13 @@ TEST(StrictSync, EveryTurnStartResetsTheSynchronisationState) {
   ASSERT_TRUE(h.StartMatch());
   ASSERT_TRUE(h.PlayTurn(0, 0.0f));
   AnimalGenerator& receiver = h.gen(1);
-  ASSERT_TRUE(h.RunUntil([&] { return receiver.reflectAnimalStateCount > 0; }, 5.0));
-  EXPECT_FALSE(receiver.fieldAnimalsStateList.empty());
+  ASSERT_TRUE(h.RunUntil([&] { return receiver.sync().reflectAnimalStateCount > 0; }, 5.0));
+  EXPECT_FALSE(receiver.sync().fieldAnimalsStateList.empty());
   ASSERT_TRUE(h.RunUntil([&] { return receiver.turnCount == 2; }, 20.0));
-  EXPECT_TRUE(receiver.fieldAnimalsStateList.empty());
-  EXPECT_EQ(receiver.reflectAnimalStateCount, 0);
-  EXPECT_FALSE(receiver.doFixPosActionOpponent);
-  EXPECT_FALSE(h.gen(0).doSendingMovingAnimalState);
+  EXPECT_TRUE(receiver.sync().fieldAnimalsStateList.empty());
+  EXPECT_EQ(receiver.sync().reflectAnimalStateCount, 0);
+  EXPECT_FALSE(receiver.sync().doFixPosActionOpponent);
+  EXPECT_FALSE(h.gen(0).sync().doSendingMovingAnimalState);
   EXPECT_FALSE(receiver.waitingOpponentGameoverOrFixAction);
   EXPECT_FALSE(receiver.calledFixAnimalPositions);
 }
@@ -157,7 +157,7 @@ TEST(StrictSync, SnapshotsOutsideADropAreNotKept) {
   AnimalMotionArrays s;
   s.animalNum = {};
   ASSERT_TRUE(DispatchRemoteCall(g, rpc::kReceiveAnimalPosAndVeloOthers, EncodeMotionSnapshot(s), h.rt(1).log()));
-  EXPECT_TRUE(g.fieldAnimalsStateList.empty());
+  EXPECT_TRUE(g.sync().fieldAnimalsStateList.empty());
   EXPECT_EQ(g.watchdogs().aiteTurnDurationDelta, 0.0f) << "still proof the other client is there";
 }
 

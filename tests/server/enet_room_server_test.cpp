@@ -1,5 +1,6 @@
 // The ENet server against a peer that is not our client: raw datagrams, no hello, packets
-// larger than anything allowed, silent links and too many links from one address. A match
+// larger than anything allowed, silent links, too many links from one address, handshakes
+// that never finish, idle sessions and a reader too slow for what is sent to it. A match
 // between two real clients must go on meanwhile.
 #include "server/rooms/enet_room_server.h"
 
@@ -36,9 +37,9 @@ class EnetRoomServerTest : public ::testing::Test {
     o.maxPeersPerAddress = cap;
     StartServer(o);
   }
-  std::unique_ptr<platform::EnetRoomService> Client(Recorder* listener = nullptr) {
+  std::unique_ptr<platform::EnetRoomService> Client(Recorder* listener = nullptr, uint16_t port = 0) {
     platform::EnetRoomServiceOptions o;
-    o.port = server->port();
+    o.port = port ? port : server->port();
     auto c = std::make_unique<platform::EnetRoomService>(clientLog, o);
     c->AddListener(listener ? listener : &heard);
     return c;
@@ -238,6 +239,179 @@ TEST_F(EnetRoomServerTest, StoppingTheServerDisconnectsItsClients) {
   ASSERT_EQ(heard.disconnects.size(), 1u);
   EXPECT_EQ(heard.disconnects[0], platform::DisconnectCause::ServerDisconnect);
   EXPECT_TRUE(lines.Contains("rooms: stopped"));
+}
+
+TEST_F(EnetRoomServerTest, AHandshakeFloodFromManyAddressesLeavesRoomForPlayers) {
+  server::EnetRoomServerOptions o;
+  o.maxPeers = 48;
+  o.maxUngreeted = 8;
+  ASSERT_NO_FATAL_FAILURE(StartServer(o));
+  // 64 sources, each under the per-address cap, together far more than the server's slots.
+  HandshakeFlood flood(server->port(), 64);
+  ASSERT_TRUE(flood.ok());
+  // About 2,000 handshakes a second, more than enough to fill every slot without the cap.
+  auto next = std::chrono::steady_clock::now();
+  const auto flooding = [&](auto done) {
+    return [&, done] {
+      if (std::chrono::steady_clock::now() >= next) {
+        flood.Send();
+        next += std::chrono::milliseconds(30);
+      }
+      return done();
+    };
+  };
+  RunUntil(flooding([] { return false; }), {}, nullptr, 200);  // enough to fill every slot many times
+  auto a = Client();
+  auto b = Client();
+  a->Connect("v");
+  b->Connect("v");
+  ASSERT_TRUE(RunUntil(flooding([&] { return a->InLobby() && b->InLobby(); }), {a.get(), b.get()}));
+  a->CreateRoom("", {});
+  ASSERT_TRUE(RunUntil(flooding([&] { return a->InRoom(); }), {a.get(), b.get()}));
+  b->JoinRandomRoom();
+  ASSERT_TRUE(RunUntil(flooding([&] { return b->InRoom(); }), {a.get(), b.get()}));
+  EXPECT_GT(flood.sent, 400);
+  EXPECT_TRUE(lines.Contains("ungreeted links over the cap of 8 dropped"));
+  ExpectMatchGoesOn(*a, *b);
+}
+
+TEST_F(EnetRoomServerTest, AHandshakeThatNeverFinishesIsDroppedAtItsDeadline) {
+  HandshakeFlood flood(server->port(), 5);
+  ASSERT_TRUE(flood.ok());
+  flood.Send();
+  RunUntil([] { return false; }, {}, nullptr, 100);
+  EXPECT_FALSE(lines.Contains("handshakes older than")) << "not before the deadline";
+  skipped = 3.5;
+  EXPECT_TRUE(RunUntil([&] { return lines.Contains("5 handshakes older than 3 s and 0 ungreeted links"); }, {}));
+}
+
+TEST_F(EnetRoomServerTest, HandshakesInAnAddresssNameDoNotTakeItsPlaces) {
+  ASSERT_NO_FATAL_FAILURE(StartServerWithAddressCap(2));
+  HandshakeFlood forged(server->port(), 12, HandshakeFlood::Sources::Loopback);
+  ASSERT_TRUE(forged.ok());
+  forged.Send();
+  RunUntil([] { return false; }, {}, nullptr, 50);
+  auto a = Client();
+  auto b = Client();
+  ASSERT_NO_FATAL_FAILURE(StartMatch(*a, *b));
+  EXPECT_FALSE(lines.Contains("refused")) << "the address's two places are the players'";
+  ExpectMatchGoesOn(*a, *b);
+}
+
+TEST_F(EnetRoomServerTest, ASlowReaderIsCutWhileAnUnrelatedMatchKeepsItsOrder) {
+  server::EnetRoomServerOptions o;
+  o.maxQueuedBytesPerPeer = 256 * 1024;
+  // The flood must reach the reader for this; the byte rate limit has its own test.
+  o.limits.bytesPerSecond = o.limits.burstBytes = 64.0 * 1024 * 1024;
+  ASSERT_NO_FATAL_FAILURE(StartServer(o));
+  Recorder readerHeard, pairHeard;
+  auto flooder = Client();
+  auto reader = Client(&readerHeard);
+  auto c = Client();
+  auto d = Client(&pairHeard);
+  ASSERT_NO_FATAL_FAILURE(StartMatch(*flooder, *reader));
+  ASSERT_NO_FATAL_FAILURE(StartMatch(*c, *d));
+
+  const platform::RpcArgs big(12, std::string(4000, 'x'));  // about 48 KB a message
+  size_t mostQueued = 0;
+  int32_t sent = 0;
+  const auto seq = [&] {
+    std::vector<int32_t> got;
+    for (const auto& call : pairHeard.rpcs)
+      if (call.method == "Seq") got.push_back(std::get<int32_t>(call.args.at(0)));
+    return got;
+  };
+  // The reader's client is never polled from here on: it reads nothing and acknowledges nothing.
+  const auto attack = [&](int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      for (int k = 0; k < 4; ++k) flooder->SendRpc(platform::RpcTarget::Others, "Flood", big);
+      c->SendRpc(platform::RpcTarget::Others, "Seq", {sent++});
+      server->Poll(1);
+      for (auto* client : {flooder.get(), c.get(), d.get()}) client->Poll();
+      mostQueued = std::max(mostQueued, server->queuedBytes());
+    }
+  };
+  attack(200);
+  EXPECT_EQ(LinesWith("reads too slowly"), 1u) << "one line for the one peer cut";
+  EXPECT_LE(mostQueued, o.maxQueuedBytesPerPeer + 64 * 1024) << "the server holds no more than the cap for the reader";
+  EXPECT_EQ(server->logic().sessionCount(), 3u);
+  ASSERT_TRUE(RunUntil([&] { return seq().size() == static_cast<size_t>(sent); }, {flooder.get(), c.get(), d.get()}));
+  attack(50);  // and after the reader has gone
+  ASSERT_TRUE(RunUntil([&] { return seq().size() == static_cast<size_t>(sent); }, {flooder.get(), c.get(), d.get()}));
+  std::vector<int32_t> expected(static_cast<size_t>(sent));
+  for (int32_t i = 0; i < sent; ++i) expected[static_cast<size_t>(i)] = i;
+  EXPECT_EQ(seq(), expected) << "every message of the unrelated pair arrives, in order";
+  EXPECT_EQ(c->PlayerCount(), 2);
+}
+
+TEST_F(EnetRoomServerTest, IdleLobbySessionsGiveWayOldestFirstAndTimeOut) {
+  server::EnetRoomServerOptions o;
+  o.maxPeers = 4;
+  ASSERT_NO_FATAL_FAILURE(StartServer(o));
+  auto waiting = Client();
+  ASSERT_TRUE(ConnectToLobby(*waiting));
+  waiting->CreateRoom("", {});
+  ASSERT_TRUE(RunUntil([&] { return waiting->InRoom(); }, {waiting.get()}));
+  Recorder oldestHeard, idleHeard;
+  auto oldest = Client(&oldestHeard);
+  ASSERT_TRUE(ConnectToLobby(*oldest, {waiting.get()}));
+  skipped = 1.0;
+  auto idle1 = Client(&idleHeard);
+  auto idle2 = Client(&idleHeard);
+  ASSERT_TRUE(ConnectToLobby(*idle1, {waiting.get(), oldest.get()}));
+  ASSERT_TRUE(ConnectToLobby(*idle2, {waiting.get(), oldest.get(), idle1.get()}));
+  std::vector<platform::RoomService*> all{waiting.get(), oldest.get(), idle1.get(), idle2.get()};
+
+  skipped = 4.0;  // within the grace, nobody goes although the server is full
+  RunUntil([] { return false; }, all, nullptr, 700);
+  EXPECT_FALSE(oldestHeard.Has("disconnected"));
+  skipped = 6.5;  // past the grace for the oldest only
+  ASSERT_TRUE(RunUntil([&] { return oldestHeard.Has("disconnected"); }, all));
+  EXPECT_FALSE(idleHeard.Has("disconnected")) << "the oldest lobby session goes first";
+  EXPECT_TRUE(lines.Contains("while the server is nearly full"));
+
+  auto newcomer = Client();
+  all.push_back(newcomer.get());
+  ASSERT_TRUE(ConnectToLobby(*newcomer, all));
+  newcomer->JoinRandomRoom();
+  ASSERT_TRUE(RunUntil([&] { return newcomer->InRoom(); }, all));
+  ExpectMatchGoesOn(*waiting, *newcomer);
+
+  skipped = 70.0;  // past the lobby timeout: only the players in a room stay
+  ASSERT_TRUE(RunUntil([&] { return idleHeard.Count("disconnected") == 2; }, all));
+  EXPECT_TRUE(lines.Contains("in the lobby for 60 s without a room"));
+  EXPECT_TRUE(waiting->InRoom());
+  EXPECT_TRUE(newcomer->InRoom());
+  EXPECT_EQ(server->logic().sessionCount(), 2u);
+}
+
+TEST_F(EnetRoomServerTest, SeveralPortsServeOneLobbyAndOneAddressCap) {
+  server::EnetRoomServerOptions o;
+  o.extraPorts = {0};
+  o.maxPeersPerAddress = 2;
+  ASSERT_NO_FATAL_FAILURE(StartServer(o));
+  ASSERT_EQ(server->ports().size(), 2u);
+  const uint16_t second = server->ports()[1];
+  ASSERT_NE(second, server->port());
+  auto a = Client();
+  auto b = Client(nullptr, second);
+  ASSERT_NO_FATAL_FAILURE(StartMatch(*a, *b));
+  ExpectMatchGoesOn(*a, *b);
+
+  Recorder extraHeard;
+  auto extra = Client(&extraHeard, second);
+  extra->Connect("v");
+  ASSERT_TRUE(RunUntil([&] { return extraHeard.Has("disconnected"); }, {a.get(), b.get(), extra.get()}));
+  EXPECT_TRUE(lines.Contains("per-address cap of 2 reached (2 held)")) << "the cap counts both ports";
+}
+
+TEST_F(EnetRoomServerTest, MorePeersThanEnetNumbersAreRefused) {
+  server::EnetRoomServerOptions o;
+  o.port = 0;
+  o.maxPeers = server::kMaxEnetPeers + 1;
+  server::EnetRoomServer big(log, server::MonotonicSeconds, o);
+  EXPECT_FALSE(big.Start());
+  EXPECT_TRUE(lines.Contains("4096 peers a host is not possible (1 to 4095)"));
 }
 
 TEST_F(EnetRoomServerTest, ASecondServerCannotBindTheSamePort) {

@@ -118,10 +118,17 @@ enum class Transport { Loopback, LoopbackDelayed, Enet };
 const char* TransportName(Transport t);
 inline void PrintTo(Transport t, std::ostream* os) { *os << TransportName(t); }
 
+// The contract's rooms seat up to three, so that the master's succession can be shown.
+inline server::RoomLimits ContractLimits() {
+  server::RoomLimits l;
+  l.maxSeatsPerRoom = 3;
+  return l;
+}
+
 class RoomTestWorld {
  public:
   virtual ~RoomTestWorld() = default;
-  static std::unique_ptr<RoomTestWorld> Make(Transport transport, server::RoomLimits limits = {});
+  static std::unique_ptr<RoomTestWorld> Make(Transport transport, server::RoomLimits limits = ContractLimits());
 
   TestClient& AddClient();
   // One frame: the server and every client poll once.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <utility>
 #include <random>
 
 namespace zt::wire {
@@ -41,6 +43,7 @@ std::vector<Message> Samples() {
       MirrorCreate{{MakeMirroredId(2, 7), 2, "animal42", {0.0f, 6.5f}, 0.0f, 359.5f}},
       MirrorMove{MakeMirroredId(2, 7), {-1.25f, 6.5f}, 12.0f},
       MirrorDestroy{MakeMirroredId(2, 7)},
+      JoinRandomOrCreate{"abcdefghijklmno", options, props, {{"gameplayid", std::string("xyz")}}},
   };
 }
 
@@ -120,6 +123,88 @@ TEST(RoomProtocol, ValuesAPeerMustNotSendAreRejected) {
   }
 }
 
+// A peer's float is kept only when it is finite and below 2^63: past 2^64 a packer that writes
+// integral floats as integers (msgpack's own) has no integer for it.
+TEST(RoomProtocol, FloatsFromAPeerAreFiniteAndBelowTwoToTheSixtyThree) {
+  struct Case {
+    const char* name;
+    float value;
+    const char* problem;  // nullptr: accepted
+  };
+  const float twoTo63 = 9223372036854775808.0f;
+  const Case cases[] = {
+      {"2^64", 18446744073709551616.0f, "magnitude 2^63"},
+      {"-2^64", -18446744073709551616.0f, "magnitude 2^63"},
+      {"2^63", twoTo63, "magnitude 2^63"},
+      {"-2^63", -twoTo63, "magnitude 2^63"},
+      {"1e30", 1e30f, "magnitude 2^63"},
+      {"largest finite float", std::numeric_limits<float>::max(), "magnitude 2^63"},
+      {"nan", std::numeric_limits<float>::quiet_NaN(), "not a finite number"},
+      {"infinity", std::numeric_limits<float>::infinity(), "not a finite number"},
+      {"-infinity", -std::numeric_limits<float>::infinity(), "not a finite number"},
+      {"the float just below 2^63", std::nextafter(twoTo63, 0.0f), nullptr},
+      {"an integral float", 3.0f, nullptr},
+      {"negative zero", -0.0f, nullptr},
+      {"the smallest subnormal", std::numeric_limits<float>::denorm_min(), nullptr},
+  };
+  // Every place a float travels.
+  const std::pair<const char*, Message (*)(float)> carriers[] = {
+      {"argument", [](float f) -> Message { return Rpc{RpcTarget::Others, 0, "M", {f}}; }},
+      {"array", [](float f) -> Message { return Rpc{RpcTarget::Others, 0, "M", {std::vector<float>{0.5f, f}}}; }},
+      {"2D vector", [](float f) -> Message { return Rpc{RpcTarget::All, 0, "M", {std::vector<engine::Vec2>{{f, 1}}}}; }},
+      {"rotation", [](float f) -> Message { return Rpc{RpcTarget::All, 0, "M", {Quaternion{0, 0, 0, f}}}; }},
+      {"property", [](float f) -> Message { return PlayerProps{0, {{"StrictModeDelayTime", f}}}; }},
+      {"position", [](float f) -> Message { return MirrorMove{MakeMirroredId(1, 1), {0, f}, 0}; }},
+      {"depth", [](float f) -> Message { return MirrorCreate{{MakeMirroredId(1, 1), 1, "animal1", {}, f, 0}}; }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [where, make] : carriers) {
+      SCOPED_TRACE(std::string(c.name) + " as " + where);
+      const std::vector<uint8_t> bytes = Encode(make(c.value));
+      Message out;
+      std::string error;
+      if (c.problem) {
+        EXPECT_FALSE(Decode(bytes, out, error));
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+      } else {
+        ASSERT_TRUE(Decode(bytes, out, error)) << error;
+        EXPECT_EQ(Encode(out), bytes) << "kept exactly, sign and all";
+      }
+    }
+  }
+}
+
+// Bounds of enumerations come from the enumerations themselves.
+TEST(RoomProtocol, EnumValuesPastTheirEnumAreRefused) {
+  const auto last = [](auto e) { return static_cast<int32_t>(decltype(e)::kLast); };
+  const auto first = [](auto e) { return static_cast<int32_t>(decltype(e)::kFirst); };
+  struct Case {
+    const char* name;
+    Message message;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"last operation", OpFailed{static_cast<Operation>(last(Operation{})), RoomErrorCode::RoomFull, ""}, true},
+      {"operation past the last", OpFailed{static_cast<Operation>(last(Operation{}) + 1), RoomErrorCode::RoomFull, ""},
+       false},
+      {"operation before the first", OpFailed{static_cast<Operation>(first(Operation{}) - 1), RoomErrorCode::RoomFull, ""},
+       false},
+      {"last error code", OpFailed{Operation::Join, static_cast<RoomErrorCode>(last(RoomErrorCode{})), ""}, true},
+      {"error code past the last", OpFailed{Operation::Join, static_cast<RoomErrorCode>(last(RoomErrorCode{}) + 1), ""},
+       false},
+      {"target past the last", Rpc{static_cast<RpcTarget>(last(RpcTarget{}) + 1), 0, "M", {}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Message out;
+    std::string error;
+    EXPECT_EQ(Decode(Encode(c.message), out, error), c.accepted) << error;
+    if (!c.accepted) {
+      EXPECT_NE(error.find("unknown value"), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(RoomProtocol, HandMadeBytesAreCheckedToo) {
   struct Case {
     const char* name;
@@ -128,9 +213,9 @@ TEST(RoomProtocol, HandMadeBytesAreCheckedToo) {
   };
   // Rpc tag 17, target 0, sender 0, method "M", then args.
   const auto rpcWithArgs = [](std::vector<uint8_t> args) {
-    std::vector<uint8_t> b = {0x95, 0x11, 0x00, 0x00, 0xa1, 'M'};
-    b.insert(b.end(), args.begin(), args.end());
-    return b;
+    const uint8_t head[] = {0x95, 0x11, 0x00, 0x00, 0xa1, 'M'};
+    args.insert(args.begin(), std::begin(head), std::end(head));
+    return args;
   };
   std::vector<uint8_t> deep(200, 0x91);  // arrays in arrays
   deep.push_back(0x00);
@@ -139,6 +224,12 @@ TEST(RoomProtocol, HandMadeBytesAreCheckedToo) {
       {"unknown value tag", rpcWithArgs({0x91, 0x92, 0x09, 0x00}), "field 'args'"},
       {"odd 2D vector array", rpcWithArgs({0x91, 0x92, 0x06, 0x93, 0x00, 0x00, 0x00}), "field 'args'"},
       {"bool as int", rpcWithArgs({0x91, 0x92, 0x01, 0xc3}), "field 'args'"},
+      {"uint64 max as a float", rpcWithArgs({0x91, 0x92, 0x02, 0xcf, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}),
+       "magnitude 2^63"},
+      {"float64 2^64", rpcWithArgs({0x91, 0x92, 0x02, 0xcb, 0x43, 0xf0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}),
+       "magnitude 2^63"},
+      {"float64 past the float range", rpcWithArgs({0x91, 0x92, 0x02, 0xcb, 0x7f, 0xef, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}),
+       "magnitude 2^63"},
       {"duplicate property key", {0x93, 0x0f, 0x00, 0x82, 0xa1, 'k', 0x92, 0x01, 0x01, 0xa1, 'k', 0x92, 0x01, 0x02},
        "field 'changed'"},
       {"missing field", {0x91, 0x0d}, "field 'actor' missing"},
@@ -174,8 +265,8 @@ TEST(RoomProtocol, FloatsThePackerCannotWriteBackAreRejected) {
   }
   Message out;
   std::string error;
-  ASSERT_TRUE(Decode(Encode(Rpc{RpcTarget::Others, 0, "M", {1.8e19f, -9.2e18f}}), out, error)) << error;
-  EXPECT_EQ(std::get<Rpc>(out).args, (RpcArgs{1.8e19f, -9.2e18f})) << "just below still travels";
+  ASSERT_TRUE(Decode(Encode(Rpc{RpcTarget::Others, 0, "M", {9.2e18f, -9.2e18f}}), out, error)) << error;
+  EXPECT_EQ(std::get<Rpc>(out).args, (RpcArgs{9.2e18f, -9.2e18f})) << "just below still travels";
 }
 
 TEST(RoomProtocol, MangledMessagesNeverThrowOrCrash) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "engine/log.h"
 #include "platform/profile.h"
@@ -25,7 +26,8 @@ constexpr std::string_view kUsage =
     "usage: ziptumble-store dump --profile DIR\n"
     "       ziptumble-store get  --profile DIR KEY [--store pref|obscured|savefile|keychain]\n"
     "       ziptumble-store set  --profile DIR KEY VALUE [--store STORE]\n"
-    "                            [--type int|long|float|bool|string|int-list|bool-list]\n";
+    "                            [--type int|long|float|bool|string|int-list|bool-list]\n"
+    "       ziptumble-store --help\n";
 
 // Listed in this order: sorted by store name.
 constexpr std::array<StoreKind, 4> kStoresByName = {StoreKind::Keychain, StoreKind::Obscured, StoreKind::Preference,
@@ -37,6 +39,7 @@ struct CommandLine {
   std::vector<std::string> positional;
   std::optional<StoreKind> store;
   std::optional<ValueType> type;
+  bool help = false;
 };
 
 struct UsageError {
@@ -52,6 +55,10 @@ std::optional<CommandLine> Parse(const std::vector<std::string>& args, UsageErro
     if (takesValue && i + 1 >= args.size()) {
       error.message = a + " needs a value";
       return std::nullopt;
+    }
+    if (a == "--help" || a == "-h") {
+      cl.help = true;  // whatever else the line says
+      return cl;
     }
     if (a == "--profile") {
       cl.profile = args[++i];
@@ -217,7 +224,8 @@ int Execute(const CommandLine& cl, std::ostream& out, std::ostream& err) {
 
   engine::Log log("store");
   log.SetLevel(engine::LogLevel::Warning);
-  const platform::SqliteStores stores = platform::Profile(cl.profile).OpenSqlite(log);
+  const platform::SqliteStores stores =
+      platform::Profile(cl.profile).OpenSqlite(log, core::GameId::ObscuredStoreOptions());
   if (cl.command == "dump") return Dump(stores, out);
   if (cl.command == "get") return Get(stores, cl, out, err);
   return Set(stores, cl, err);
@@ -231,6 +239,10 @@ int RunStoreTool(const std::vector<std::string>& args, std::ostream& out, std::o
   if (!cl) {
     err << "ziptumble-store: " << error.message << '\n' << kUsage;
     return kExitUsage;
+  }
+  if (cl->help) {
+    out << kUsage;
+    return kExitOk;
   }
   const int result = Execute(*cl, out, err);
   if (result == kExitUsage) err << kUsage;

@@ -2,6 +2,7 @@
 //   ziptumble-store dump --profile DIR
 //   ziptumble-store get  --profile DIR KEY [--store pref|obscured|savefile|keychain]
 //   ziptumble-store set  --profile DIR KEY VALUE [--store S] [--type int|long|float|bool|string|int-list|bool-list]
+//   ziptumble-store --help
 // Writes go through the stores, so obscured values set here authenticate like the game's.
 #pragma once
 

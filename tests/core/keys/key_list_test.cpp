@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "layers/layer_table.h"
+
 #ifndef ZT_SOURCE_ROOT
 #error "ZT_SOURCE_ROOT must name the repository's top directory"
 #endif
@@ -55,10 +57,9 @@ TEST(KeyList, NoKeyConstantIsDeclaredOutsideTheList) {
   };
   std::vector<std::string> found;
   size_t files = 0;
-  for (const char* layer : {"engine", "wire", "platform", "core", "match", "title", "headless", "results", "backend",
-                            "backup", "economy", "emotes", "forms", "bot", "app", "server", "tools"}) {
-    if (!fs::is_directory(root / layer)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
+  for (const layers::Layer& layer : layers::LayerTable()) {
+    if (layer.level == layers::kSeesEverything || !fs::is_directory(root / layer.folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / layer.folder)) {
       const fs::path ext = entry.path().extension();
       if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
       ++files;

@@ -1,0 +1,147 @@
+#include "app/frontend/game_window.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/interface_raycast.h"
+
+namespace zt::app {
+
+namespace {
+
+// The window's height on a desktop monitor, when the monitor has room for it.
+constexpr int kPreferredHeight = 900;
+constexpr float kShortestFrame = 1.0f / 60.0f;
+// Longer stalls (a dragged window) count as one slow frame, not a burst of physics.
+constexpr float kLongestFrame = 0.1f;
+
+engine::GameObject* InterfaceObjectAt(engine::Runtime& runtime, engine::Vec2 screen) {
+  engine::Graphic* hit = engine::RaycastInterface(runtime, screen);
+  return hit ? &hit->gameObject() : nullptr;
+}
+
+}  // namespace
+
+GameWindow::GameWindow(engine::Runtime& runtime, SDL_Renderer* renderer, GameWindowOptions options)
+    : runtime_(runtime),
+      renderer_(renderer),
+      scene_(renderer, std::move(options.fontPath)),
+      input_(runtime.screenSize(), options.touchDevice) {
+  const engine::Vec2 screen = runtime.screenSize();
+  SDL_RenderSetLogicalSize(renderer, static_cast<int>(screen.x), static_cast<int>(screen.y));
+  // Scene changes at the level the title leaves on, so a person (or a test) sees the game move on.
+  runtime.OnSceneLoaded([&log = runtime.log()](engine::Scene& scene) { log.Info("window: showing " + scene.name()); });
+}
+
+void GameWindow::Handle(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) {
+    closed_ = true;
+    return;
+  }
+  if (e.type == SDL_WINDOWEVENT) {
+    switch (e.window.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_MINIMIZED: SetBackground(true); break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: SetBackground(false); break;
+      case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+      default: break;
+    }
+    return;
+  }
+  if (e.type == SDL_APP_WILLENTERBACKGROUND) SetBackground(true);
+  if (e.type == SDL_APP_DIDENTERFOREGROUND) SetBackground(false);
+  const PointerEdge edge = input_.Handle(e, runtime_.input());
+  if (edge.kind == PointerEdge::Kind::Press) PointerPressed(edge.screen);
+  if (edge.kind == PointerEdge::Kind::Release) PointerReleased(edge.screen);
+}
+
+void GameWindow::SetBackground(bool background) {
+  // Only changes count: the match measures each absence from its start to its end.
+  if (background == background_) return;
+  background_ = background;
+  if (background) {
+    input_.CancelTouches(runtime_.input());
+    pressedOn_.reset();
+  }
+  runtime_.SetApplicationPaused(background);
+}
+
+void GameWindow::PointerPressed(engine::Vec2 screen) {
+  engine::GameObject* target = InterfaceObjectAt(runtime_, screen);
+  pressedOn_ = target ? target->weak() : engine::ObjectRef{};
+}
+
+void GameWindow::PointerReleased(engine::Vec2 screen) {
+  // A press that slid off its element, or a drag from the stage ending on a button, clicks nothing.
+  const auto pressed = pressedOn_.lock();
+  pressedOn_.reset();
+  if (pressed && !pressed->destroyed() && InterfaceObjectAt(runtime_, screen) == pressed.get())
+    engine::ClickInterfaceAt(runtime_, screen);
+}
+
+void GameWindow::Frame(float dt) {
+  runtime_.Tick(dt);
+  scene_.Draw(runtime_);
+  SDL_RenderPresent(renderer_);
+}
+
+void GameWindow::Run() {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (!closed_) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    if (closed_) break;
+    auto now = Clock::now();
+    // Without vertical sync (a virtual display) the loop would spin; no more than 60 frames a second.
+    const auto shortest = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kShortestFrame));
+    if (now - last < shortest) {
+      std::this_thread::sleep_until(last + shortest);
+      now = Clock::now();
+    }
+    const float dt = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
+    last = now;
+    Frame(dt);
+  }
+}
+
+int PlayInWindow(engine::Runtime& runtime, const GameWindowOptions& options) {
+  // Fingers are read as fingers and the mouse as the mouse; neither may come twice.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || TTF_Init() != 0) {
+    std::fprintf(stderr, "ziptumble: SDL could not start: %s\n", SDL_GetError());
+    return 1;
+  }
+  // A phone-shaped window that fits the monitor; the player may resize it.
+  const engine::Vec2 screen = runtime.screenSize();
+  int height = kPreferredHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) height = std::min(height, usable.h * 9 / 10);
+  const int width = static_cast<int>(screen.x * static_cast<float>(height) / screen.y);
+  SDL_Window* window = SDL_CreateWindow("ziptumble", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
+  if (!renderer) {
+    std::fprintf(stderr, "ziptumble: no window: %s\n", SDL_GetError());
+    if (window) SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+    return 1;
+  }
+  {
+    GameWindow game(runtime, renderer, options);
+    game.Run();
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  TTF_Quit();
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace zt::app

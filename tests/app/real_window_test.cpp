@@ -1,0 +1,170 @@
+// The built game in a real X window: a private Xvfb display, real pointer events from
+// xdotool, and Play clicked where the title draws it in a window resized to a shape that
+// is not the game's screen. Skipped when Xvfb or xdotool is not installed or no display
+// can start; scripts/install-deps installs both.
+#include <poll.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "app/game_setup.h"
+#include "engine/ui/graphic.h"
+#include "match/game_scene_names.h"
+#include "tests/e2e/child_process.h"
+#include "tests/platform/test_support/temp_dir.h"
+
+namespace zt::app {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using e2e::ChildProcess;
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+// An X server of its own: Xvfb picks a free display and writes its number to a pipe.
+class PrivateDisplay {
+ public:
+  PrivateDisplay(const std::string& xvfb, const std::filesystem::path& dir) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server_ = std::make_unique<ChildProcess>(
+        xvfb, std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x1024x24", "-nolisten",
+                                       "tcp"},
+        dir, "xvfb");
+    close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + 5s;
+    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1) break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
+  }
+  ~PrivateDisplay() {
+    // Asked, not killed: Xvfb removes its lock file and socket on the way out.
+    if (!server_) return;
+    server_->Signal(SIGTERM);
+    server_->Wait(Clock::now() + 3s);
+  }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  // Empty when no server came up.
+  const std::string& name() const { return display_; }
+  std::string Log() const { return server_ ? server_->Stderr() : std::string(); }
+
+ private:
+  std::unique_ptr<ChildProcess> server_;
+  std::string display_;
+};
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = FindOnPath("Xvfb");
+    xdotool_ = FindOnPath("xdotool");
+    if (xvfb_.empty() || xdotool_.empty())
+      GTEST_SKIP() << "Xvfb and xdotool are needed for the real-window test (scripts/install-deps installs them)";
+    display_ = std::make_unique<PrivateDisplay>(xvfb_, dir_.path());
+    if (display_->name().empty()) GTEST_SKIP() << "no X server could start: " << display_->Log();
+  }
+  // Runs xdotool on the private display; its stdout, or nothing when it failed.
+  std::optional<std::string> Xdotool(std::vector<std::string> args) {
+    ChildProcess tool(xdotool_, std::move(args), dir_.path(), "xdotool" + std::to_string(runs_++),
+                      {"DISPLAY=" + display_->name()});
+    if (!tool.spawned() || tool.Wait(Clock::now() + 5s) != 0) return std::nullopt;
+    return tool.Stdout();
+  }
+  // WIDTH, HEIGHT and the rest of `xdotool getwindowgeometry --shell`.
+  std::map<std::string, int> Geometry(const std::string& window) {
+    std::map<std::string, int> out;
+    std::stringstream lines(Xdotool({"getwindowgeometry", "--shell", window}).value_or(""));
+    for (std::string line; std::getline(lines, line);)
+      if (const size_t eq = line.find('='); eq != std::string::npos) out[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    return out;
+  }
+
+  zt::testing::TempDir dir_;
+  std::string xvfb_, xdotool_;
+  std::unique_ptr<PrivateDisplay> display_;
+  int runs_ = 0;
+};
+
+// Where the title draws Play, in the game's screen pixels, and that screen's size, from a
+// runtime built as the game builds its own.
+std::optional<std::pair<engine::Vec2, engine::Vec2>> TitlePlayButton(const std::filesystem::path& profile) {
+  GameOptions options;
+  options.profileDir = profile.string();
+  options.rooms = "127.0.0.1:9";
+  auto rt = CreateGameRuntime(options);
+  if (!rt) return std::nullopt;
+  rt->log().SetSink({});
+  rt->LoadSceneNow("BootScene");
+  for (int i = 0; i < 60 && rt->activeScene().name() != match::scene_names::kTitleScene; ++i) rt->Tick(1.0f / 60.0f);
+  engine::GameObject* play = rt->Find("PlayButton");
+  const auto rect = play ? play->GetComponent<engine::Graphic>()->screenRect() : std::nullopt;
+  if (!rect) return std::nullopt;
+  return std::pair{rect->center, rt->screenSize()};
+}
+
+TEST_F(RealWindow, PlayClickedWhereItIsDrawnStartsTheMatch) {
+  const auto play = TitlePlayButton(dir_.path() / "layout");
+  ASSERT_TRUE(play) << "the title has no Play button";
+  const auto [button, screen] = *play;
+
+  // A room port where nobody answers: the match begins by searching, which is all this needs.
+  const std::string rooms = "127.0.0.1:" + std::to_string(e2e::FreeUdpPort());
+  // In a sanitizer build the leak check stays off for this one process: SDL's D-Bus connection
+  // and Mesa's software GL driver leak at exit, the driver unloaded before a report could name it.
+  ChildProcess game(ZT_GAME_BINARY, {"--profile", (dir_.path() / "player").string(), "--rooms", rooms}, dir_.path(), "game",
+                    {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(game.spawned());
+  ASSERT_TRUE(game.WaitForStderr("window: showing TitleScene", Clock::now() + 8s)) << game.Stderr();
+
+  const auto found = Xdotool({"search", "--sync", "--name", "^ziptumble$"});
+  ASSERT_TRUE(found && !found->empty()) << "no game window on " << display_->name();
+  const std::string window = found->substr(0, found->find('\n'));
+  // Wider than the screen's shape: the game shows letterboxed, bars left and right.
+  ASSERT_TRUE(Xdotool({"windowsize", "--sync", window, "640", "700"}));
+  std::this_thread::sleep_for(300ms);  // the title's first 0.3 s ignore Play, and the resize settles
+  const auto geometry = Geometry(window);
+  const float w = static_cast<float>(geometry.at("WIDTH")), h = static_cast<float>(geometry.at("HEIGHT"));
+  ASSERT_EQ(w, 640.0f);
+  const float scale = std::min(w / screen.x, h / screen.y);
+  auto pixel = [&](engine::Vec2 p) {
+    return std::pair{std::to_string(static_cast<int>((w - screen.x * scale) / 2 + p.x * scale)),
+                     std::to_string(static_cast<int>((h - screen.y * scale) / 2 + (screen.y - p.y) * scale))};
+  };
+
+  // Well above Play, on the title text: the match must not begin.
+  const auto [ax, ay] = pixel({button.x, button.y + 300.0f});
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", window, ax, ay, "click", "1"}));
+  EXPECT_FALSE(game.WaitForStderr("window: showing GameScene", Clock::now() + 700ms)) << "a click above Play started it";
+
+  const auto [px, py] = pixel(button);
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", window, px, py, "click", "1"}));
+  EXPECT_TRUE(game.WaitForStderr("window: showing GameScene", Clock::now() + 5s)) << game.Stderr();
+  EXPECT_FALSE(game.Poll()) << "the game is still running: " << game.Stderr();
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(Clock::now() + 5s), 0) << "closing the window ends the game cleanly";
+}
+
+}  // namespace
+}  // namespace zt::app
