@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/identity/game_id.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "platform/haptics.h"
@@ -54,7 +55,8 @@ std::unique_ptr<engine::Runtime> CreateDeviceRuntime(const DeviceRuntimeOptions&
                                                : engine::TimeZone::System());
 
   // The stores keep a reference to the runtime's log; the services die before it.
-  platform::Stores stores = inMemory ? platform::MakeMemoryStores() : platform::OpenStores(options.profileDir, log);
+  platform::Stores stores = inMemory ? platform::MakeMemoryStores()
+                                     : platform::OpenStores(options.profileDir, log, GameId::ObscuredStoreOptions());
   runtime->services().Set(std::make_shared<platform::Stores>(std::move(stores)));
   runtime->services().Set(std::make_shared<platform::DeviceInfo>(std::move(device)));
   runtime->services().Set<platform::Haptics>(std::make_shared<platform::RecordingHaptics>());

@@ -1,11 +1,14 @@
 #include "match/photon_manager.h"
 
+#include <utility>
+
 #include "core/config/qz_common_action.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/component_extension.h"
+#include "engine/random.h"
 #include "engine/runtime.h"
 #include "match/animal_generator.h"
 #include "match/game_scene_names.h"
@@ -68,13 +71,24 @@ void PhotonManager::StartSetUp() {
   if (!r) return;
   if (r->InRoom()) r->LeaveRoom();
   if (!r->InLobby()) ConnectPhoton();
-  else r->JoinRandomRoom();
+  else SearchRoom();
   finishStartSetup = true;
 }
 
 void PhotonManager::ConnectPhoton() {
   if (platform::RoomService* r = room(); r && r->IsConnected()) r->Disconnect();
-  DelayMethod(*this, kConnectDelay, [this] { ConnectDelay(); });
+  DelayMethod(*this, ConnectWait(), [this] { ConnectDelay(); });
+}
+
+float PhotonManager::ConnectWait() {
+  if (!firstConnectTimed_) {
+    firstConnectTimed_ = true;
+    return kConnectDelay;
+  }
+  // The device's own draw, never the match's shared generator: both phones of a match seed
+  // that one alike, which would put them back in step.
+  engine::Random spread = engine::ClockSeededRandom();
+  return kConnectDelay + spread.Range(0.0f, kConnectSpread);
 }
 
 void PhotonManager::ConnectDelay() {
@@ -129,6 +143,23 @@ void PhotonManager::CreateRoom() {
   RetryConnectionLater();
 }
 
+void PhotonManager::SearchRoom() {
+  platform::RoomService* r = room();
+  if (!r) return;
+  engine::Runtime& rt = runtime();
+  // The profile goes with the request; the match's identifier only if this client creates.
+  platform::Properties props = PlayerProperties(true);
+  platform::Properties creatorProps;
+  if (auto id = props.extract("gameplayid")) creatorProps.insert(std::move(id));
+  r->SetLocalPlayerProperties(props);
+  platform::RoomOptions options = BuildRoomOptions(core::QZMrxConfig::Instance(rt));
+  options.maxPlayers = maxNumPlayers;
+  const std::string name = NewRoomName(core::QZCommonAction::Instance(rt));
+  rt.log().Debug("PhotonManager: joining a random room or creating room " + name);
+  searching_ = r->JoinRandomOrCreateRoom(name, options, creatorProps);
+  if (!searching_) RetryConnectionLater();  // refused on the spot
+}
+
 bool PhotonManager::MatchStarted() const {
   engine::GameObject* go = runtime().Find(AnimalGenerator::kObjectName);
   const AnimalGenerator* g = go ? go->GetComponent<AnimalGenerator>() : nullptr;
@@ -150,7 +181,7 @@ void PhotonManager::ReCheckRoom() {
     r->LeaveRoom();
     return;
   }
-  DelayMethod(*this, kConnectDelay, [this] { ConnectDelay(); });
+  DelayMethod(*this, ConnectWait(), [this] { ConnectDelay(); });
 }
 
 void PhotonManager::ReConnectPhoton() {
@@ -161,12 +192,10 @@ void PhotonManager::ReConnectPhoton() {
   runtime().log().Debug("PhotonManager: nobody came; reconnecting after " + std::to_string(reconnectcount) +
                         " abandoned searches");
   r->Disconnect();
-  DelayMethod(*this, kConnectDelay, [this] { ConnectDelay(); });
+  DelayMethod(*this, ConnectWait(), [this] { ConnectDelay(); });
 }
 
-void PhotonManager::OnConnectedToMaster() {
-  if (platform::RoomService* r = room()) r->JoinRandomRoom();
-}
+void PhotonManager::OnConnectedToMaster() { SearchRoom(); }
 
 void PhotonManager::OnJoinRandomFailed(platform::RoomErrorCode, const std::string& message) {
   runtime().log().Debug("PhotonManager: no room to join (" + message + "), creating one");
@@ -175,9 +204,19 @@ void PhotonManager::OnJoinRandomFailed(platform::RoomErrorCode, const std::strin
 
 void PhotonManager::OnCreatedRoom() { runtime().log().Debug("PhotonManager: room created"); }
 
-void PhotonManager::OnCreateRoomFailed(platform::RoomErrorCode, const std::string& message) {
+void PhotonManager::OnCreateRoomFailed(platform::RoomErrorCode code, const std::string& message) {
   runtime().log().Debug("PhotonManager: room creation failed: " + message);
-  RetryConnectionLater();
+  const bool search = std::exchange(searching_, false);
+  const bool nameHeld = code == platform::RoomErrorCode::RoomFull || code == platform::RoomErrorCode::RoomClosed ||
+                        code == platform::RoomErrorCode::NameTaken;
+  if (!search || !nameHeld) return RetryConnectionLater();
+  // The new room's name was held by a room without a seat for us: search again under a
+  // fresh name, on the same connection. Event matches have no re-check to do it.
+  DelayMethod(*this, kRetryDelay, [this] {
+    platform::RoomService* r = room();
+    if (r && r->InLobby() && !searching_) SearchRoom();
+    else CallConnectPhoton();
+  });
 }
 
 void PhotonManager::OnJoinRoomFailed(platform::RoomErrorCode, const std::string& message) {
@@ -186,6 +225,7 @@ void PhotonManager::OnJoinRoomFailed(platform::RoomErrorCode, const std::string&
 }
 
 void PhotonManager::OnJoinedRoom() {
+  searching_ = false;
   platform::RoomService* r = room();
   if (!r || r->PlayerCount() < 2) return;  // the creator waits alone
   PublishPlayerProperties(false);
@@ -222,6 +262,7 @@ void PhotonManager::OnConnectionFailed(platform::DisconnectCause cause) {
 }
 
 void PhotonManager::OnDisconnected(platform::DisconnectCause cause) {
+  searching_ = false;
   runtime().log().Debug("PhotonManager: disconnected (" + std::string(platform::DisconnectCauseName(cause)) + ")");
 }
 

@@ -1,7 +1,8 @@
 // Matchmaking on the game scene's "PhotonManager" object: connects to the room service with
 // the bucket of the mode, rating and failed searches, joins a random room of the bucket or
-// creates one with the match's room properties, publishes this player's properties, and on
-// the room's master client starts the match once the second player is in. The turn flag
+// creates one with the match's room properties (one request the service decides, so two
+// players searching together always meet), publishes this player's properties, and on the
+// room's master client starts the match once the second player is in. The turn flag
 // `myTurn` lives here for the whole match.
 #pragma once
 
@@ -35,6 +36,10 @@ class PhotonManager final : public engine::Component, private platform::RoomServ
   // Seconds before a (re)connection, and before a refused room or a lost connection is retried.
   static constexpr float kConnectDelay = 0.1f;
   static constexpr float kRetryDelay = 0.5f;
+  // Most seconds a reconnection waits on top of kConnectDelay, drawn afresh each time from a
+  // clock-seeded generator: two devices that gave up on the same schedule drift apart. The
+  // scene's first connection waits kConnectDelay alone.
+  static constexpr float kConnectSpread = 0.4f;
 
   void Awake() override;
   void Start() override;
@@ -45,6 +50,11 @@ class PhotonManager final : public engine::Component, private platform::RoomServ
   void ConnectDelay();
   void CallConnectPhoton();
   void CreateRoom();
+  // Joins a random room of the bucket or creates a new one, in one request.
+  void SearchRoom();
+  // Seconds before the next connection: kConnectDelay, and for a reconnection a fresh share
+  // of kConnectSpread.
+  float ConnectWait();
 
   // The waiting re-checks the match controller drives: friend matches leave a room they wait
   // in alone, rated matches reconnect with the bucket of the new count. Both stop once the
@@ -84,6 +94,8 @@ class PhotonManager final : public engine::Component, private platform::RoomServ
 
   bool listening_ = false;
   bool startSent_ = false;
+  bool searching_ = false;  // a SearchRoom request is waiting for its answer
+  bool firstConnectTimed_ = false;
 };
 
 }  // namespace zt::match

@@ -84,6 +84,12 @@ bool CheckPoses(const AnimalPoseArrays& a, std::string_view method, engine::Log&
   return true;
 }
 
+// A shrink never grows the ground, nor thins it below a box the physics engine can hold
+// (it aborts on a polygon of almost no area); a friction is one a material can have.
+constexpr float kMinGroundScale = 0.05f;
+constexpr float kMaxGroundFriction = 2.0f;
+bool Within(float v, float lo, float hi) { return v >= lo && v <= hi; }
+
 template <class T>
 bool FiniteIfFloat(const T& v) {
   if constexpr (std::is_same_v<T, float>) return Finite(v);
@@ -160,8 +166,28 @@ const std::vector<Entry>& Table() {
          g.EmoteSendButtonAction(emote, animal, special);
        })},
       {rpc::kShrinkGround2,
-       Plain<float, float>([](RemoteCallPort& g, float sx, float sy) { g.ShrinkGround2(sx, sy); })},
-      {rpc::kSetIceModeGround, Plain<float>([](RemoteCallPort& g, float friction) { g.SetIceModeGround(friction); })},
+       [](RemoteCallPort& g, const RpcArgs& args, std::string_view method, engine::Log& log) {
+         auto t = Take<float, float>(args, method, log);
+         if (!t) return false;
+         const auto [sx, sy] = *t;
+         if (!Within(sx, kMinGroundScale, 1.0f) || !Within(sy, kMinGroundScale, 1.0f)) {
+           Reject(log, method, "a ground scale outside 0.05 to 1");
+           return false;
+         }
+         g.ShrinkGround2(sx, sy);
+         return true;
+       }},
+      {rpc::kSetIceModeGround,
+       [](RemoteCallPort& g, const RpcArgs& args, std::string_view method, engine::Log& log) {
+         auto t = Take<float>(args, method, log);
+         if (!t) return false;
+         if (!Within(std::get<0>(*t), 0.0f, kMaxGroundFriction)) {
+           Reject(log, method, "a friction outside 0 to 2");
+           return false;
+         }
+         g.SetIceModeGround(std::get<0>(*t));
+         return true;
+       }},
   };
   return table;
 }

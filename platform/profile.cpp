@@ -8,7 +8,7 @@ namespace zt::platform {
 
 namespace fs = std::filesystem;
 
-SqliteStores Profile::OpenSqlite(engine::Log& log) const {
+SqliteStores Profile::OpenSqlite(engine::Log& log, const ObscuredStoreOptions& obscured) const {
   std::error_code ec;
   if (!fs::exists(appDataDir(), ec)) {
     fs::create_directories(appDataDir(), ec);
@@ -18,7 +18,7 @@ SqliteStores Profile::OpenSqlite(engine::Log& log) const {
   }
   return SqliteStores{
       std::make_shared<SqlitePreferenceStore>(preferencesFile(), log),
-      std::make_shared<SqliteObscuredStore>(preferencesFile(), obscuredKeyFile(), log),
+      std::make_shared<SqliteObscuredStore>(preferencesFile(), obscuredKeyFile(), log, obscured),
       std::make_shared<SqliteSaveFileStore>(saveFile(), log),
       std::make_shared<SqliteKeychain>(keychainFile(), log),
   };

@@ -3,7 +3,7 @@
 // Deleting the app data, as uninstalling does on a phone, leaves the keychain and device.
 //
 //   DIR/appdata/prefs.sqlite      preference store and obscured store (two tables)
-//   DIR/appdata/obscured.key      the obscured store's key (0600)
+//   DIR/appdata/obscured.key      the obscured store's key and index mark (0600)
 //   DIR/appdata/savefile.sqlite   the save file (absent until something is saved)
 //   DIR/keychain.sqlite           the keychain
 //   DIR/device.json               device settings and identifier (platform/device.h)
@@ -48,9 +48,11 @@ class Profile {
 
   // Creates the directories as needed and opens the four stores. Never fails: a store
   // that cannot be opened logs why and reads as empty. The stores keep `log` and must not
-  // outlive it.
-  SqliteStores OpenSqlite(engine::Log& log) const;
-  Stores OpenStores(engine::Log& log) const { return OpenSqlite(log).AsStores(); }
+  // outlive it. `obscured` names the keys that fail closed (platform/stores/obscured_store.h).
+  SqliteStores OpenSqlite(engine::Log& log, const ObscuredStoreOptions& obscured = {}) const;
+  Stores OpenStores(engine::Log& log, const ObscuredStoreOptions& obscured = {}) const {
+    return OpenSqlite(log, obscured).AsStores();
+  }
 
   // Removes the app data, keeping the keychain and the device settings. Close the
   // profile's stores first (an open store would keep writing into removed files). The
@@ -61,6 +63,8 @@ class Profile {
   std::filesystem::path dir_;
 };
 
-inline Stores OpenStores(const std::filesystem::path& dir, engine::Log& log) { return Profile(dir).OpenStores(log); }
+inline Stores OpenStores(const std::filesystem::path& dir, engine::Log& log, const ObscuredStoreOptions& obscured = {}) {
+  return Profile(dir).OpenStores(log, obscured);
+}
 
 }  // namespace zt::platform

@@ -114,6 +114,7 @@ void RoomClient::ResetRoom() {
   room_ = Room{};
   ownObjects_.clear();
   changedWhileJoining_.clear();
+  creatorProperties_.clear();
 }
 
 // --- matchmaking -------------------------------------------------------------------------
@@ -134,6 +135,16 @@ bool RoomClient::CreateRoom(std::string_view name, const RoomOptions& options) {
 bool RoomClient::JoinOrCreateRoom(std::string_view name, const RoomOptions& options) {
   if (name.empty()) return Refuse("JoinOrCreateRoom", "a room name is needed");
   return BeginJoin("JoinOrCreateRoom", wire::JoinOrCreate{std::string(name), options, localProperties_});
+}
+
+bool RoomClient::JoinRandomOrCreateRoom(std::string_view name, const RoomOptions& options,
+                                        const Properties& creatorProperties) {
+  if (!FitsMerged(localProperties_, creatorProperties))
+    return Refuse("JoinRandomOrCreateRoom", "too many player properties");
+  wire::JoinRandomOrCreate request{std::string(name), options, localProperties_, creatorProperties};
+  if (!BeginJoin("JoinRandomOrCreateRoom", request)) return false;
+  creatorProperties_ = creatorProperties;
+  return true;
 }
 
 bool RoomClient::JoinRoom(std::string_view name) {
@@ -262,12 +273,16 @@ void RoomClient::Handle(const wire::OpFailed& m) {
   if (state_ != ClientState::Joining) return;
   state_ = ClientState::InLobby;
   changedWhileJoining_.clear();
+  creatorProperties_.clear();
   log_.Debug("room service: request failed: " + std::string(RoomErrorName(m.code)) + ": " + m.message);
   const RoomErrorCode code = m.code;
   const std::string& msg = m.message;
   switch (m.op) {
     case wire::Operation::JoinRandom: Emit([&](RoomServiceListener& l) { l.OnJoinRandomFailed(code, msg); }); break;
-    case wire::Operation::Create: Emit([&](RoomServiceListener& l) { l.OnCreateRoomFailed(code, msg); }); break;
+    case wire::Operation::Create:
+    case wire::Operation::JoinRandomOrCreate:
+      Emit([&](RoomServiceListener& l) { l.OnCreateRoomFailed(code, msg); });
+      break;
     case wire::Operation::JoinOrCreate:
     case wire::Operation::Join: Emit([&](RoomServiceListener& l) { l.OnJoinRoomFailed(code, msg); }); break;
   }
@@ -280,6 +295,9 @@ void RoomClient::ApplyMaster(int32_t actor) {
 
 void RoomClient::Handle(const wire::Joined& m) {
   if (state_ != ClientState::Joining) return;
+  // The server took the creator's extra properties with the room.
+  if (m.created) MergeProperties(localProperties_, creatorProperties_);
+  creatorProperties_.clear();
   room_ = Room{};
   room_.state = m.room;
   room_.localActor = m.yourActor;

@@ -37,6 +37,9 @@ class RoomClient : public RoomService {
   bool JoinRandomRoom() override;
   bool CreateRoom(std::string_view name, const RoomOptions& options) override;
   bool JoinOrCreateRoom(std::string_view name, const RoomOptions& options) override;
+  using RoomService::JoinRandomOrCreateRoom;
+  bool JoinRandomOrCreateRoom(std::string_view name, const RoomOptions& options,
+                              const Properties& creatorProperties) override;
   bool JoinRoom(std::string_view name) override;
   bool LeaveRoom() override;
 
@@ -125,6 +128,8 @@ class RoomClient : public RoomService {
   Room room_;
   Properties localProperties_;
   Properties changedWhileJoining_;
+  // What the join under way adds to the local properties if it creates the room.
+  Properties creatorProperties_;
   std::set<MirroredId> ownObjects_;
   uint32_t mirrorSequence_ = 0;
   std::vector<RoomServiceListener*> listeners_;

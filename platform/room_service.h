@@ -119,6 +119,17 @@ class RoomService {
   // An empty name lets the server pick one.
   virtual bool CreateRoom(std::string_view name, const RoomOptions& options) = 0;
   virtual bool JoinOrCreateRoom(std::string_view name, const RoomOptions& options) = 0;
+  // Matchmaking in one request the server decides at once, so two players who search the same
+  // population together always end in one room: a room join-random would take, or else the
+  // room `name` (a free one when empty) made with `options`. A join answers as a random join
+  // (OnJoinedRoom), a creation as a create (OnCreatedRoom, OnJoinedRoom), a refusal as
+  // OnCreateRoomFailed. `creatorProperties` join the local player's properties only when
+  // this client creates the room.
+  virtual bool JoinRandomOrCreateRoom(std::string_view name, const RoomOptions& options,
+                                      const Properties& creatorProperties) = 0;
+  bool JoinRandomOrCreateRoom(std::string_view name, const RoomOptions& options) {
+    return JoinRandomOrCreateRoom(name, options, {});
+  }
   virtual bool JoinRoom(std::string_view name) = 0;
   virtual bool LeaveRoom() = 0;
 

@@ -94,7 +94,7 @@ Parsed Refuse(std::string error) { return {std::nullopt, std::move(error)}; }
 Parsed Parse(const std::vector<std::string_view>& args) {
   Options o;
   size_t i = 0;
-  if (!args.empty() && !args[0].starts_with("--")) o.command = std::string(args[i++]);
+  if (!args.empty() && !args[0].starts_with("-")) o.command = std::string(args[i++]);
   for (; i < args.size(); ++i) {
     const std::string_view flag = args[i];
     if (flag == "--help" || flag == "-h") {
@@ -103,7 +103,9 @@ Parsed Parse(const std::vector<std::string_view>& args) {
     }
     if (i + 1 >= args.size()) return Refuse(std::string(flag) + " needs a value");
     const std::string_view value = args[++i];
-    const auto bad = [&](const std::string& what) { return Refuse(std::string(flag) + " " + std::string(value) + ": " + what); };
+    const auto bad = [&](const std::string& what) {
+      return Refuse(std::string(flag) + " " + std::string(value) + ": " + what);
+    };
     if (flag == "--host") {
       o.host = std::string(value);
     } else if (flag == "--port") {
@@ -154,7 +156,9 @@ Parsed Parse(const std::vector<std::string_view>& args) {
     if (first == 0) {
       o.ports.assign(o.portCount, 0);
     } else {
-      if (first + o.portCount - 1 > 65535) return Refuse("--ports " + std::to_string(o.portCount) + " from " + std::to_string(first) + " goes past port 65535");
+      if (first + o.portCount - 1 > 65535)
+        return Refuse("--ports " + std::to_string(o.portCount) + " from " + std::to_string(first) +
+                      " goes past port 65535");
       o.ports.clear();
       for (unsigned n = 0; n < o.portCount; ++n) o.ports.push_back(static_cast<uint16_t>(first + n));
     }

@@ -14,7 +14,10 @@
 
 namespace zt::wire {
 
-inline constexpr int32_t kProtocolVersion = 1;
+// Raised when one side would need a message the other lacks, so such a pair fails at the
+// hello with a clear refusal instead of waiting for an answer that never comes. 2: the
+// one-step search JoinRandomOrCreate.
+inline constexpr int32_t kProtocolVersion = 2;
 
 // The code a transport's disconnect carries when the server ends a session itself.
 inline constexpr uint32_t kClosedByServer = 1;
@@ -31,7 +34,15 @@ inline constexpr size_t kMaxPlayersPerSnapshot = 64;
 inline constexpr int32_t kMaxRoomPlayers = 64;
 
 // Which request a failure answers.
-enum class Operation : int32_t { JoinRandom = 1, Create = 2, JoinOrCreate = 3, Join = 4, kFirst = JoinRandom, kLast = Join };
+enum class Operation : int32_t {
+  JoinRandom = 1,
+  Create = 2,
+  JoinOrCreate = 3,
+  Join = 4,
+  JoinRandomOrCreate = 5,
+  kFirst = JoinRandom,
+  kLast = JoinRandomOrCreate,
+};
 
 // How a field is checked when it is read; every field is written by its type alone.
 enum class Rule {
@@ -89,6 +100,23 @@ struct JoinRoom {
   static void Visit(auto& m, auto&& field) {
     field("name", m.name, Rule::Name);
     field("playerProperties", m.playerProperties);
+  }
+};
+// Matchmaking in one step, decided by the server alone: a room join-random would take, or
+// else the named room (a free name when empty). Two such requests of one population that
+// arrive together therefore always end in one room. `creatorProperties` join the player's
+// properties only when this request creates the room.
+struct JoinRandomOrCreate {
+  static constexpr const char* kName = "JoinRandomOrCreate";
+  std::string name;
+  RoomOptions options;
+  Properties playerProperties;
+  Properties creatorProperties;
+  static void Visit(auto& m, auto&& field) {
+    field("name", m.name, Rule::RoomName);
+    field("options", m.options);
+    field("playerProperties", m.playerProperties);
+    field("creatorProperties", m.creatorProperties);
   }
 };
 struct LeaveRoom {
@@ -247,7 +275,7 @@ struct MirrorDestroy {
 // A message's tag is its position here plus one: new messages go at the end.
 using Message = std::variant<Hello, JoinRandom, CreateRoom, JoinOrCreate, JoinRoom, LeaveRoom, Welcome, Refused,
                              OpFailed, Joined, Left, PlayerEntered, PlayerLeft, MasterSwitched, PlayerProps,
-                             RoomUpdate, Rpc, MirrorCreate, MirrorMove, MirrorDestroy>;
+                             RoomUpdate, Rpc, MirrorCreate, MirrorMove, MirrorDestroy, JoinRandomOrCreate>;
 
 // Floats of this magnitude or more are refused when read: no game value comes near, and a
 // packer that writes integral floats as integers has no integer for them.

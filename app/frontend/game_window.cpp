@@ -111,6 +111,8 @@ void GameWindow::Run() {
 }
 
 int PlayInWindow(engine::Runtime& runtime, const GameWindowOptions& options) {
+  // Fingers are read as fingers and the mouse as the mouse; neither may come twice.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || TTF_Init() != 0) {
     std::fprintf(stderr, "ziptumble: SDL could not start: %s\n", SDL_GetError());
     return 1;

@@ -112,18 +112,27 @@ void SceneRenderer::Draw(engine::Runtime& runtime) {
   text_.EndFrame();
 }
 
-void SceneRenderer::FillPolygon(const std::vector<Vec2>& pts, Color color) {
+void SceneRenderer::FillPolygon(const std::vector<Vec2>& pts, Color color, bool outline) {
   if (pts.size() < 3) return;
   const SDL_Color c = ToSdl(color);
   std::vector<SDL_Vertex> verts;
   for (size_t i = 1; i + 1 < pts.size(); ++i)
     for (const Vec2& p : {pts[0], pts[i], pts[i + 1]}) verts.push_back({{p.x, screenHeight_ - p.y}, c, {0, 0}});
   SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
+  if (!outline) return;
   const SDL_Color edge = ToSdl(Darker(color));
   SDL_SetRenderDrawColor(renderer_, edge.r, edge.g, edge.b, edge.a);
   for (size_t i = 0; i < pts.size(); ++i) {
     const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
     SDL_RenderDrawLineF(renderer_, a.x, screenHeight_ - a.y, b.x, screenHeight_ - b.y);
+  }
+}
+
+void SceneRenderer::DrawIcon(LookIcon icon, Color ink, Vec2 center, float halfSize, Color tint) {
+  // Pieces meet edge to edge; outlines would draw seams across an arrow.
+  for (IconPiece& piece : IconPieces(icon, ink)) {
+    for (Vec2& p : piece.points) p = center + p * halfSize;
+    FillPolygon(piece.points, Tint(piece.color, tint), false);
   }
 }
 
@@ -178,8 +187,12 @@ void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
         std::vector<Vec2> outline = Outline(look ? look->shape : LookShape::Rect, h);
         for (Vec2& p : outline) p += c;
         FillPolygon(outline, look ? Tint(look->color, image->color) : image->color);
-        if (look && !look->caption.empty()) DrawText(std::string(look->caption), c, static_cast<int>(h.y * 1.1f),
-                                                    engine::Color::White());
+        if (!look) continue;
+        // The icon keeps its shape inside a stretched picture and fades with it.
+        if (look->icon != LookIcon::None)
+          DrawIcon(look->icon, look->ink, c, 0.8f * std::min(h.x, h.y), {1, 1, 1, image->color.a});
+        if (!look->caption.empty()) DrawText(std::string(look->caption), c, static_cast<int>(h.y * 1.1f),
+                                            engine::Color::White());
       }
     }
   }

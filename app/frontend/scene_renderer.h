@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "app/frontend/icon_shapes.h"
 #include "app/frontend/text_cache.h"
 #include "engine/runtime.h"
 
@@ -21,7 +22,9 @@ class SceneRenderer {
   void DrawWorld(engine::Runtime& runtime);
   void DrawInterface(engine::Runtime& runtime);
   void DrawText(const std::string& text, engine::Vec2 center, int pixelSize, engine::Color color);
-  void FillPolygon(const std::vector<engine::Vec2>& screenPoints, engine::Color color);
+  // Convex polygons only; `outline` draws the edge a shade darker.
+  void FillPolygon(const std::vector<engine::Vec2>& screenPoints, engine::Color color, bool outline = true);
+  void DrawIcon(LookIcon icon, engine::Color ink, engine::Vec2 center, float halfSize, engine::Color tint);
 
   SDL_Renderer* renderer_;
   TextCache text_;

@@ -24,12 +24,12 @@ const std::array<std::pair<std::string_view, SpriteLook>, 25> kLooks{{
     {"cloud", {Rgb(255, 255, 255, 200), LookShape::Ellipse, {}}},
     {"christmas_tree", {Rgb(40, 140, 70), LookShape::Rect, {}}},
     {"christmas_snowman", {Rgb(245, 250, 255), LookShape::Ellipse, {}}},
-    {"rotate_button", {Rgb(255, 160, 40), LookShape::Ellipse, "↻"}},
-    {"rotate_button_hold", {Rgb(255, 160, 40), LookShape::Ellipse, "↻"}},
-    {"change_button", {Rgb(80, 200, 120), LookShape::Ellipse, "⇄"}},
-    {"change_notice", {Rgb(255, 255, 255, 230), LookShape::RoundedRect, "⇄"}},
+    {"rotate_button", {Rgb(255, 160, 40), LookShape::Ellipse, {}, LookIcon::RotateArrow}},
+    {"rotate_button_hold", {Rgb(255, 160, 40), LookShape::Ellipse, {}, LookIcon::HoldRotateArrow}},
+    {"change_button", {Rgb(80, 200, 120), LookShape::Ellipse, {}, LookIcon::SwapArrows}},
+    {"change_notice", {Rgb(255, 255, 255, 230), LookShape::RoundedRect, {}, LookIcon::SwapArrows, Rgb(80, 200, 120)}},
     {"back_button", {Rgb(90, 110, 140), LookShape::RoundedRect, "←"}},
-    {"emote_button", {Rgb(255, 200, 60), LookShape::Ellipse, "☺"}},
+    {"emote_button", {Rgb(200, 235, 255), LookShape::Ellipse, {}, LookIcon::Chick}},
     {"connection_button", {Rgb(230, 80, 80), LookShape::RoundedRect, "!"}},
     {"opponent_turn", {Rgb(40, 50, 70, 160), LookShape::RoundedRect, {}}},
     {"banner_me", {Rgb(255, 140, 60, 230), LookShape::RoundedRect, {}}},
@@ -40,6 +40,8 @@ const std::array<std::pair<std::string_view, SpriteLook>, 25> kLooks{{
 }};
 
 }  // namespace
+
+std::span<const std::pair<std::string_view, SpriteLook>> SpriteLooks() { return kLooks; }
 
 const SpriteLook* FindSpriteLook(std::string_view sprite) {
   for (const auto& [name, look] : kLooks)

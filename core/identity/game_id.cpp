@@ -154,6 +154,13 @@ bool GameId::isNameBanned() const {
   return keys::Read(s, keys::nameban);
 }
 
+platform::ObscuredStoreOptions GameId::ObscuredStoreOptions() {
+  platform::ObscuredStoreOptions options;
+  for (const auto& flag : {keys::ban, keys::bantrue_mrx, keys::nameban, keys::usernameban, keys::check_reset_ban})
+    options.failClosed.push_back({std::string(flag.name), true});
+  return options;
+}
+
 bool GameId::isBanned_past() const {
   const platform::Stores& s = stores();
   if (IsIOSBuild()) return keys::Read(s, keys::bantrue) || KeychainFlag(s, keys::keychain::ban);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "platform/stores/obscured_store.h"
 
 namespace zt::engine {
 class Runtime;
@@ -64,6 +65,11 @@ class GameId final : public engine::Component {
   bool isNameBanned() const;
   // Not hidden by stopBanCheck: the one-time reset of earlier bans reads it.
   bool isBanned_past() const;
+
+  // How the device's obscured store must treat the ban flags: one that was tampered with or
+  // has vanished reads as set, and the one-time reset as done (run again, it would clear the
+  // ban that the flag still holds).
+  static platform::ObscuredStoreOptions ObscuredStoreOptions();
 
  private:
   bool IsIOSBuild() const;

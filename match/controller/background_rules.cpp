@@ -1,8 +1,5 @@
 #include "match/controller/background_rules.h"
 
-#include <chrono>
-#include <ctime>
-
 namespace zt::match {
 
 bool BackgroundRules::WentToBackground(int32_t nowMs, bool matchStarted, bool matchEnded) {
@@ -35,12 +32,8 @@ bool BackgroundRules::OpponentStayedAway(int32_t report, bool matchStarted, bool
   return matchStarted && !matchEnded && backgroundOpponent && report == backgroundOpponentcount;
 }
 
-int32_t MillisecondsOfDay(engine::TimePoint t) {
-  const std::time_t secs = std::chrono::system_clock::to_time_t(t);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
-  return local.tm_hour * 3600000 + local.tm_min * 60000 + local.tm_sec * 1000 + static_cast<int32_t>(ms);
+int32_t MillisecondsOfDay(const engine::TimeZone& zone, engine::TimePoint t) {
+  return zone.ToLocal(t).MillisecondOfDay();
 }
 
 }  // namespace zt::match

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/local_time.h"
 #include "engine/time.h"
 
 namespace zt::match {
@@ -43,7 +44,7 @@ class BackgroundRules {
   bool OpponentStayedAway(int32_t report, bool matchStarted, bool matchEnded) const;
 };
 
-// Milliseconds since local midnight, as the background rules measure an absence.
-int32_t MillisecondsOfDay(engine::TimePoint t);
+// Milliseconds since midnight in the device's zone, as the background rules measure an absence.
+int32_t MillisecondsOfDay(const engine::TimeZone& zone, engine::TimePoint t);
 
 }  // namespace zt::match

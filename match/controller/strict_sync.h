@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "match/controller/animal_pile.h"
+#include "match/controller/match_host.h"
 #include "match/remote_calls.h"
 
 namespace zt::match {
@@ -29,13 +30,9 @@ struct FieldAnimalsState {
 class StrictSync {
  public:
   // What the synchronisation needs from the match around it.
-  class Host {
+  class Host : public MatchHost {
    public:
-    virtual ~Host() = default;
-    virtual bool MatchEnded() const = 0;
     virtual int32_t TurnCount() const = 0;
-    // Runs `step` `seconds` from now, unless the match controller is gone by then.
-    virtual void After(float seconds, std::function<void()> step) = 0;
     virtual void SendSnapshot(const AnimalMotionArrays& snapshot) = 0;
   };
 

@@ -19,7 +19,7 @@ inline constexpr int kRoomNameLength = 15;
 
 platform::Properties RoomCustomProperties(const core::QZMrxConfig& config);
 platform::RoomOptions BuildRoomOptions(const core::QZMrxConfig& config);
-// 15 characters from the runtime's shared generator.
+// 15 characters from a fresh clock-seeded generator.
 std::string NewRoomName(const core::QZCommonAction& common);
 
 }  // namespace zt::match

@@ -72,8 +72,11 @@ void EnetRoomService::PumpLink() {
     ENetEvent event{};
     const int r = enet_host_service(host_, &event, 0);
     if (r < 0) {
-      DestroyHost();
-      return LinkDown(DisconnectCause::ConnectionLost);
+      // A datagram the system refused to send or receive (a full queue, a firewall, a
+      // network change) is lost like any other; a link that is really gone ends by ENet's
+      // own timeout, which the next pump still checks.
+      log().Debug("room service: a datagram could not be sent or received; the link stays");
+      break;
     }
     if (r == 0) break;
     switch (event.type) {

@@ -1,13 +1,29 @@
-// The tamper-resistant key/value store (int, long, float, bool, string). A value edited
-// outside the game reads as the caller's default (with a log line). Writes go straight
-// through; Save() makes everything written so far durable before it returns.
+// The tamper-resistant key/value store (int, long, float, bool, string). A value edited,
+// deleted or put back outside the game reads as the caller's default (with a log line), or
+// as its fail-closed value for the keys named so. Writes go straight through; Save() makes
+// everything written so far durable before it returns.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/stores/stored_value.h"
 
 namespace zt::platform {
+
+// A key that fails closed: when its stored value has been tampered with (edited, deleted,
+// put back from an older write, retyped) a read of `value`'s type gives `value` instead of
+// the caller's default. The store knows no game keys; the game names these when it opens it.
+struct FailClosedKey {
+  std::string key;
+  StoredValue value;
+};
+
+struct ObscuredStoreOptions {
+  std::vector<FailClosedKey> failClosed;
+};
 
 class ObscuredStore {
  public:

@@ -19,7 +19,9 @@ constexpr size_t kEnetMaximumPacket = 4 * wire::kMaxMessageBytes;
 constexpr size_t kEnetMaximumWaitingData = 1024 * 1024;
 // Most events handled in one Poll, so one flooding peer cannot hold the loop forever.
 constexpr int kMaxEventsPerPoll = 16384;
-// How often the lobby is walked for idle sessions.
+// How often the peer tables are walked for handshakes: a flood takes at most the slots of
+// the handshakes it sends in between, a few at the rates seen. And the lobby, for idle sessions.
+constexpr double kHandshakeWalkSeconds = 0.01;
 constexpr double kLobbySweepSeconds = 0.5;
 
 bool SocketReadable(ENetSocket socket) {
@@ -59,6 +61,7 @@ struct EnetRoomServer::Slot {
   // The handshake or ungreeted link seen in this slot, and since when.
   uint32_t connectId = 0;
   double since = -1.0;
+  bool ungreeted = false;  // a session that has not said hello when last looked at
 };
 
 void EnetRoomServer::ReleaseQueued(ENetPacket* packet) {
@@ -128,9 +131,10 @@ bool EnetRoomServer::Bind(uint16_t port) {
   }
   h.enet->maximumPacketSize = kEnetMaximumPacket;
   h.enet->maximumWaitingData = kEnetMaximumWaitingData;
-  // Handshakes that never complete never reach our cap in Accept; ENet itself ignores
-  // those beyond twice the cap, so one address cannot fill the slots with them either.
-  if (options_.maxPeersPerAddress > 0) h.enet->duplicatePeers = 2 * options_.maxPeersPerAddress;
+  // ENet itself ignores links from one address beyond this, handshakes included; those
+  // can be sent in anyone's name, so the handshake cap comes on top of the address's own.
+  if (options_.maxPeersPerAddress > 0)
+    h.enet->duplicatePeers = std::min(kMaxEnetPeers, 2 * options_.maxPeersPerAddress + options_.maxUngreeted);
   h.slots = std::make_unique<Slot[]>(h.enet->peerCount);
   for (size_t i = 0; i < h.enet->peerCount; ++i) h.slots[i].total = &queuedBytes_;
   ENetAddress bound{};
@@ -167,9 +171,11 @@ void EnetRoomServer::Poll(uint32_t timeoutMs) {
     WaitForTraffic(timeoutMs);
     for (size_t h = 0; h < hosts_.size(); ++h) Service(h, 0);
   }
-  // Every poll: between two walks a flood can only take the slots of the handshakes it sent meanwhile.
   const double now = clock_();
-  for (size_t h = 0; h < hosts_.size(); ++h) BoundUngreeted(h, now);
+  if (lastHandshakeWalk_ < 0.0 || now - lastHandshakeWalk_ >= kHandshakeWalkSeconds) {
+    lastHandshakeWalk_ = now;
+    for (size_t h = 0; h < hosts_.size(); ++h) BoundUngreeted(h, now);
+  }
   DropSilentPeers();
   CutOverQueued();
   if (lastLobbySweep_ < 0.0 || now - lastLobbySweep_ >= kLobbySweepSeconds) {
@@ -238,17 +244,21 @@ void EnetRoomServer::Accept(size_t host, ENetPeer* peer) {
   Slot& slot = hosts_[host].slots[static_cast<size_t>(peer - hosts_[host].enet->peers)];
   slot.connectId = peer->connectID;
   slot.since = clock_();
+  slot.ungreeted = true;
   logic_.OpenSession(id);
   if (options_.helloTimeoutSeconds > 0.0) awaitingHello_.emplace_back(clock_() + options_.helloTimeoutSeconds, id);
 }
 
 size_t EnetRoomServer::PeersFromAddressOf(const ENetPeer* peer) const {
   // Closed links still hold their slot until ENet lets them go, so ENet's tables are the count.
+  // Handshakes are not: anyone can send them in another address's name, and they have a cap
+  // of their own.
   size_t held = 0;
   for (const Host& h : hosts_) {
     for (size_t i = 0; i < h.enet->peerCount; ++i) {
       const ENetPeer& other = h.enet->peers[i];
-      if (&other != peer && other.state != ENET_PEER_STATE_DISCONNECTED && other.address.host == peer->address.host)
+      if (&other != peer && other.state != ENET_PEER_STATE_DISCONNECTED && !HalfOpen(other) &&
+          other.address.host == peer->address.host)
         ++held;
     }
   }
@@ -326,10 +336,11 @@ void EnetRoomServer::BoundUngreeted(size_t host, double now) {
         continue;
       }
       ungreeted.emplace_back(slot.since, &peer);
-    } else if (id != 0 && peer.state == ENET_PEER_STATE_CONNECTED && !logic_.IsGreeted(id)) {
+    } else if (slot.ungreeted && id != 0 && peer.state == ENET_PEER_STATE_CONNECTED && !logic_.IsGreeted(id)) {
       ungreeted.emplace_back(slot.since, &peer);
     } else {
       slot.since = -1.0;
+      slot.ungreeted = false;
     }
   }
   if (ungreeted.size() <= options_.maxUngreeted && expired == 0) return;
@@ -396,8 +407,8 @@ void EnetRoomServer::Send(SessionId session, std::span<const uint8_t> bytes) {
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
   if (!packet || enet_peer_send(peer, 0, packet) != 0) {
     if (packet) enet_packet_destroy(packet);
-    WriteLine(engine::LogLevel::Error,
-              "rooms: session " + std::to_string(session) + ": send of " + std::to_string(bytes.size()) + " bytes failed");
+    WriteLine(engine::LogLevel::Error, "rooms: session " + std::to_string(session) + ": send of " +
+                                           std::to_string(bytes.size()) + " bytes failed");
     return;
   }
   packet->userData = &slot;

@@ -138,6 +138,7 @@ class EnetRoomServer final : private RoomTransport {
   // Sessions whose peer reached the queue cap while the logic was sending; cut once it is done.
   std::vector<SessionId> overQueued_;
   size_t queuedBytes_ = 0;
+  double lastHandshakeWalk_ = -1.0;
   double lastLobbySweep_ = -1.0;
   // The server's own lines (refusals, cuts) within a few a second, like the logic's warnings.
   LogThrottle lines_;

@@ -35,6 +35,9 @@ class TokenBucket {
 // Encoded bytes of a property map as it travels (the map inside a message, a few bytes over).
 size_t EncodedBytes(const Properties& props) { return wire::Encode(wire::PlayerProps{0, props}).size(); }
 
+// Names, numbers and framing of a snapshot stay well under this.
+constexpr size_t kSnapshotFraming = 1024;
+
 }  // namespace
 
 struct RoomLogic::Room {
@@ -92,7 +95,11 @@ struct RoomLogic::Session {
 };
 
 RoomLogic::RoomLogic(RoomTransport& transport, engine::Log& log, Clock clock, RoomLimits limits)
-    : transport_(transport), log_(log), clock_(std::move(clock)), limits_(limits), infoLines_(limits.infoLinesPerSecond) {}
+    : transport_(transport),
+      log_(log),
+      clock_(std::move(clock)),
+      limits_(limits),
+      infoLines_(limits.infoLinesPerSecond) {}
 
 RoomLogic::~RoomLogic() = default;
 
@@ -250,8 +257,6 @@ bool RoomLogic::SnapshotFits(const Room& room, const Properties& props) const {
 }
 
 size_t RoomLogic::SnapshotBytes(const Room& room, size_t replaced, size_t added) const {
-  // Names, numbers and framing of a snapshot stay well under this.
-  constexpr size_t kSnapshotFraming = 1024;
   return kSnapshotFraming + room.propertyBytes + room.PlayerPropertyBytes() - replaced + added;
 }
 
@@ -307,6 +312,11 @@ bool RoomLogic::CanCreate(Session& s, wire::Operation op, const wire::RoomOption
   if (!SeatsAllowed(s, op, options)) return false;
   std::string why = TooLarge(options.customProperties, limits_.maxRoomPropertyBytes);
   if (why.empty()) why = TooLarge(props, limits_.maxPlayerPropertyBytes);
+  // As for a change: the room must keep space for a joiner's properties.
+  const size_t reserve = options.maxPlayers > 1 ? limits_.maxPlayerPropertyBytes : 0;
+  if (why.empty() && kSnapshotFraming + EncodedBytes(options.customProperties) + EncodedBytes(props) + reserve >
+                         limits_.maxSnapshotBytes)
+    why = "the room's snapshot would be over " + std::to_string(limits_.maxSnapshotBytes) + " bytes";
   if (why.empty()) return true;
   Fail(s, op, RoomErrorCode::InvalidRequest, "room or player properties too large: " + why);
   Drop(s, "room refused, " + why);
@@ -349,6 +359,14 @@ void RoomLogic::JoinExisting(Session& s, Room& room, wire::Operation op, const P
   Enter(s, room, props, false);
 }
 
+std::string RoomLogic::FreeRoomName(const Session& s) const {
+  std::string name;
+  uint64_t n = roomSequence_;
+  do name = "room-" + std::to_string(++n);
+  while (rooms_.contains(Key(s.version, name)));
+  return name;
+}
+
 void RoomLogic::Handle(Session& s, const wire::JoinRandom& m) {
   if (!CanJoin(s, wire::Operation::JoinRandom)) return;
   if (std::string why = TooLarge(m.playerProperties, limits_.maxPlayerPropertyBytes); !why.empty()) {
@@ -365,13 +383,34 @@ void RoomLogic::Handle(Session& s, const wire::CreateRoom& m) {
   if (!CanCreate(s, wire::Operation::Create, m.options, m.playerProperties)) return;
   std::string name = m.name;
   if (name.empty()) {
-    uint64_t n = roomSequence_;
-    do name = "room-" + std::to_string(++n);
-    while (rooms_.contains(Key(s.version, name)));
+    name = FreeRoomName(s);
   } else if (rooms_.contains(Key(s.version, name))) {
     return Fail(s, wire::Operation::Create, RoomErrorCode::NameTaken, "room " + name + " exists");
   }
   Enter(s, NewRoom(s, std::move(name), m.options), m.playerProperties, true);
+}
+
+// One request decided here at once: of two searches that arrive together, the first creates
+// and the second finds that room joinable.
+void RoomLogic::Handle(Session& s, const wire::JoinRandomOrCreate& m) {
+  constexpr wire::Operation op = wire::Operation::JoinRandomOrCreate;
+  if (!CanJoin(s, op)) return;
+  if (std::string why = TooLarge(m.playerProperties, limits_.maxPlayerPropertyBytes); !why.empty()) {
+    Fail(s, op, RoomErrorCode::InvalidRequest, "player properties too large: " + why);
+    return Drop(s, "join refused, " + why);
+  }
+  if (Room* room = PickJoinable(s, m.playerProperties)) return Enter(s, *room, m.playerProperties, false);
+  const std::string name = m.name.empty() ? FreeRoomName(s) : m.name;
+  // A room of that name that join-random cannot take (hidden, closed or full): join it when
+  // it has a seat, else the client tries again under another name.
+  if (auto it = rooms_.find(Key(s.version, name)); it != rooms_.end())
+    return JoinExisting(s, *it->second, op, m.playerProperties);
+  Properties props = m.playerProperties;
+  if (wire::MergedCount(props, m.creatorProperties) > limits_.maxPropertiesPerPlayer)
+    return Fail(s, op, RoomErrorCode::InvalidRequest, "too many player properties");
+  wire::MergeProperties(props, m.creatorProperties);
+  if (!CanCreate(s, op, m.options, props)) return;
+  Enter(s, NewRoom(s, name, m.options), props, true);
 }
 
 void RoomLogic::Handle(Session& s, const wire::JoinOrCreate& m) {

@@ -115,6 +115,7 @@ class RoomLogic {
   void Handle(Session& s, const wire::CreateRoom& m);
   void Handle(Session& s, const wire::JoinOrCreate& m);
   void Handle(Session& s, const wire::JoinRoom& m);
+  void Handle(Session& s, const wire::JoinRandomOrCreate& m);
   void Handle(Session& s, const wire::LeaveRoom& m);
   void Handle(Session& s, const wire::PlayerProps& m);
   void Handle(Session& s, const wire::RoomUpdate& m);
@@ -141,6 +142,8 @@ class RoomLogic {
   // The same for a change, which must also leave the room's snapshot within one message.
   std::string ChangeTooLarge(const Room& room, const wire::Properties& current, size_t currentBytes,
                              const wire::Properties& changed, size_t limit) const;
+  // A room name not yet used in the session's population.
+  std::string FreeRoomName(const Session& s) const;
   Room& NewRoom(Session& s, std::string name, const wire::RoomOptions& options);
   void Enter(Session& s, Room& room, const wire::Properties& props, bool created);
   // Join an existing room by name, or report why not.

@@ -57,9 +57,9 @@ TEST(Countdown, PausesWhileTheAnimalIsChanged) {
   const double changedAt = h.now();
   g.ChangeButtonPressed();
   ASSERT_TRUE(g.changeButtonPressedActionNow);
-  EXPECT_EQ(g.nowTime, 0.0f);
+  EXPECT_EQ(g.drop().nowTime, 0.0f);
   h.Advance(1.0);
-  EXPECT_EQ(g.nowTime, 0.0f) << "no time counts during the change";
+  EXPECT_EQ(g.drop().nowTime, 0.0f) << "no time counts during the change";
   ASSERT_TRUE(h.RunUntil([&] { return g.creatingAnimal; }, 15.0));
   // Counting resumes when the change action ends, 1.2 s after the press.
   EXPECT_NEAR(h.now() - changedAt, 1.2 + 10.0, 0.25);

@@ -27,7 +27,7 @@ TEST(DropRules, RefusedUntilSevenTenthsOfASecondAfterTheAnimalIsHung) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
   AnimalGenerator& g = h.gen(0);
-  ASSERT_TRUE(h.RunUntil([&] { return g.publisingnow; }, 8.0));  // CreateTopAnimal ran this frame
+  ASSERT_TRUE(h.RunUntil([&] { return g.drop().publisingnow; }, 8.0));  // CreateTopAnimal ran this frame
   const double hungAt = h.now();
   double acceptedAt = -1.0;
   h.RunUntil(
@@ -88,17 +88,19 @@ TEST(DropRules, DragStopsAtSixTenthsOfTheUnshrunkGroundWidth) {
 }
 
 // Hangs the master's animal `depth` below where it just touches the first placed animal,
-// then drops it; returns how far the drop lifted it.
-float LiftFromOverlap(float depth, bool& stillOverlapped) {
+// then drops it; `lift` is how far the drop lifted it.
+void LiftFromOverlap(float depth, float& lift, bool& stillOverlapped) {
   TwoClientHarness h;
   RpcRecorder& received = h.Record(1);
-  EXPECT_TRUE(h.StartMatch());
-  EXPECT_TRUE(h.PlayTurn(0, 0.0f));
-  EXPECT_TRUE(h.PlayTurn(1, 0.0f));
-  EXPECT_TRUE(h.RunUntil([&] { return h.ReadyToDrop(0); }, 20.0));
+  ASSERT_TRUE(h.StartMatch());
+  ASSERT_TRUE(h.PlayTurn(0, 0.0f));
+  ASSERT_TRUE(h.PlayTurn(1, 0.0f));
+  ASSERT_TRUE(h.RunUntil([&] { return h.ReadyToDrop(0); }, 20.0));
   AnimalGenerator& g = h.gen(0);
   engine::GameObject* top = g.OwnTopAnimal();
+  ASSERT_NE(top, nullptr);
   auto* collider = top->GetComponent<engine::Collider2D>();
+  ASSERT_NE(collider, nullptr);
   engine::PhysicsWorld& physics = h.rt(0).physics();
   // Lower it until it first overlaps the pile, then `depth` further.
   collider->SetEnabled(true);
@@ -107,21 +109,22 @@ float LiftFromOverlap(float depth, bool& stillOverlapped) {
   collider->SetEnabled(false);
   const float startY = top->transform().position().y;
   const size_t dropsBefore = received.Named(rpc::kCreateAnimal2).size();
-  EXPECT_TRUE(g.DropTopAnimalTouch(top->transform().position().x));
+  ASSERT_TRUE(g.DropTopAnimalTouch(top->transform().position().x));
   collider->SetEnabled(true);
   collider->SetTrigger(true);
   stillOverlapped = !physics.OverlapCollider(*collider).empty();
-  EXPECT_TRUE(h.RunUntil([&] { return received.Named(rpc::kCreateAnimal2).size() > dropsBefore; }, 1.0));
-  return LastDrop(received, h.rt(1).log()).animalPos.y - startY;
+  ASSERT_TRUE(h.RunUntil([&] { return received.Named(rpc::kCreateAnimal2).size() > dropsBefore; }, 1.0));
+  lift = LastDrop(received, h.rt(1).log()).animalPos.y - startY;
 }
 
 TEST(DropRules, AnOverlappingDropIsLiftedByAtMostTwoTenths) {
   bool overlapped = false;
-  const float deep = LiftFromOverlap(1.0f, overlapped);
+  float deep = 0.0f, shallow = 0.0f;
+  ASSERT_NO_FATAL_FAILURE(LiftFromOverlap(1.0f, deep, overlapped));
   EXPECT_NEAR(deep, 0.2f, 1e-4f) << "twenty steps of 0.01 and no more";
   EXPECT_TRUE(overlapped);
 
-  const float shallow = LiftFromOverlap(0.03f, overlapped);
+  ASSERT_NO_FATAL_FAILURE(LiftFromOverlap(0.03f, shallow, overlapped));
   EXPECT_GT(shallow, 0.0f);
   EXPECT_LT(shallow, 0.1f);
   EXPECT_FALSE(overlapped) << "lifted just clear of the pile";
@@ -133,10 +136,10 @@ TEST(DropRules, TheMouseDropsAtTheTenthBelowAndStopsTheCountdownAtOnce) {
   ASSERT_TRUE(h.StartMatch());
   ASSERT_TRUE(h.RunUntil([&] { return h.ReadyToDrop(0); }, 8.0));
   AnimalGenerator& g = h.gen(0);
-  EXPECT_TRUE(g.doCountDown);
+  EXPECT_TRUE(g.drop().doCountDown);
   EXPECT_TRUE(g.DropTopAnimalMouse(1.27f));
-  EXPECT_FALSE(g.doCountDown);
-  EXPECT_EQ(g.nowTime, 0.0f);
+  EXPECT_FALSE(g.drop().doCountDown);
+  EXPECT_EQ(g.drop().nowTime, 0.0f);
   ASSERT_TRUE(h.RunUntil([&] { return !received.Named(rpc::kCreateAnimal2).empty(); }, 1.0));
   EXPECT_FLOAT_EQ(LastDrop(received, h.rt(1).log()).animalPos.x, 1.2f);
   EXPECT_FALSE(g.DropTopAnimalMouse(0.5f)) << "one drop per turn";

@@ -40,7 +40,7 @@ TEST(Falls, AFallOnlyOnTheReceiverIsOverruledByTheDroppersFix) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
   ASSERT_TRUE(h.PlayTurn(0, 0.0f));
-  SinkOnReceiver(h);
+  ASSERT_NO_FATAL_FAILURE(SinkOnReceiver(h));
   ASSERT_TRUE(h.WaitForFix(1, 10.0));
   EXPECT_FALSE(h.gen(1).waitingOpponentGameoverOrFixAction);
   EXPECT_TRUE(TwoClientHarness::SameTower(h.TowerOf(0), h.TowerOf(1), 1e-3f)) << "the animal is back on the pile";
@@ -58,7 +58,7 @@ TEST(Falls, AVerdictThatNeverComesWinsAfterTwelveSeconds) {
   // The dropper goes silent before it can send anything more.
   h.Tick();
   h.Freeze(0);
-  SinkOnReceiver(h);
+  ASSERT_NO_FATAL_FAILURE(SinkOnReceiver(h));
   const double fellAt = h.now();
   ASSERT_TRUE(h.RunUntil([&] { return h.gen(1).isGameEnded; }, 15.0));
   EXPECT_NEAR(h.now() - fellAt, 12.0, 0.1);

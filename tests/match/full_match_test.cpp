@@ -24,12 +24,11 @@ struct MatchReport {
 };
 
 // Plays one whole match and checks what must hold in every match, however long it lasts.
-MatchReport PlayMatch(double delay, int startMillisecond) {
+void PlayMatch(double delay, int startMillisecond, MatchReport& report) {
   HarnessOptions options;
   options.delay = delay;
   options.startMillisecond = startMillisecond;
   TwoClientHarness h(options);
-  MatchReport report;
 
   // Each client's pile at the moment it applied each fix; and, when the second client
   // applies one, both live piles side by side.
@@ -46,7 +45,7 @@ MatchReport PlayMatch(double delay, int startMillisecond) {
     }
   });
 
-  EXPECT_TRUE(h.StartMatch());
+  ASSERT_TRUE(h.StartMatch());
   DropPlanner planners[2] = {DropPlanner(h.rt(0)), DropPlanner(h.rt(1))};
   for (int turn = 0; turn < kCarefulTurns + kEdgeTurns; ++turn) {
     const int who = h.WaitForAnyTurn(120.0);
@@ -72,7 +71,7 @@ MatchReport PlayMatch(double delay, int startMillisecond) {
     // Hold the animal over its spot and let the countdown drop it.
     h.DragAndRelease(who, x, false);
     const int before = g.score;
-    EXPECT_TRUE(h.RunUntil([&] { return g.creatingAnimal || g.score > before; }, 12.0));
+    ASSERT_TRUE(h.RunUntil([&] { return g.creatingAnimal || g.score > before; }, 12.0)) << "the countdown never dropped";
     ++report.countdownDrops;
     if (h.IsTouch(who)) h.rt(who).input().SetTouches({});
     else h.rt(who).input().ReleaseMouse(h.ScreenAt(who, x));
@@ -106,7 +105,6 @@ MatchReport PlayMatch(double delay, int startMillisecond) {
     EXPECT_FALSE(h.gen(loser).gameWin);
     EXPECT_TRUE(h.gen(1 - loser).gameWin);
   }
-  return report;
 }
 
 struct FullMatchCase {
@@ -123,7 +121,8 @@ TEST_P(FullMatch, PlaysAtLeastFifteenTurnsUntilAFallDecidesIt) {
   MatchReport longest;
   for (int ms : startTimes) {
     SCOPED_TRACE("clients started at millisecond " + std::to_string(ms));
-    MatchReport report = PlayMatch(GetParam().delay, ms);
+    MatchReport report;
+    ASSERT_NO_FATAL_FAILURE(PlayMatch(GetParam().delay, ms, report));
     if (::testing::Test::HasFailure()) return;
     if (report.droppers.size() > longest.droppers.size()) longest = report;
     if (longest.droppers.size() >= 15) break;

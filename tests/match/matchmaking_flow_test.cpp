@@ -3,6 +3,8 @@
 // publishes, and how a search recovers from refusals and lost connections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 #include "core/config/qz_mrx_config.h"
@@ -290,6 +292,67 @@ TEST(Matchmaking, AnEventFriendRoomNeverMeetsANormalOneWithTheSameKeyword) {
     for (const auto& entry : log->rooms) EXPECT_EQ(entry.players, 1);
 }
 
+// Both search in the same frame of the same millisecond, each request on the wire before
+// either answer is back: the service pairs them on the first search, in every mode (event
+// matches have no re-check to fall back on). They are already connected to the bucket when
+// the scene starts, so the search begins at once on both, with no reconnect spread between.
+struct SameFrameCase {
+  const char* name;
+  std::function<void(engine::Runtime&)> prepare;
+  std::string_view bucket;
+};
+
+void PrintTo(const SameFrameCase& c, std::ostream* os) { *os << c.name; }
+
+class SearchTogether : public ::testing::TestWithParam<SameFrameCase> {};
+
+TEST_P(SearchTogether, TwoPlayersWhoStartInTheSameFrameMeetOnTheirFirstSearch) {
+  const SameFrameCase& c = GetParam();
+  HarnessOptions o;
+  o.prepare = [&](engine::Runtime& rt, int) { c.prepare(rt); };
+  o.delay = 0.05;
+  TwoClientHarness h(o);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(RoomOf(h.rt(i)).Connect(c.bucket));
+  ASSERT_TRUE(h.RunUntil([&] { return RoomOf(h.rt(0)).InLobby() && RoomOf(h.rt(1)).InLobby(); }, 1.0));
+  SearchLog logA(h.rt(0)), logB(h.rt(1));
+  h.rt(0).LoadSceneNow(names::kGameScene);
+  h.rt(1).LoadSceneNow(names::kGameScene);
+  ASSERT_TRUE(h.RunUntil([&] { return Started(h.rt(0)) && Started(h.rt(1)); }, 4.0));
+  for (const SearchLog* log : {&logA, &logB}) {
+    EXPECT_TRUE(log->searches.empty()) << "met on the connection they had";
+    ASSERT_EQ(log->rooms.size(), 1u) << "met within one search";
+  }
+  EXPECT_EQ(RoomOf(h.rt(0)).version(), c.bucket);
+  EXPECT_EQ(RoomOf(h.rt(0)).RoomName(), RoomOf(h.rt(1)).RoomName());
+  EXPECT_NE(RoomOf(h.rt(0)).IsMasterClient(), RoomOf(h.rt(1)).IsMasterClient());
+  // The one who made the room waited alone for a moment; the other found it full of one.
+  EXPECT_EQ(std::min(logA.rooms[0].players, logB.rooms[0].players), 1);
+  EXPECT_EQ(std::max(logA.rooms[0].players, logB.rooms[0].players), 2);
+  EXPECT_EQ(h.hub().logic().roomCount(), 1u);
+  const int master = RoomOf(h.rt(0)).IsMasterClient() ? 0 : 1;
+  EXPECT_TRUE(h.gen(master).isSente) << "the room's creator moves first";
+  EXPECT_FALSE(h.gen(1 - master).isSente);
+  // Only the creator names the match.
+  for (const platform::RemotePlayer& p : RoomOf(h.rt(0)).Players())
+    EXPECT_EQ(GetProperty(p.properties, "gameplayid", "").size(), p.isMasterClient ? 15u : 0u);
+}
+
+void PrepareEvent(engine::Runtime& rt, std::string_view eventID, int rating) {
+  core::QZMrxConfig& config = core::QZMrxConfig::Instance(rt);
+  config.gameMode = core::GameModeType::Event;
+  config.eventID = std::string(eventID);
+  keys::Write(core::StoresOf(rt), keys::RecordKey(keys::Rating, keys::EventScope(config.eventID)), rating);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matchmaking, SearchTogether,
+    ::testing::Values(SameFrameCase{"Rated", [](engine::Runtime& rt) { PrepareRated(rt, 1500); }, kMid},
+                      SameFrameCase{"Friend", [](engine::Runtime& rt) { PrepareFriend(rt, "panda"); },
+                                    "ZipTumble10season7roompanda"},
+                      SameFrameCase{"Event", [](engine::Runtime& rt) { PrepareEvent(rt, "icemode", 1500); },
+                                    "Event_icemode1550under"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 // ---- start-up, refusals and lost connections ---------------------------------------------
 
 TEST(MatchmakingRecovery, AFreshSceneLeavesTheRoomItWasStillInAndSearchesAgain) {
@@ -330,15 +393,37 @@ TEST(MatchmakingRecovery, ALostConnectionWhileWaitingIsRetriedHalfASecondLater) 
   const double droppedAt = h.now();
   ASSERT_TRUE(h.RunUntil([&] { return !RoomOf(h.rt(0)).IsConnected(); }, 0.2));
   ASSERT_TRUE(h.RunUntil([&] { return RoomOf(h.rt(0)).InRoom(); }, 2.0));
-  // 0.5 s before the retry, 0.1 s before the connection, then a few frames of handshake.
+  // 0.5 s before the retry, 0.1 s and a spread before the connection, then a few frames of
+  // handshake.
   EXPECT_GE(h.now() - droppedAt, 0.6);
-  EXPECT_LT(h.now() - droppedAt, 0.9);
+  EXPECT_LT(h.now() - droppedAt, 0.9 + PhotonManager::kConnectSpread);
   EXPECT_EQ(h.rt(0).activeScene().name(), names::kGameScene);
   EXPECT_EQ(h.photon(0).reconnectcount, 0) << "a lost connection is no abandoned search";
 }
 
-// A room of that name on the hub, full with a player that never speaks, so a join-or-create
-// of the name is refused. Made straight in the logic, ahead of requests still queued.
+// Two devices that gave up on one schedule drift apart: each reconnection waits a share of
+// the spread drawn by the device itself; the scene's first connection does not wait for it.
+TEST(MatchmakingRecovery, EachReconnectWaitsAFreshShareOfTheSpread) {
+  TwoClientHarness h(RatedAt1500(15.0f));
+  h.rt(0).LoadSceneNow(names::kGameScene);
+  ASSERT_TRUE(h.RunUntil([&] { return RoomOf(h.rt(0)).IsConnected(); }, 1.0));
+  EXPECT_NEAR(h.now(), PhotonManager::kConnectDelay, 2 * kFrame) << "the first connection on time";
+  std::set<float> waits;
+  for (int i = 0; i < 20; ++i) {
+    const float wait = h.photon(0).ConnectWait();
+    EXPECT_GE(wait, PhotonManager::kConnectDelay);
+    EXPECT_LE(wait, PhotonManager::kConnectDelay + PhotonManager::kConnectSpread);
+    waits.insert(wait);
+  }
+  EXPECT_GT(waits.size(), 10u) << "a new draw each time";
+  engine::Random before = h.rt(0).random();
+  h.photon(0).ConnectWait();
+  EXPECT_EQ(h.rt(0).random().NextU32(), before.NextU32()) << "the match's shared generator is left alone";
+}
+
+// A room of that name on the hub, full with a player that never speaks, so a search that
+// would create a room of that name is refused. Made straight in the logic, ahead of requests
+// still queued.
 void OccupyRoomName(server::LoopbackRoomHub& hub, const std::string& version, const std::string& name) {
   namespace wire = zt::wire;
   constexpr server::SessionId kSquatter = 1'000'000;
@@ -360,7 +445,7 @@ class RoomNameSquatter final : public platform::RoomServiceListener {
   RoomNameSquatter& operator=(const RoomNameSquatter&) = delete;
 
   // Registered after the PhotonManager, so its request is made when this runs.
-  void OnJoinRandomFailed(platform::RoomErrorCode, const std::string&) override {
+  void OnConnectedToMaster() override {
     if (!taken.empty()) return;
     constexpr std::string_view kAsked = "creating room ";
     for (auto line = capture_.lines().rbegin(); line != capture_.lines().rend(); ++line)
@@ -370,7 +455,7 @@ class RoomNameSquatter final : public platform::RoomServiceListener {
       }
     if (!taken.empty()) OccupyRoomName(hub_, RoomOf(rt_).version(), taken);
   }
-  void OnJoinRoomFailed(platform::RoomErrorCode code, const std::string&) override { refusals.push_back(code); }
+  void OnCreateRoomFailed(platform::RoomErrorCode code, const std::string&) override { refusals.push_back(code); }
 
   std::string taken;
   std::vector<platform::RoomErrorCode> refusals;
@@ -381,35 +466,54 @@ class RoomNameSquatter final : public platform::RoomServiceListener {
   engine::LogCapture capture_;
 };
 
+// The name the search would create is held by a full room: the search is refused and tries
+// again under a fresh name on the same connection, without waiting for a re-check (event
+// matches have none).
 class RefusedRoom : public ::testing::TestWithParam<core::GameModeType> {};
 
-TEST_P(RefusedRoom, TheSearchWaitsForItsReCheckAndThenFindsARoom) {
+TEST_P(RefusedRoom, TheSearchTriesAgainUnderAFreshNameHalfASecondLater) {
   HarnessOptions o;
   o.prepare = [](engine::Runtime& rt, int) {
-    if (GetParam() == core::GameModeType::Friend) PrepareFriend(rt, "panda");
-    else PrepareRated(rt, 1500);
+    switch (GetParam()) {
+      case core::GameModeType::Friend: PrepareFriend(rt, "panda"); break;
+      case core::GameModeType::Event: PrepareEvent(rt, "icemode", 1500); break;
+      default: PrepareRated(rt, 1500, 15.0f); break;
+    }
   };
   TwoClientHarness h(o);
   SearchLog log(h.rt(0));
   h.rt(0).LoadSceneNow(names::kGameScene);
   RoomNameSquatter squatter(h.rt(0), h.hub());
   ASSERT_TRUE(h.RunUntil([&] { return !squatter.refusals.empty(); }, 2.0));
+  ASSERT_FALSE(squatter.taken.empty());
   EXPECT_EQ(squatter.refusals.front(), platform::RoomErrorCode::RoomFull);
-  // Still connected, so the retry half a second later leaves the connection alone.
-  h.Advance(2.0);
+  const double refusedAt = h.now();
   RoomService& room = RoomOf(h.rt(0));
-  EXPECT_TRUE(room.InLobby());
-  EXPECT_EQ(log.searches.size(), 1u);
-  // The re-check of the mode starts a fresh search.
-  ASSERT_TRUE(h.RunUntil([&] { return room.InRoom(); }, 10.0));
-  EXPECT_EQ(log.searches.size(), 2u);
+  ASSERT_TRUE(h.RunUntil([&] { return room.InRoom(); }, 2.0));
+  EXPECT_GE(h.now() - refusedAt, PhotonManager::kRetryDelay - kFrame);
+  EXPECT_LT(h.now() - refusedAt, PhotonManager::kRetryDelay + 0.2);
+  EXPECT_EQ(log.searches.size(), 1u) << "the same connection searched again";
   EXPECT_NE(room.RoomName(), squatter.taken);
   EXPECT_EQ(room.PlayerCount(), 1);
+  EXPECT_EQ(squatter.refusals.size(), 1u);
   EXPECT_EQ(h.photon(0).reconnectcount, 0) << "no room was given up";
+
+  // And the search it made is one the next player meets.
+  h.rt(1).LoadSceneNow(names::kGameScene);
+  ASSERT_TRUE(h.RunUntil([&] { return Started(h.rt(0)) && Started(h.rt(1)); }, 4.0));
+  EXPECT_EQ(RoomOf(h.rt(1)).RoomName(), room.RoomName());
 }
 
-INSTANTIATE_TEST_SUITE_P(Matchmaking, RefusedRoom, ::testing::Values(core::GameModeType::Rate, core::GameModeType::Friend),
-                         [](const auto& test) { return test.param == core::GameModeType::Rate ? "Rated" : "Friend"; });
+INSTANTIATE_TEST_SUITE_P(Matchmaking, RefusedRoom,
+                         ::testing::Values(core::GameModeType::Rate, core::GameModeType::Friend,
+                                           core::GameModeType::Event),
+                         [](const auto& test) {
+                           switch (test.param) {
+                             case core::GameModeType::Friend: return "Friend";
+                             case core::GameModeType::Event: return "Event";
+                             default: return "Rated";
+                           }
+                         });
 
 }  // namespace
 }  // namespace zt::match::testing

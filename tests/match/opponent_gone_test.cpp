@@ -3,6 +3,8 @@
 // Either way no match is left marked as running, and a duplicate drop message is refused.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/ui/label.h"
@@ -29,7 +31,7 @@ void PlayTurns(TwoClientHarness& h, int turns) {
 TEST(OpponentGone, TheOneWhoStaysAfterTwoPlacementsWins) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
-  PlayTurns(h, 2);
+  ASSERT_NO_FATAL_FAILURE(PlayTurns(h, 2));
   h.rt(1).services().Get<platform::RoomService>()->Disconnect();
 
   ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).isGameEnded; }, 8.0)) << "the 3 s check decides it";
@@ -42,27 +44,57 @@ TEST(OpponentGone, TheOneWhoStaysAfterTwoPlacementsWins) {
 TEST(OpponentGone, BeforeTwoPlacementsTheMatchRestartsWithoutAResult) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
-  PlayTurns(h, 1);
-  AnimalGenerator* before = &h.gen(0);
+  ASSERT_NO_FATAL_FAILURE(PlayTurns(h, 1));
+  // The old controller's object is gone once the scene has loaded again; a new one may even
+  // sit at the same address.
+  const engine::ObjectRef before = h.gen(0).gameObject().weak();
   h.rt(1).services().Get<platform::RoomService>()->Disconnect();
 
-  ASSERT_TRUE(h.RunUntil([&] { return h.FindGen(0) != before; }, 8.0)) << "the game scene loads again";
+  ASSERT_TRUE(h.RunUntil([&] { return before.expired() && h.FindGen(0) != nullptr; }, 8.0))
+      << "the game scene loads again";
   platform::Stores& stores = core::StoresOf(h.rt(0));
   EXPECT_EQ(keys::Read(stores, keys::kiregati_count), 0);
   EXPECT_EQ(keys::Read(stores, keys::PlayingNow2), 0);
 }
 
-TEST(OpponentSilence, AnOpponentThatStopsPlayingLosesAfterNineteenSecondsOfWaiting) {
+// The master's information text once its opponent has been silent for `seconds` checks.
+::testing::AssertionResult WaitingTextAfter(TwoClientHarness& h, float seconds, const std::string& expected) {
+  if (!h.RunUntil([&] { return h.gen(0).watchdogs().aiteTurnDurationDelta >= seconds; }, seconds + 3.0))
+    return ::testing::AssertionFailure() << "the opponent was never silent for " << seconds << " s";
+  const auto* info = h.rt(0).Find("InformationText");
+  if (!info) return ::testing::AssertionFailure() << "no information text";
+  const std::string& text = info->GetComponent<engine::Label>()->text;
+  if (text != expected)
+    return ::testing::AssertionFailure() << "after " << seconds << " silent s the text is \"" << text << "\", not \""
+                                         << expected << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(OpponentSilence, WithItsAnimalHangingTheWaitingTextShowsFromTheThirteenthSilentSecond) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
-  PlayTurns(h, 1);
+  ASSERT_NO_FATAL_FAILURE(PlayTurns(h, 1));
+  // The joiner hangs its animal, then stops altogether: still in the room, silent.
+  ASSERT_TRUE(h.RunUntil([&] { return h.gen(1).OwnTopAnimal() != nullptr; }, 5.0));
+  h.Freeze(1);
+  EXPECT_TRUE(WaitingTextAfter(h, 12.0f, ""));
+  EXPECT_TRUE(WaitingTextAfter(h, 13.0f, "Please wait a moment. 6"));
+  EXPECT_TRUE(WaitingTextAfter(h, 19.0f, "Please wait a moment. 0"));
+  EXPECT_FALSE(h.gen(0).isGameEnded) << "19 silent seconds are not yet too many";
+  ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).isGameEnded; }, 1.5));
+  EXPECT_TRUE(h.gen(0).gameWin);
+}
+
+TEST(OpponentSilence, WithNoAnimalHangingTheTextShowsFromTheSixthSilentSecondAndTheSilentSideLoses) {
+  TwoClientHarness h;
+  ASSERT_TRUE(h.StartMatch());
+  ASSERT_NO_FATAL_FAILURE(PlayTurns(h, 1));
   // The joiner's controller freezes before hanging its animal: still in the room, silent.
   h.gen(1).SetEnabled(false);
-  ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).watchdogs().aiteTurnDurationDelta > 13.0f; }, 16.0));
+  EXPECT_TRUE(WaitingTextAfter(h, 5.0f, ""));
+  EXPECT_TRUE(WaitingTextAfter(h, 6.0f, "Please wait a moment. 13"));
+  EXPECT_TRUE(WaitingTextAfter(h, 13.0f, "Please wait a moment. 6"));
   EXPECT_FALSE(h.gen(0).isGameEnded);
-  auto* info = h.rt(0).Find("InformationText");
-  ASSERT_NE(info, nullptr);
-  EXPECT_NE(info->GetComponent<engine::Label>()->text.find("Please wait a moment. "), std::string::npos);
   ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).isGameEnded; }, 8.0));
   EXPECT_TRUE(h.gen(0).gameWin);
 }
@@ -70,7 +102,7 @@ TEST(OpponentSilence, AnOpponentThatStopsPlayingLosesAfterNineteenSecondsOfWaiti
 TEST(Background, AnOpponentAwayTenSecondsLosesAndAShortAbsenceDoesNot) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
-  PlayTurns(h, 1);
+  ASSERT_NO_FATAL_FAILURE(PlayTurns(h, 1));
   h.rt(0).SetApplicationPaused(true);
   h.Advance(1.0);
   h.rt(0).SetApplicationPaused(false);
@@ -88,7 +120,7 @@ TEST(Background, AwayMoreThanFiveSecondsLeavesTheMatchForTheTitle) {
   bool titleAsked = false;
   h.rt(0).RegisterScene("TitleScene", [&](engine::Runtime&) { titleAsked = true; });
   ASSERT_TRUE(h.StartMatch());
-  PlayTurns(h, 1);
+  ASSERT_NO_FATAL_FAILURE(PlayTurns(h, 1));
   h.rt(0).SetApplicationPaused(true);
   h.Advance(6.0);
   h.rt(0).SetApplicationPaused(false);
@@ -108,6 +140,11 @@ TEST(DropMessages, ASecondDropWhileTheFirstIsBeingPlacedIsIgnored) {
   platform::RoomService& room = *h.rt(0).services().Get<platform::RoomService>();
   ASSERT_TRUE(room.SendRpc(platform::RpcTarget::Others, "CreateAnimal2",
                            {platform::Vec3{0.0f, 2.0f, 0.0f}, platform::Quaternion{}, h.gen(0).animalNum}));
+  // Counted from the frame the drop arrived in, the placement falls in the frame between.
+  h.Advance(0.8 - 2 * kFrame);
+  EXPECT_EQ(h.gen(1).score, 0) << "placed before 0.8 s had passed";
+  h.Advance(2 * kFrame);
+  EXPECT_EQ(h.gen(1).score, 1) << "not placed 0.8 s after the drop arrived";
   ASSERT_TRUE(h.WaitForFix(1, 30.0));
   EXPECT_EQ(h.gen(1).score, 1);
   EXPECT_EQ(h.gen(0).score, 1);

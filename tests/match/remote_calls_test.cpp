@@ -189,6 +189,33 @@ TEST(RemoteCallDispatch, ReachesThePortWithTheDecodedArguments) {
   EXPECT_EQ(port.calls, (std::vector<std::string>{"start Mio", "turn false", "fix 1", "ice"}));
 }
 
+TEST(RemoteCallDispatch, GroundVariantsThePhysicsCannotHoldAreRefused) {
+  engine::Log log;
+  log.SetSink({});
+  struct Case {
+    const char* what;
+    std::string_view method;
+    RpcArgs args;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"the game's shrink", rpc::kShrinkGround2, {0.21f, 0.25f}, true},
+      {"no shrink at all", rpc::kShrinkGround2, {1.0f, 1.0f}, true},
+      {"a ground grown past any float box", rpc::kShrinkGround2, {6.8e37f, 1.0f}, false},
+      {"a ground grown twice as wide", rpc::kShrinkGround2, {2.0f, 0.25f}, false},
+      {"a ground of no area", rpc::kShrinkGround2, {0.21f, 1e-9f}, false},
+      {"a negative scale", rpc::kShrinkGround2, {-0.21f, 0.25f}, false},
+      {"the game's ice", rpc::kSetIceModeGround, {0.0003f}, true},
+      {"a negative friction", rpc::kSetIceModeGround, {-1.0f}, false},
+      {"a friction no material has", rpc::kSetIceModeGround, {1e30f}, false},
+  };
+  for (const Case& c : cases) {
+    RecordingPort port;
+    EXPECT_EQ(DispatchRemoteCall(port, c.method, c.args, log), c.ok) << c.what;
+    EXPECT_EQ(port.calls.size(), c.ok ? 1u : 0u) << c.what;
+  }
+}
+
 TEST(RemoteCalls, OnlyTheMasterMaySetTheGround) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -140,13 +139,11 @@ class TwoClientHarness {
     engine::GameObject* go = rt(i).Find(scene_names::kPhotonManager);
     return Must(go ? go->GetComponent<PhotonManager>() : nullptr, "PhotonManager");
   }
-  // The scene object a test needs; a missing one ends the test binary with the reason.
+  // The scene object a test needs; a missing one ends this test (the test framework reports
+  // the exception with the reason) and leaves the other tests running.
   template <class T>
   static T& Must(T* found, const char* what) {
-    if (!found) {
-      ADD_FAILURE() << "no " << what << " in the scene";
-      std::abort();
-    }
+    if (!found) throw std::runtime_error(std::string("no ") + what + " in the scene");
     return *found;
   }
   server::LoopbackRoomHub& hub() { return *hub_; }

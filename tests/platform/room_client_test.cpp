@@ -115,6 +115,44 @@ TEST_F(RoomClientTest, PropertiesSetWhileJoiningFollowTheJoin) {
   EXPECT_EQ(GetProperty(client.FindPlayer(2)->properties, "gameplayid", ""), "abc");
 }
 
+// The creator's extra properties travel beside the request and become the local player's
+// only when the server answers that this client made the room.
+TEST_F(RoomClientTest, ASearchKeepsTheCreatorsPropertiesOnlyWhenItCreated) {
+  enum class Answer { Created, JoinedAnother, Refused };
+  for (Answer answer : {Answer::Created, Answer::JoinedAnother, Answer::Refused}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    ScriptedClient c{log};
+    ASSERT_TRUE(c.Connect("v"));
+    c.Up();
+    c.FromServer(wire::Welcome{});
+    c.SetLocalPlayerProperties({{"userName", std::string("A")}});
+    ASSERT_TRUE(c.JoinRandomOrCreateRoom("abc", {}, {{"gameplayid", std::string("xyz")}}));
+    const auto sent = c.Sent<wire::JoinRandomOrCreate>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].name, "abc");
+    EXPECT_EQ(sent[0].playerProperties, (Properties{{"userName", std::string("A")}}));
+    EXPECT_EQ(sent[0].creatorProperties, (Properties{{"gameplayid", std::string("xyz")}}));
+    EXPECT_FALSE(c.LocalPlayerProperties().contains("gameplayid")) << "not before the answer";
+    if (answer == Answer::Refused) {
+      c.FromServer(wire::OpFailed{wire::Operation::JoinRandomOrCreate, RoomErrorCode::RoomFull, "full"});
+      ASSERT_TRUE(c.InLobby());
+    } else {
+      wire::Joined j = JoinedAs(answer == Answer::Created ? 1 : 2);
+      j.created = answer == Answer::Created;
+      c.FromServer(j);
+      ASSERT_TRUE(c.InRoom());
+    }
+    EXPECT_EQ(c.LocalPlayerProperties().contains("gameplayid"), answer == Answer::Created);
+  }
+  ToLobby();
+  Properties crowd;
+  for (size_t i = 0; i < wire::kMaxPropertiesPerMessage; ++i) crowd["k" + std::to_string(i)] = int32_t{1};
+  client.SetLocalPlayerProperties(crowd);
+  EXPECT_FALSE(client.JoinRandomOrCreateRoom("abc", {}, {{"gameplayid", std::string("xyz")}}))
+      << "the merged properties must fit one message";
+  EXPECT_TRUE(client.InLobby());
+}
+
 TEST_F(RoomClientTest, ALostLinkIsReportedOnceAndResetsTheRoom) {
   ToLobby();
   client.JoinRandomRoom();

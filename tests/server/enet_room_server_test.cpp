@@ -285,6 +285,19 @@ TEST_F(EnetRoomServerTest, AHandshakeThatNeverFinishesIsDroppedAtItsDeadline) {
   EXPECT_TRUE(RunUntil([&] { return lines.Contains("5 handshakes older than 3 s and 0 ungreeted links"); }, {}));
 }
 
+TEST_F(EnetRoomServerTest, HandshakesInAnAddresssNameDoNotTakeItsPlaces) {
+  ASSERT_NO_FATAL_FAILURE(StartServerWithAddressCap(2));
+  HandshakeFlood forged(server->port(), 12, HandshakeFlood::Sources::Loopback);
+  ASSERT_TRUE(forged.ok());
+  forged.Send();
+  RunUntil([] { return false; }, {}, nullptr, 50);
+  auto a = Client();
+  auto b = Client();
+  ASSERT_NO_FATAL_FAILURE(StartMatch(*a, *b));
+  EXPECT_FALSE(lines.Contains("refused")) << "the address's two places are the players'";
+  ExpectMatchGoesOn(*a, *b);
+}
+
 TEST_F(EnetRoomServerTest, ASlowReaderIsCutWhileAnUnrelatedMatchKeepsItsOrder) {
   server::EnetRoomServerOptions o;
   o.maxQueuedBytesPerPeer = 256 * 1024;

@@ -61,19 +61,22 @@ class RawPeer {
 };
 
 // Connect commands as an ENet client's first datagram, each with its own connect id, from
-// sources 127.0.0.2, 127.0.0.3, ...; the server's answers are never read.
+// sources 127.0.0.2, 127.0.0.3, ... (or all from 127.0.0.1, in a real client's name); the
+// server's answers are never read.
 class HandshakeFlood {
  public:
-  HandshakeFlood(uint16_t port, int sources) {
+  enum class Sources { Many, Loopback };
+  HandshakeFlood(uint16_t port, int sources, Sources from = Sources::Many) {
     server_.sin_family = AF_INET;
     server_.sin_port = htons(port);
     server_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (int i = 0; i < sources; ++i) {
       const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-      sockaddr_in from{};
-      from.sin_family = AF_INET;
-      from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 2 + static_cast<uint32_t>(i));
-      if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0)
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      const uint32_t offset = from == Sources::Many ? 2 + static_cast<uint32_t>(i) : 0;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK + offset);
+      if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
         sockets_.push_back(fd);
       else if (fd >= 0)
         close(fd);
@@ -99,10 +102,12 @@ class HandshakeFlood {
  private:
   static std::vector<uint8_t> Datagram(uint32_t connectId) {
     ENetProtocolHeader header{};
-    header.peerID = htons(ENET_PROTOCOL_MAXIMUM_PEER_ID | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+    header.peerID =
+        htons(static_cast<uint16_t>(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME}));
     header.sentTime = htons(1);
     ENetProtocolConnect connect{};
-    connect.header.command = ENET_PROTOCOL_COMMAND_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+    connect.header.command =
+        static_cast<uint8_t>(int{ENET_PROTOCOL_COMMAND_CONNECT} | int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE});
     connect.header.channelID = 0xFF;
     connect.header.reliableSequenceNumber = htons(1);
     connect.outgoingPeerID = htons(0);

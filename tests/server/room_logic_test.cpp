@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
+
+#include "server/room_test_world.h"
 
 namespace zt::server {
 namespace {
@@ -214,6 +217,398 @@ TEST_F(RoomLogicTest, EachRoomEventIsOneInfoLine) {
     EXPECT_EQ(LinesWith(line), 1u) << line;
   EXPECT_EQ(LinesWith("master client is now"), 0u) << "the master stayed until the room was empty";
   EXPECT_EQ(logic.roomCount(), 0u);
+}
+
+// --- limits in bytes, seats and lines ----------------------------------------------------
+
+class LimitsTest : public RoomLogicTest {
+ protected:
+  explicit LimitsTest(RoomLimits limits) : RoomLogicTest(limits) {}
+  static wire::Properties Filled(std::initializer_list<std::pair<const char*, size_t>> sizes) {
+    wire::Properties p;
+    for (const auto& [key, size] : sizes) p.emplace(key, std::string(size, 'x'));
+    return p;
+  }
+  wire::RoomUpdate SetRoom(wire::Properties changed) {
+    wire::RoomUpdate u;
+    u.changed = std::move(changed);
+    return u;
+  }
+};
+
+class GameLimits : public LimitsTest {
+ protected:
+  GameLimits() : LimitsTest(RoomLimits{}) {}
+};
+
+TEST_F(GameLimits, RoomsSeatAtMostTheServersMaximum) {
+  struct Case {
+    int32_t seats;
+    bool created;
+  };
+  for (const Case& c : {Case{1, true}, Case{2, true}, Case{3, false}, Case{64, false}}) {
+    SCOPED_TRACE(c.seats);
+    const SessionId s = Open();
+    wire::RoomOptions o;
+    o.maxPlayers = c.seats;
+    Send(s, wire::CreateRoom{"", o, {}});
+    Send(s, wire::JoinOrCreate{"named-" + std::to_string(c.seats), o, {}});
+    EXPECT_EQ(Got<wire::Joined>(s).size(), c.created ? 1u : 0u);
+    const auto failed = Got<wire::OpFailed>(s);
+    ASSERT_EQ(failed.size(), c.created ? 1u : 2u) << "once created, the second request finds it in a room";
+    if (!c.created) {
+      EXPECT_EQ(failed[0].code, wire::RoomErrorCode::InvalidRequest);
+      EXPECT_EQ(failed[0].message, "rooms here have at most 2 seats");
+      EXPECT_EQ(failed[1].op, wire::Operation::JoinOrCreate);
+    }
+  }
+}
+
+TEST_F(GameLimits, BytesAreLimitedAsWellAsMessages) {
+  auto [a, b] = Pair();
+  now = 100.0;  // full buckets: 256 KB, then 128 KB a second
+  const wire::RpcArgs big(12, std::string(4000, 'x'));  // about 48 KB
+  for (int i = 0; i < 8; ++i) Send(b, wire::Rpc{wire::RpcTarget::Others, 0, "Big", big});
+  EXPECT_EQ(Got<wire::Rpc>(a).size(), 5u) << "the burst holds five";
+  EXPECT_TRUE(lines.Contains("over the byte rate limit, message of"));
+  Send(b, wire::Rpc{wire::RpcTarget::Others, 0, "Small", {1}});
+  EXPECT_EQ(Got<wire::Rpc>(a).back().method, "Small") << "what is left of the burst still carries small messages";
+  now += 1.0;
+  for (int i = 0; i < 4; ++i) Send(b, wire::Rpc{wire::RpcTarget::Others, 0, "Big", big});
+  EXPECT_EQ(Got<wire::Rpc>(a).size(), 6u + 3u) << "a second buys 128 KB: with the rest of the burst, three more";
+}
+
+class SizeLimits : public LimitsTest {
+ protected:
+  static RoomLimits Limits() {
+    RoomLimits l;
+    l.maxSeatsPerRoom = 4;
+    l.maxPropertyBytes = 1100;
+    l.maxPlayerPropertyBytes = 3000;
+    l.maxRoomPropertyBytes = 3000;
+    l.maxSnapshotBytes = 9000;
+    return l;
+  }
+  SizeLimits() : LimitsTest(Limits()) {}
+};
+
+TEST_F(SizeLimits, APropertyChangeOverALimitIsRefusedAndTheRealStateSentBack) {
+  auto [a, b] = Pair(4);
+  Send(a, wire::PlayerProps{0, Filled({{"keep", 1000}})});
+  struct Case {
+    const char* what;
+    wire::Properties changed;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"one property too large", Filled({{"big", 1200}}), "property big of "},
+      {"too much in all", Filled({{"p1", 1000}, {"p2", 1000}}), "bytes (at most 3000), change dropped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    transport.sent.clear();
+    Send(a, wire::PlayerProps{0, c.changed});
+    EXPECT_TRUE(Got<wire::PlayerProps>(b).empty()) << "nothing reaches the room";
+    const auto back = Got<wire::PlayerProps>(a);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].changed, Filled({{"keep", 1000}})) << "the sender hears its properties as they are";
+    EXPECT_EQ(LinesWith(c.line), 1u);
+  }
+}
+
+TEST_F(SizeLimits, AChangeThatWouldLeaveNoSpaceForAJoinerIsRefused) {
+  auto [a, b] = Pair(4);
+  Send(a, wire::PlayerProps{0, Filled({{"p1", 1000}, {"p2", 1000}})});
+  Send(b, wire::PlayerProps{0, Filled({{"p1", 1000}})});
+  ASSERT_EQ(LinesWith("dropped"), 0u) << "both fit so far";
+  transport.sent.clear();
+  // 1 KB framing, 2 KB of a's, 1 KB of b's and 3 KB kept for a joiner: 2 KB more are too much.
+  Send(a, SetRoom(Filled({{"Stage", 1000}, {"Difficulty", 1000}})));
+  EXPECT_TRUE(Got<wire::RoomUpdate>(b).empty());
+  ASSERT_EQ(Got<wire::RoomUpdate>(a).size(), 1u);
+  EXPECT_TRUE(Got<wire::RoomUpdate>(a)[0].changed.empty()) << "the room as it is: no properties";
+  EXPECT_TRUE(lines.Contains("the room's snapshot would be over 9000 bytes, room change dropped"));
+
+  const SessionId c = Open();
+  Send(c, wire::JoinRandom{Filled({{"mine", 1000}, {"more", 1000}})});
+  ASSERT_EQ(Got<wire::Joined>(c).size(), 1u) << "the space kept lets a joiner in";
+}
+
+TEST_F(SizeLimits, JoinRandomPassesOverARoomWithoutSpaceForTheJoiner) {
+  wire::RoomOptions four;
+  four.maxPlayers = 4;
+  const SessionId full = Open(), second = Open(), third = Open();
+  Send(full, wire::CreateRoom{"crowded", four, Filled({{"p", 1000}, {"q", 1000}})});
+  Send(second, wire::JoinRandom{Filled({{"p", 1000}, {"q", 1000}})});
+  Send(third, wire::JoinRandom{Filled({{"p", 1000}, {"q", 1000}})});
+  ASSERT_EQ(logic.Rooms().at(0).playerCount, 3);
+  const SessionId other = Open();
+  Send(other, wire::CreateRoom{"roomy", four, {}});
+
+  const SessionId joiner = Open();
+  Send(joiner, wire::JoinRandom{Filled({{"p", 1000}, {"q", 1000}})});
+  ASSERT_EQ(Got<wire::Joined>(joiner).size(), 1u);
+  EXPECT_EQ(Got<wire::Joined>(joiner)[0].room.name, "roomy") << "the older room has no space for its snapshot";
+}
+
+TEST_F(GameLimits, AnOversizedMessageIsNeverSentAndSaysSo) {
+  struct Case {
+    const char* limits;
+    bool loose;
+  };
+  for (const Case& c : {Case{"the game's", false}, Case{"loose", true}}) {
+    SCOPED_TRACE(c.limits);
+    RoomLimits l;
+    if (c.loose) {
+      l.maxPlayerPropertyBytes = 1024 * 1024;
+      l.maxSnapshotBytes = 4 * 1024 * 1024;
+    }
+    FakeTransport t;
+    RoomLogic logic2(t, log, [] { return 0.0; }, l);
+    for (SessionId s : {1, 2}) {
+      logic2.OpenSession(s);
+      logic2.Receive(s, wire::Encode(wire::Hello{wire::kProtocolVersion, "v"}));
+    }
+    wire::Properties half;
+    for (int i = 0; i < 10; ++i) half.emplace("k" + std::to_string(i), std::string(4000, 'x'));
+    const wire::RoomOptions two;
+    logic2.Receive(1, wire::Encode(wire::CreateRoom{"r", two, half}));
+    logic2.Receive(2, wire::Encode(wire::JoinRandom{half}));
+    const auto joined = [&](SessionId s) {
+      return std::count_if(t.sent[s].begin(), t.sent[s].end(),
+                           [](const auto& m) { return std::holds_alternative<wire::Joined>(m); });
+    };
+    EXPECT_EQ(joined(2), 0);
+    if (c.loose) {
+      EXPECT_EQ(joined(1), 1);
+      EXPECT_EQ(logic2.stats().unsent, 1u);
+      EXPECT_TRUE(lines.Contains("Joined of 80")) << "two players' 40 KB do not fit one message";
+      EXPECT_TRUE(lines.Contains("bytes not sent: above the message limit"));
+    } else {
+      EXPECT_EQ(joined(1), 0) << "40 KB of properties are refused at the door";
+      EXPECT_EQ(logic2.stats().unsent, 0u);
+    }
+  }
+}
+
+TEST_F(GameLimits, JoinRandomPutsRoomsAJoinerWalkedOutOfLast) {
+  const SessionId bait = Open(), honest = Open();
+  Send(bait, wire::CreateRoom{"bait", {}, {}});  // older, and never starts a match
+  Send(honest, wire::CreateRoom{"honest", {}, {}});
+  const SessionId first = Open();
+  Send(first, wire::JoinRandom{});
+  ASSERT_EQ(Got<wire::Joined>(first).at(0).room.name, "bait") << "the oldest room first";
+  Send(first, wire::LeaveRoom{});  // waited in vain, the room still open
+
+  const SessionId second = Open();
+  Send(second, wire::JoinRandom{});
+  EXPECT_EQ(Got<wire::Joined>(second).at(0).room.name, "honest");
+  const SessionId third = Open();
+  Send(third, wire::JoinRandom{});
+  EXPECT_EQ(Got<wire::Joined>(third).at(0).room.name, "bait") << "passed over, never shut out";
+}
+
+TEST_F(GameLimits, InfoLinesAreThrottledPerSessionAndForTheServer) {
+  std::vector<SessionId> sessions;
+  for (int i = 0; i < 16; ++i) sessions.push_back(Open());
+  const size_t before = lines.lines().size();
+  for (int round = 0; round < 40; ++round)
+    for (SessionId s : sessions) {
+      Send(s, wire::CreateRoom{"", {}, {}});
+      Send(s, wire::LeaveRoom{});
+    }
+  const size_t written = lines.lines().size() - before;
+  EXPECT_LE(written, static_cast<size_t>(RoomLimits{}.infoLinesPerSecond)) << "16 sessions, 2,560 events, one second";
+  EXPECT_GE(written, 16u) << "each session still gets its first lines out";
+  now += 1.5;  // a new second: the first line says what was held back
+  const size_t later = lines.lines().size();
+  Send(sessions[0], wire::CreateRoom{"later", {}, {}});
+  ASSERT_GT(lines.lines().size(), later);
+  EXPECT_NE(lines.lines()[later].find("similar lines suppressed"), std::string::npos) << lines.lines()[later];
+}
+
+TEST_F(GameLimits, NamesReachTheLogEscaped) {
+  const SessionId s = Open("v\xff\xe2\x80\xae" "1");
+  Send(s, wire::CreateRoom{"r\xe2\x81\xa6x\\", {}, {}});
+  EXPECT_TRUE(lines.Contains("connected with version [v\\xFF\\u{202E}1]"));
+  EXPECT_TRUE(lines.Contains("room 'r\\u{2066}x\\\\' [v\\xFF\\u{202E}1]: created"));
+  for (const auto& line : lines.lines()) EXPECT_EQ(line.find("\xe2\x80\xae"), std::string::npos) << line;
+}
+
+// ---- join-random-or-create ------------------------------------------------------------------
+
+// What one search meets when a room is already there: join-random takes only an open, visible
+// room with a seat; a room holding the very name asked for is joined if it has a seat.
+TEST_F(RoomLogicTest, JoinRandomOrCreateTakesOnlyARoomThatJoinRandomWouldOrItsOwnName) {
+  enum class Outcome { JoinsIt, CreatesAnother, Refused };
+  struct Case {
+    const char* name;
+    bool open, visible;
+    int32_t seats;
+    bool sameName;  // the search asks for the existing room's name
+    Outcome outcome;
+    wire::RoomErrorCode code = wire::RoomErrorCode::InvalidRequest;
+  };
+  const Case cases[] = {
+      {"open, visible, a seat free", true, true, 2, false, Outcome::JoinsIt},
+      {"closed", false, true, 2, false, Outcome::CreatesAnother},
+      {"hidden", true, false, 2, false, Outcome::CreatesAnother},
+      {"full", true, true, 1, false, Outcome::CreatesAnother},
+      {"hidden, a seat free, the name asked for", true, false, 2, true, Outcome::JoinsIt},
+      {"closed, the name asked for", false, true, 2, true, Outcome::Refused, wire::RoomErrorCode::RoomClosed},
+      {"full, the name asked for", true, true, 1, true, Outcome::Refused, wire::RoomErrorCode::RoomFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string version = c.name;
+    const SessionId owner = Open(version), searcher = Open(version);
+    wire::RoomOptions existing{c.seats, c.open, c.visible, {}};
+    Send(owner, wire::CreateRoom{"existing", existing, {{"userName", std::string("Owner")}}});
+    ASSERT_EQ(Got<wire::Joined>(owner).size(), 1u);
+    const size_t roomsBefore = logic.roomCount();
+
+    wire::Properties mine{{"userName", std::string("Searcher")}};
+    wire::Properties creatorOnly{{"gameplayid", std::string("abcdefghijklmno")}};
+    Send(searcher, wire::JoinRandomOrCreate{c.sameName ? "existing" : "fresh", wire::RoomOptions{}, mine, creatorOnly});
+    const auto joined = Got<wire::Joined>(searcher);
+    const auto failed = Got<wire::OpFailed>(searcher);
+    switch (c.outcome) {
+      case Outcome::JoinsIt: {
+        ASSERT_EQ(joined.size(), 1u);
+        EXPECT_FALSE(joined[0].created);
+        EXPECT_EQ(joined[0].room.name, "existing");
+        ASSERT_EQ(joined[0].players.size(), 2u);
+        EXPECT_FALSE(joined[0].players[1].properties.contains("gameplayid")) << "only a creator names the match";
+        EXPECT_EQ(Got<wire::PlayerEntered>(owner).size(), 1u);
+        EXPECT_EQ(logic.roomCount(), roomsBefore);
+        break;
+      }
+      case Outcome::CreatesAnother: {
+        ASSERT_EQ(joined.size(), 1u);
+        EXPECT_TRUE(joined[0].created);
+        EXPECT_EQ(joined[0].room.name, "fresh");
+        ASSERT_EQ(joined[0].players.size(), 1u);
+        EXPECT_EQ(wire::GetProperty(joined[0].players[0].properties, "gameplayid", ""), "abcdefghijklmno");
+        EXPECT_EQ(wire::GetProperty(joined[0].players[0].properties, "userName", ""), "Searcher");
+        EXPECT_TRUE(Got<wire::PlayerEntered>(owner).empty()) << "the existing room was left alone";
+        EXPECT_EQ(logic.roomCount(), roomsBefore + 1);
+        break;
+      }
+      case Outcome::Refused: {
+        EXPECT_TRUE(joined.empty());
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed[0].op, wire::Operation::JoinRandomOrCreate);
+        EXPECT_EQ(failed[0].code, c.code);
+        EXPECT_EQ(logic.roomCount(), roomsBefore);
+        // A fresh name then succeeds on the same session.
+        Send(searcher, wire::JoinRandomOrCreate{"fresh", wire::RoomOptions{}, mine, creatorOnly});
+        ASSERT_EQ(Got<wire::Joined>(searcher).size(), 1u);
+        EXPECT_TRUE(Got<wire::Joined>(searcher)[0].created);
+        break;
+      }
+    }
+  }
+}
+
+TEST_F(SmallLimits, TheCreatorsExtraPropertiesCountTowardsTheCap) {
+  const SessionId a = Open();
+  Send(a, wire::JoinRandomOrCreate{"r", wire::RoomOptions{}, {{"a", 1}, {"b", 2}}, {{"c", 3}, {"d", 4}}});
+  ASSERT_EQ(Got<wire::OpFailed>(a).size(), 1u);
+  EXPECT_EQ(Got<wire::OpFailed>(a)[0].code, wire::RoomErrorCode::InvalidRequest);
+  Send(a, wire::JoinRandomOrCreate{"r", wire::RoomOptions{}, {{"a", 1}, {"b", 2}}, {{"c", 3}}});
+  EXPECT_EQ(Got<wire::Joined>(a).size(), 1u);
+}
+
+// N players who all search in the same frame over the loopback service, with and without a
+// delivery delay: the server decides one request after the other, so they pair off.
+struct CrowdCase {
+  int players;
+  test::Transport transport;
+};
+
+void PrintTo(const CrowdCase& c, std::ostream* os) { *os << c.players << " on " << test::TransportName(c.transport); }
+
+class SearchTogether : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(SearchTogether, EveryoneEndsInARoomOfTwoAndAnOddOneWaitsAlone) {
+  const CrowdCase c = GetParam();
+  auto world = test::RoomTestWorld::Make(c.transport);
+  std::vector<test::TestClient*> clients;
+  for (int i = 0; i < c.players; ++i) {
+    test::TestClient& t = world->AddClient();
+    ASSERT_TRUE(world->Connect(t, "ZipTumble10_Season7"));
+    clients.push_back(&t);
+  }
+  for (int i = 0; i < c.players; ++i)
+    ASSERT_TRUE((*clients[static_cast<size_t>(i)])->JoinRandomOrCreateRoom("room" + std::to_string(i), {}));
+  ASSERT_TRUE(world->RunUntil([&] {
+    return std::all_of(clients.begin(), clients.end(), [](test::TestClient* t) { return (*t)->InRoom(); });
+  }));
+  // Late arrivals on the ones that created reach them a little after their own join.
+  ASSERT_TRUE(world->RunUntil([&] {
+    return std::count_if(clients.begin(), clients.end(), [](test::TestClient* t) { return (*t)->PlayerCount() == 2; }) ==
+           c.players / 2 * 2;
+  }));
+
+  std::map<std::string, int> seats;  // room name -> players, as the clients see it
+  int created = 0;
+  for (test::TestClient* t : clients) {
+    ++seats[(*t)->RoomName()];
+    created += t->heard.Has("created");
+    EXPECT_TRUE(t->heard.failures.empty());
+  }
+  EXPECT_EQ(created, (c.players + 1) / 2) << "one creator per room";
+  EXPECT_EQ(seats.size(), static_cast<size_t>((c.players + 1) / 2));
+  int alone = 0;
+  for (const auto& [name, players] : seats) {
+    EXPECT_LE(players, 2) << name;
+    alone += players == 1;
+  }
+  EXPECT_EQ(alone, c.players % 2);
+  EXPECT_EQ(world->logic().roomCount(), seats.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoomLogic, SearchTogether,
+    ::testing::Values(CrowdCase{2, test::Transport::Loopback}, CrowdCase{3, test::Transport::Loopback},
+                      CrowdCase{10, test::Transport::Loopback}, CrowdCase{50, test::Transport::Loopback},
+                      CrowdCase{2, test::Transport::LoopbackDelayed}, CrowdCase{3, test::Transport::LoopbackDelayed},
+                      CrowdCase{10, test::Transport::LoopbackDelayed}, CrowdCase{50, test::Transport::LoopbackDelayed}),
+    [](const auto& p) { return std::to_string(p.param.players) + "_" + test::TransportName(p.param.transport); });
+
+TEST(SearchTogetherPopulations, SearchesOfDifferentVersionsInOneFrameNeverShareARoom) {
+  auto world = test::RoomTestWorld::Make(test::Transport::Loopback);
+  const std::string versions[] = {"ZipTumble10_Season7", "ZipTumble10season7roompanda",
+                                  "ZipTumble10season7roompandaevent"};
+  std::vector<std::pair<test::TestClient*, std::string>> clients;
+  for (int i = 0; i < 9; ++i) {
+    test::TestClient& t = world->AddClient();
+    const std::string& version = versions[i % 3];
+    ASSERT_TRUE(world->Connect(t, version));
+    clients.emplace_back(&t, version);
+  }
+  for (auto& [t, version] : clients) ASSERT_TRUE((*t)->JoinRandomOrCreateRoom("", {}));
+  ASSERT_TRUE(world->RunUntil([&] {
+    return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return (*c.first)->InRoom(); });
+  }));
+  world->Settle();
+  // Three of each version: one pair and one alone per version, and a room's players are of
+  // its version only.
+  for (const std::string& version : versions) {
+    SCOPED_TRACE(version);
+    std::multiset<int32_t> sizes;
+    for (const server::RoomInfo& r : world->logic().Rooms())
+      if (r.version == version) sizes.insert(r.playerCount);
+    EXPECT_EQ(sizes, (std::multiset<int32_t>{1, 2}));
+  }
+  for (auto& [t, version] : clients)
+    for (const platform::RemotePlayer& p : (*t)->Players()) {
+      const auto owner = std::find_if(clients.begin(), clients.end(), [&](const auto& c) {
+        return (*c.first)->RoomName() == (*t)->RoomName() && (*c.first)->LocalActorNumber() == p.actorNumber &&
+               c.second == version;
+      });
+      EXPECT_NE(owner, clients.end()) << "a player of another version in a room of " << version;
+    }
 }
 
 }  // namespace

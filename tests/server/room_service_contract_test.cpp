@@ -145,6 +145,63 @@ TEST_P(RoomServiceContract, JoinOrCreateMakesTheRoomOnceAndCreateRefusesATakenNa
   EXPECT_FALSE(c->JoinOrCreateRoom("", {})) << "join-or-create needs a name";
 }
 
+// Both requests are on their way before the server has answered either: the server alone
+// decides, so they meet in the room the first one made.
+TEST_P(RoomServiceContract, TwoSearchesSentTogetherMeetInOneRoom) {
+  TestClient& a = Client();
+  TestClient& b = Client();
+  a->SetLocalPlayerProperties({{"userName", std::string("Alice")}});
+  b->SetLocalPlayerProperties({{"userName", std::string("Bob")}});
+  const Properties creatorOnly{{"gameplayid", std::string("abcdefghijklmno")}};
+  ASSERT_TRUE(a->JoinRandomOrCreateRoom("room-of-a", {}, creatorOnly));
+  ASSERT_TRUE(b->JoinRandomOrCreateRoom("room-of-b", {}, creatorOnly));
+  EXPECT_FALSE(a->JoinRandomOrCreateRoom("again", {})) << "one request at a time";
+  ASSERT_TRUE(world->RunUntil([&] { return a->PlayerCount() == 2 && b->PlayerCount() == 2; }));
+  EXPECT_EQ(a->RoomName(), b->RoomName());
+  EXPECT_EQ(RoomsOf(kVersion), 1u);
+
+  ASSERT_NE(a.heard.Has("created"), b.heard.Has("created")) << "exactly one made the room";
+  TestClient& creator = a.heard.Has("created") ? a : b;
+  TestClient& joiner = &creator == &a ? b : a;
+  EXPECT_EQ(creator->RoomName(), &creator == &a ? "room-of-a" : "room-of-b");
+  EXPECT_TRUE(creator->IsMasterClient());
+  // The creator hears a create, the joiner a plain join, as their separate calls would.
+  const std::vector<std::string> createdThenJoined{"connected", "lobby", "created", "joined", "entered:2"};
+  EXPECT_EQ(creator.heard.events, createdThenJoined);
+  EXPECT_EQ(joiner.heard.events, (std::vector<std::string>{"connected", "lobby", "joined"}));
+  EXPECT_TRUE(creator.heard.failures.empty() && joiner.heard.failures.empty());
+
+  // Only the creator took the creator's properties, on both sides.
+  EXPECT_EQ(platform::GetProperty(creator->LocalPlayerProperties(), "gameplayid", ""), "abcdefghijklmno");
+  EXPECT_FALSE(joiner->LocalPlayerProperties().contains("gameplayid"));
+  const platform::RemotePlayer* master = joiner->FindPlayer(joiner->MasterClientActorNumber());
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(platform::GetProperty(master->properties, "gameplayid", ""), "abcdefghijklmno");
+  ASSERT_EQ(creator.heard.entered.size(), 1u);
+  EXPECT_FALSE(creator.heard.entered[0].properties.contains("gameplayid"));
+  EXPECT_TRUE(creator.heard.entered[0].properties.contains("userName"));
+}
+
+TEST_P(RoomServiceContract, ASearchForANameAFullRoomHoldsIsRefusedAndTheNextNameWorks) {
+  auto [a, b] = Pair();
+  TestClient& c = Client();
+  ASSERT_TRUE(c->JoinRandomOrCreateRoom(a->RoomName(), {}, {{"gameplayid", std::string("x")}}));
+  ASSERT_TRUE(world->RunUntil([&] { return !c.heard.failures.empty(); }));
+  EXPECT_EQ(c.heard.failures, std::vector<RoomErrorCode>{RoomErrorCode::RoomFull});
+  EXPECT_EQ(c.heard.events.back(), "createFailed");
+  EXPECT_TRUE(c->InLobby());
+  EXPECT_FALSE(c->LocalPlayerProperties().contains("gameplayid")) << "a refused creation adds nothing";
+
+  ASSERT_TRUE(c->JoinRandomOrCreateRoom("another", {}));
+  ASSERT_TRUE(world->RunUntil([&] { return c->InRoom(); }));
+  EXPECT_TRUE(c.heard.Has("created"));
+  EXPECT_EQ(c->RoomName(), "another");
+  EXPECT_EQ(c->PlayerCount(), 1);
+  EXPECT_FALSE(c->JoinRandomOrCreateRoom("third", {})) << "refused on the spot outside the lobby";
+  world->Settle();
+  EXPECT_EQ(a->PlayerCount(), 2);
+}
+
 TEST_P(RoomServiceContract, TheCreatorIsMasterAndTheNextByJoinOrderTakesOver) {
   RoomOptions options;
   options.maxPlayers = 3;

@@ -39,12 +39,8 @@ uint16_t FreeUdpPort() {
 
 class ServerProcess {
  public:
-  // Each process gets its own stderr file: tests run in parallel.
-  explicit ServerProcess(std::vector<std::string> args) {
-    std::string path = testing::TempDir() + "ziptumble-server-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd >= 0) close(fd);
-    logPath_ = path;
+  // Each process gets its own stdout and stderr files: tests run in parallel.
+  explicit ServerProcess(std::vector<std::string> args) : logPath_(TempFile()), outPath_(TempFile()) {
     std::vector<char*> argv;
     std::string binary = ZT_SERVER_BINARY;
     argv.push_back(binary.data());
@@ -53,6 +49,7 @@ class ServerProcess {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     spawned_ = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -62,6 +59,7 @@ class ServerProcess {
       waitpid(pid_, nullptr, 0);
     }
     unlink(logPath_.c_str());
+    unlink(outPath_.c_str());
   }
   // The exit code, or -1 when it did not exit in time (or died by a signal).
   int Wait(std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
@@ -77,16 +75,25 @@ class ServerProcess {
     return -1;
   }
   void Signal(int sig) { kill(pid_, sig); }
-  std::string Stderr() const {
-    std::ifstream in(logPath_);
+  std::string Stderr() const { return Read(logPath_); }
+  std::string Stdout() const { return Read(outPath_); }
+  bool spawned() const { return spawned_; }
+
+ private:
+  static std::string TempFile() {
+    std::string path = testing::TempDir() + "ziptumble-server-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd >= 0) close(fd);
+    return path;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  bool spawned() const { return spawned_; }
-
- private:
   std::string logPath_;
+  std::string outPath_;
   pid_t pid_ = 0;
   bool spawned_ = false;
   bool exited_ = false;
@@ -102,19 +109,98 @@ TEST(ServerMain, ServicesNotBuiltYetSayItAndExitTwo) {
   }
 }
 
-TEST(ServerMain, ABadCommandLineShowsTheUsage) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"dance"}, {"rooms", "--port", "http"}, {"rooms", "--port", "70000"}, {"rooms", "--port"}, {"rooms", "--loud", "1"},
-      {"rooms", "--hello-timeout", "0"}, {"rooms", "--hello-timeout", "soon"}, {"rooms", "--hello-timeout", "0x5"},
-      {"rooms", "--hello-timeout", "1.2.3"}, {"rooms", "--hello-timeout", "7200"},
-      {"rooms", "--max-per-address", "0"}, {"rooms", "--max-per-address", "-1"},
-      {"rooms", "--max-per-address", "5000"}};
-  for (const auto& args : cases) {
+TEST(ServerMain, HelpPrintsTheUsageAndExitsZero) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"rooms", "--help"}, {"-h"},
+                                                {"rooms", "--port", "5055", "--help"}}) {
+    SCOPED_TRACE(args.front());
     ServerProcess p(args);
     ASSERT_TRUE(p.spawned());
-    EXPECT_EQ(p.Wait(), 2);
-    EXPECT_NE(p.Stderr().find("usage: ziptumble-server"), std::string::npos);
+    EXPECT_EQ(p.Wait(), 0);
+    const std::string out = p.Stdout();
+    EXPECT_NE(out.find("usage: ziptumble-server rooms"), std::string::npos) << out;
+    EXPECT_NE(out.find("--max-peers N"), std::string::npos) << out;
+    EXPECT_EQ(out.find("backend"), std::string::npos) << "usage lines list only what works";
   }
+}
+
+TEST(ServerMain, ABadCommandLineSaysWhyAndShowsTheUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {{}, "a service is needed"},
+      {{"dance"}, "unknown service dance"},
+      {{"rooms", "--loud", "1"}, "unknown option --loud"},
+      {{"rooms", "--port"}, "--port needs a value"},
+      {{"rooms", "--port", "http"}, "--port http: expected ports from 0 to 65535"},
+      {{"rooms", "--port", "70000"}, "--port 70000: expected ports"},
+      {{"rooms", "--port", "5055,"}, "--port 5055,: expected ports"},
+      {{"rooms", "--port", "5055,6055", "--ports", "2"}, "--ports COUNT goes with one --port"},
+      {{"rooms", "--port", "65535", "--ports", "2"}, "goes past port 65535"},
+      {{"rooms", "--ports", "0"}, "--ports 0: expected a count from 1 to 64"},
+      {{"rooms", "--max-peers", "4096"}, "ENet holds at most 4095 peers a port; use --ports"},
+      {{"rooms", "--max-peers", "0"}, "--max-peers 0: expected a number of peers from 1 to 4095"},
+      {{"rooms", "--max-seats", "65"}, "--max-seats 65: expected a number of seats from 1 to 64"},
+      {{"rooms", "--hello-timeout", "0"}, "expected seconds above 0"},
+      {{"rooms", "--hello-timeout", "soon"}, "expected seconds"},
+      {{"rooms", "--hello-timeout", "0x5"}, "expected seconds"},
+      {{"rooms", "--hello-timeout", "1.2.3"}, "expected seconds"},
+      {{"rooms", "--lobby-timeout", "7200"}, "--lobby-timeout 7200: expected seconds"},
+      {{"rooms", "--max-per-address", "0"}, "expected a number from 1 to 4095"},
+      {{"rooms", "--max-per-address", "-1"}, "expected a number"},
+      {{"rooms", "--max-per-address", "5000"}, "expected a number from 1 to 4095"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ServerProcess p(c.args);
+    ASSERT_TRUE(p.spawned());
+    EXPECT_EQ(p.Wait(), 2);
+    const std::string err = p.Stderr();
+    EXPECT_EQ(err.rfind("ziptumble-server: ", 0), 0u) << err;
+    EXPECT_NE(err.substr(0, err.find('\n')).find(c.why), std::string::npos) << err;
+    EXPECT_NE(err.find("usage: ziptumble-server"), std::string::npos) << err;
+  }
+}
+
+TEST(ServerMain, RoomsOnTwoPortsIsOneLobby) {
+  const uint16_t first = FreeUdpPort(), second = FreeUdpPort();
+  ASSERT_NE(first, second);
+  ServerProcess p({"rooms", "--port", std::to_string(first) + "," + std::to_string(second), "--max-peers", "4095"});
+  ASSERT_TRUE(p.spawned());
+  engine::Log log;
+  log.SetSink({});
+  Recorder heard;
+  platform::EnetRoomServiceOptions oa, ob;
+  oa.port = first;
+  ob.port = second;
+  platform::EnetRoomService a(log, oa), b(log, ob);
+  b.AddListener(&heard);
+  const auto until = [&](auto done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      a.Poll();
+      b.Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  };
+  ASSERT_TRUE(until([&] {
+    for (auto* c : {&a, &b})
+      if (!c->IsConnected()) c->Connect("v");
+    return a.InLobby() && b.InLobby();
+  }));
+  a.CreateRoom("two-ports", {});
+  ASSERT_TRUE(until([&] { return a.InRoom(); }));
+  b.JoinRandomRoom();
+  ASSERT_TRUE(until([&] { return b.InRoom(); }));
+  EXPECT_EQ(b.RoomName(), "two-ports");
+  a.SendRpc(platform::RpcTarget::Others, "Hi", {1});
+  EXPECT_TRUE(until([&] { return heard.Has("rpc:Hi"); }));
+  p.Signal(SIGTERM);
+  EXPECT_EQ(p.Wait(), 0);
+  const std::string err = p.Stderr();
+  for (uint16_t port : {first, second})
+    EXPECT_NE(err.find("listening on 127.0.0.1:" + std::to_string(port) + " (4095 peers)"), std::string::npos) << err;
 }
 
 TEST(ServerMain, RoomsTakesItsLimitsOnLinksFromTheCommandLine) {
@@ -166,6 +252,51 @@ TEST(ServerMain, RoomsTakesItsLimitsOnLinksFromTheCommandLine) {
   EXPECT_NE(err.find("no hello within 0.3 s, disconnected"), std::string::npos) << err;
   EXPECT_NE(err.find("connection from 127.0.0.1 refused: per-address cap of 1 reached (1 held)"), std::string::npos)
       << err;
+}
+
+TEST(ServerMain, RoomsTakesItsRoomLimitsFromTheCommandLine) {
+  const uint16_t port = FreeUdpPort();
+  ServerProcess p({"rooms", "--port", std::to_string(port), "--max-seats", "3", "--lobby-timeout", "0.5"});
+  ASSERT_TRUE(p.spawned());
+  engine::Log log;
+  log.SetSink({});
+  platform::EnetRoomServiceOptions o;
+  o.port = port;
+  Recorder heardA, heardIdle;
+  platform::EnetRoomService a(log, o), idle(log, o);
+  a.AddListener(&heardA);
+  idle.AddListener(&heardIdle);
+  const auto until = [&](auto done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      a.Poll();
+      idle.Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  };
+  ASSERT_TRUE(until([&] {
+    if (!a.IsConnected()) a.Connect("v");
+    return a.InLobby();
+  }));
+  idle.Connect("v");
+  ASSERT_TRUE(until([&] { return idle.InLobby(); }));
+
+  platform::RoomOptions four;
+  four.maxPlayers = 4;
+  a.CreateRoom("four", four);
+  ASSERT_TRUE(until([&] { return heardA.Has("createFailed"); }));
+  platform::RoomOptions three;
+  three.maxPlayers = 3;
+  a.CreateRoom("three", three);
+  ASSERT_TRUE(until([&] { return a.InRoom(); }));
+  EXPECT_EQ(a.MaxPlayers(), 3);
+  EXPECT_TRUE(until([&] { return heardIdle.Has("disconnected"); })) << "idle in the lobby past 0.5 s";
+  EXPECT_TRUE(a.InRoom()) << "a player waiting in a room stays";
+
+  p.Signal(SIGTERM);
+  EXPECT_EQ(p.Wait(), 0);
+  EXPECT_NE(p.Stderr().find("in the lobby for 0.5 s without a room"), std::string::npos) << p.Stderr();
 }
 
 TEST(ServerMain, RoomsServesClientsAndStopsCleanlyOnEachSignal) {

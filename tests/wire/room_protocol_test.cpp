@@ -43,6 +43,7 @@ std::vector<Message> Samples() {
       MirrorCreate{{MakeMirroredId(2, 7), 2, "animal42", {0.0f, 6.5f}, 0.0f, 359.5f}},
       MirrorMove{MakeMirroredId(2, 7), {-1.25f, 6.5f}, 12.0f},
       MirrorDestroy{MakeMirroredId(2, 7)},
+      JoinRandomOrCreate{"abcdefghijklmno", options, props, {{"gameplayid", std::string("xyz")}}},
   };
 }
 
@@ -245,6 +246,27 @@ TEST(RoomProtocol, HandMadeBytesAreCheckedToo) {
     EXPECT_FALSE(Decode(c.bytes, out, error));
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+}
+
+// Re-encoding these would be undefined inside the packer, which turns a whole float into
+// a 64-bit integer and 2^64 into one out of range; the server re-encodes what it relays.
+TEST(RoomProtocol, FloatsThePackerCannotWriteBackAreRejected) {
+  // Rpc "M" with one float argument, written as a float32 or as an unsigned 64-bit integer.
+  const std::vector<std::vector<uint8_t>> cases = {
+      {0x95, 0x11, 0x00, 0x00, 0xa1, 'M', 0x91, 0x92, 0x02, 0xca, 0x5f, 0x80, 0x00, 0x00},
+      {0x95, 0x11, 0x00, 0x00, 0xa1, 'M', 0x91, 0x92, 0x02, 0xca, 0xdf, 0x80, 0x00, 0x00},
+      {0x95, 0x11, 0x00, 0x00, 0xa1, 'M', 0x91, 0x92, 0x02, 0xcf, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff},
+  };
+  for (const auto& bytes : cases) {
+    Message out;
+    std::string error;
+    EXPECT_FALSE(Decode(bytes, out, error));
+    EXPECT_NE(error.find("field 'args'"), std::string::npos) << error;
+  }
+  Message out;
+  std::string error;
+  ASSERT_TRUE(Decode(Encode(Rpc{RpcTarget::Others, 0, "M", {9.2e18f, -9.2e18f}}), out, error)) << error;
+  EXPECT_EQ(std::get<Rpc>(out).args, (RpcArgs{9.2e18f, -9.2e18f})) << "just below still travels";
 }
 
 TEST(RoomProtocol, MangledMessagesNeverThrowOrCrash) {

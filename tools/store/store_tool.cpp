@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "engine/log.h"
 #include "platform/profile.h"
@@ -223,7 +224,8 @@ int Execute(const CommandLine& cl, std::ostream& out, std::ostream& err) {
 
   engine::Log log("store");
   log.SetLevel(engine::LogLevel::Warning);
-  const platform::SqliteStores stores = platform::Profile(cl.profile).OpenSqlite(log);
+  const platform::SqliteStores stores =
+      platform::Profile(cl.profile).OpenSqlite(log, core::GameId::ObscuredStoreOptions());
   if (cl.command == "dump") return Dump(stores, out);
   if (cl.command == "get") return Get(stores, cl, out, err);
   return Set(stores, cl, err);

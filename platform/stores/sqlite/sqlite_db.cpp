@@ -9,7 +9,13 @@ namespace zt::platform::sqlite {
 
 namespace fs = std::filesystem;
 
-Statement::Statement(sqlite3* db, std::string_view sql) {
+Statement::Statement(sqlite3* db, std::string_view sql) { Prepare(db, sql); }
+
+Statement::Statement(Database& db, std::string_view sql) : stmt_(db.Cached(sql)), cached_(stmt_ != nullptr) {
+  if (!cached_) Prepare(db.handle(), sql);
+}
+
+void Statement::Prepare(sqlite3* db, std::string_view sql) {
   if (!db || sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
@@ -17,7 +23,14 @@ Statement::Statement(sqlite3* db, std::string_view sql) {
   }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+  if (!cached_) {
+    sqlite3_finalize(stmt_);
+    return;
+  }
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
 
 Statement& Statement::Bind(int index, int64_t value) {
   if (stmt_ && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) failed_ = true;
@@ -109,10 +122,41 @@ std::unique_ptr<Database> Database::Open(const fs::path& file, std::string_view 
   return nullptr;
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
+
+sqlite3_stmt* Database::Cached(std::string_view sql) {
+  auto it = cache_.find(std::string(sql));
+  if (it != cache_.end()) return sqlite3_stmt_busy(it->second) ? nullptr : it->second;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  cache_.emplace(std::string(sql), stmt);
+  return stmt;
+}
 
 bool Database::Checkpoint() {
   return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr) == SQLITE_OK;
+}
+
+Transaction::Transaction(Database* db) : db_(db) {
+  begun_ = db_ && sqlite3_exec(db_->handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Transaction::~Transaction() {
+  if (begun_) sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Transaction::Commit() {
+  if (!begun_) return false;
+  if (sqlite3_exec(db_->handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  begun_ = false;
+  return true;
 }
 
 KeyValueTable::KeyValueTable(std::string_view table, std::string_view storeName, engine::Log& log)
@@ -137,7 +181,7 @@ Row KeyValueTable::ReadRow(const Statement& st) {
 
 std::optional<Row> KeyValueTable::Find(Database* db, std::string_view key) const {
   if (!db) return std::nullopt;
-  Statement st(db->handle(), "SELECT key, type, value FROM " + table_ + " WHERE key = ?1");
+  Statement st(*db, "SELECT key, type, value FROM " + table_ + " WHERE key = ?1");
   st.Bind(1, key);
   if (st.Step()) return ReadRow(st);
   if (st.failed()) log_.Error(storeName_ + ": cannot read \"" + std::string(key) + "\": " + db->lastError());
@@ -146,17 +190,22 @@ std::optional<Row> KeyValueTable::Find(Database* db, std::string_view key) const
 
 bool KeyValueTable::Has(Database* db, std::string_view key) const {
   if (!db) return false;
-  Statement st(db->handle(), "SELECT 1 FROM " + table_ + " WHERE key = ?1");
+  Statement st(*db, "SELECT 1 FROM " + table_ + " WHERE key = ?1");
   st.Bind(1, key);
   return st.Step();
 }
 
-std::vector<Row> KeyValueTable::All(Database* db) const {
+std::vector<Row> KeyValueTable::All(Database* db) const { return ReadAll(db).value_or(std::vector<Row>()); }
+
+std::optional<std::vector<Row>> KeyValueTable::ReadAll(Database* db) const {
+  if (!db) return std::nullopt;
   std::vector<Row> rows;
-  if (!db) return rows;
   Statement st(db->handle(), "SELECT key, type, value FROM " + table_ + " ORDER BY key");
   while (st.Step()) rows.push_back(ReadRow(st));
-  if (st.failed()) log_.Error(storeName_ + ": cannot list keys: " + db->lastError());
+  if (st.failed()) {
+    log_.Error(storeName_ + ": cannot list keys: " + db->lastError());
+    return std::nullopt;
+  }
   return rows;
 }
 
@@ -165,7 +214,7 @@ bool KeyValueTable::Put(Database* db, std::string_view key, std::string_view typ
     log_.Error(storeName_ + ": \"" + std::string(key) + "\" not written: the store is unavailable");
     return false;
   }
-  Statement st(db->handle(), "INSERT INTO " + table_ +
+  Statement st(*db, "INSERT INTO " + table_ +
                                  " (key, type, value) VALUES (?1, ?2, ?3) ON CONFLICT(key) DO UPDATE SET"
                                  " type = excluded.type, value = excluded.value");
   st.Bind(1, key).Bind(2, type);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -22,10 +23,14 @@ class Log;
 
 namespace zt::platform::sqlite {
 
-// Prepared statement; finalised with its owner.
+class Database;
+
+// Prepared statement; finalised with its owner, or, made from a Database, kept prepared in
+// its cache and only reset (the stores run the same few statements on every read).
 class Statement {
  public:
   Statement(sqlite3* db, std::string_view sql);
+  Statement(Database& db, std::string_view sql);
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   ~Statement();
@@ -47,8 +52,11 @@ class Statement {
   std::vector<unsigned char> ColumnBlob(int column) const;
 
  private:
+  void Prepare(sqlite3* db, std::string_view sql);
+
   sqlite3_stmt* stmt_ = nullptr;
   bool failed_ = false;
+  bool cached_ = false;
 };
 
 enum class Durability {
@@ -75,9 +83,31 @@ class Database {
   bool Checkpoint();
 
  private:
+  friend class Statement;
   Database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
+  // The cached statement for `sql`, or nullptr when it is in use (or cannot be prepared).
+  sqlite3_stmt* Cached(std::string_view sql);
+
   sqlite3* db_;
   std::filesystem::path file_;
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+};
+
+// One write transaction (BEGIN IMMEDIATE, so that two writers queue instead of failing
+// midway). Rolled back when it goes out of scope uncommitted.
+class Transaction {
+ public:
+  explicit Transaction(Database* db);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  bool begun() const { return begun_; }
+  bool Commit();
+
+ private:
+  Database* db_;
+  bool begun_ = false;
 };
 
 // A value column as SQLite holds it.
@@ -108,6 +138,8 @@ class KeyValueTable {
   std::optional<Row> Find(Database* db, std::string_view key) const;
   bool Has(Database* db, std::string_view key) const;
   std::vector<Row> All(Database* db) const;  // ordered by key, byte-wise
+  // The same, or nothing when the table could not be read to its end.
+  std::optional<std::vector<Row>> ReadAll(Database* db) const;
   bool Put(Database* db, std::string_view key, std::string_view type, const SqlValue& value);
   bool Delete(Database* db, std::string_view key);
   bool Clear(Database* db);

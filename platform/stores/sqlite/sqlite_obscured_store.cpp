@@ -1,15 +1,12 @@
 #include "platform/stores/sqlite/sqlite_obscured_store.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <unistd.h>
 
-#include <bit>
-#include <cerrno>
-#include <cstring>
-#include <system_error>
+#include <algorithm>
+#include <map>
 
 #include "engine/log.h"
+#include "platform/stores/sqlite/obscured_key_file.h"
 
 namespace zt::platform {
 
@@ -17,219 +14,184 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Key = std::array<unsigned char, SqliteObscuredStore::kKeySize>;
-using Bytes = std::vector<unsigned char>;
+constexpr const char* kNotInIndex = "is not in the index";
+constexpr const char* kMissing = "is missing";
+constexpr const char* kRetyped = "has another type than written";
+constexpr const char* kOtherWrite = "holds the value of another write";
+constexpr const char* kUnauthentic = "fails to authenticate";
+constexpr const char* kUnchecked = "cannot be checked (the store is unavailable)";
 
-constexpr size_t kNonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-constexpr size_t kTagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
-static_assert(SqliteObscuredStore::kKeySize == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
-
-bool WriteAll(int fd, const unsigned char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-void SyncDirectory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-// Reads the key file: the key, or empty with `missing` (absent) or `unreadable` (could not
-// be opened: a transient error must never cost the player a good key) telling why.
-std::optional<Key> ReadKeyFile(const fs::path& file, bool& missing, bool& unreadable) {
-  missing = false;
-  unreadable = false;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    missing = errno == ENOENT;
-    unreadable = !missing;
-    return std::nullopt;
-  }
-  Key key{};
-  unsigned char extra = 0;
-  const ssize_t n = ::read(fd, key.data(), key.size());
-  const ssize_t more = ::read(fd, &extra, 1);
-  ::close(fd);
-  if (n != static_cast<ssize_t>(key.size()) || more != 0) return std::nullopt;
-  return key;
-}
-
-// Writes a fresh key next to `file` and links it into place, so two processes opening a new
-// profile at once agree on one key and nobody ever reads a half-written file.
-bool CreateKeyFile(const fs::path& file, Key& key) {
-  randombytes_buf(key.data(), key.size());
-  const fs::path tmp = file.string() + ".tmp" + std::to_string(randombytes_random());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
-  ::close(fd);
-  const bool linked = written && ::link(tmp.c_str(), file.c_str()) == 0;
-  ::unlink(tmp.c_str());
-  if (linked) SyncDirectory(file.parent_path());
-  return linked;
-}
-
-std::optional<Key> LoadOrCreateKey(const fs::path& file, engine::Log& log) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    bool missing = false, unreadable = false;
-    if (auto key = ReadKeyFile(file, missing, unreadable)) return key;
-    if (unreadable) {
-      log.Error("obscured: cannot open " + file.string() + " (" + std::strerror(errno) + "); the store reads as empty");
-      return std::nullopt;
-    }
-    if (!missing) {
-      std::error_code ec;
-      if (!fs::exists(file, ec)) continue;  // removed meanwhile
-      log.Warning("obscured: " + file.string() + " is not a key; replaced, earlier values read as defaults");
-      fs::rename(file, fs::path(file.string() + ".corrupt"), ec);
-      if (ec) break;
-    }
-    Key key{};
-    if (CreateKeyFile(file, key)) return key;
-    // Another process may have linked its key first: read that one on the next round.
-  }
-  log.Error("obscured: no key at " + file.string() + "; the store reads as empty");
-  return std::nullopt;
-}
-
-// The key name and the type name bind a sealed value to its row.
-Bytes AdditionalData(std::string_view key, std::string_view type) {
-  Bytes ad;
-  const auto n = static_cast<uint32_t>(key.size());
-  for (int shift = 0; shift < 32; shift += 8) ad.push_back(static_cast<unsigned char>(n >> shift));
-  ad.insert(ad.end(), key.begin(), key.end());
-  ad.insert(ad.end(), type.begin(), type.end());
-  return ad;
-}
-
-template <class U>
-void PutLittleEndian(Bytes& out, U v) {
-  for (size_t i = 0; i < sizeof(U); ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-template <class U>
-std::optional<U> GetLittleEndian(const Bytes& in) {
-  if (in.size() != sizeof(U)) return std::nullopt;
-  U v = 0;
-  for (size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(in[i]) << (8 * i);
-  return v;
-}
-
-Bytes Encode(const StoredValue& value) {
-  Bytes out;
-  switch (TypeOf(value)) {
-    case ValueType::Int: PutLittleEndian(out, static_cast<uint32_t>(std::get<int>(value))); break;
-    case ValueType::Long: PutLittleEndian(out, static_cast<uint64_t>(std::get<int64_t>(value))); break;
-    case ValueType::Float: PutLittleEndian(out, std::bit_cast<uint32_t>(std::get<float>(value))); break;
-    case ValueType::Bool: out.push_back(std::get<bool>(value) ? 1 : 0); break;
-    case ValueType::String: {
-      const auto& s = std::get<std::string>(value);
-      out.assign(s.begin(), s.end());
-      break;
-    }
-    default: break;  // lists never reach the obscured store
-  }
-  return out;
-}
-
-std::optional<StoredValue> Decode(ValueType type, const Bytes& plain) {
-  switch (type) {
-    case ValueType::Int:
-      if (auto v = GetLittleEndian<uint32_t>(plain)) return static_cast<int>(*v);
-      break;
-    case ValueType::Long:
-      if (auto v = GetLittleEndian<uint64_t>(plain)) return static_cast<int64_t>(*v);
-      break;
-    case ValueType::Float:
-      if (auto v = GetLittleEndian<uint32_t>(plain)) return std::bit_cast<float>(*v);
-      break;
-    case ValueType::Bool:
-      if (plain.size() == 1 && plain[0] <= 1) return plain[0] == 1;
-      break;
-    case ValueType::String:
-      return std::string(plain.begin(), plain.end());
-    default:
-      break;
-  }
-  return std::nullopt;
-}
+const obscured::Bytes* SealedBytes(const sqlite::Row& row) { return std::get_if<obscured::Bytes>(&row.value); }
 
 }  // namespace
 
-SqliteObscuredStore::SqliteObscuredStore(const fs::path& databaseFile, const fs::path& keyFile, engine::Log& log)
-    : table_("obscured", "obscured", log),
-      db_(sqlite::Database::Open(databaseFile, table_.Schema(), sqlite::Durability::Normal, true, log)) {
+SqliteObscuredStore::SqliteObscuredStore(const fs::path& databaseFile, const fs::path& keyFile, engine::Log& log,
+                                         ObscuredStoreOptions options)
+    : keyFile_(keyFile), options_(std::move(options)), table_("obscured", "obscured", log), index_(log) {
+  db_ = sqlite::Database::Open(databaseFile, table_.Schema() + index_.Schema(), sqlite::Durability::Normal, true, log);
   if (sodium_init() < 0) {
     log.Error("obscured: libsodium failed to start; the store reads as empty");
     return;
   }
-  if (auto key = LoadOrCreateKey(keyFile, log)) {
-    key_ = *key;
+  if (auto file = obscured::LoadOrCreateKeyFile(keyFile, log)) {
+    key_ = file->key;
+    keyMarked_ = file->indexed;
     haveKey_ = true;
+    sodium_memzero(file->key.data(), file->key.size());
   }
+  if (!usable()) return;
+  index_.SetKey(key_);
+  if (index_.Load(db_.get()) != obscured::Index::Loaded::Valid) Atomically("check of the index", [] { return true; });
+  // An index committed just before a crash kept the key file from being marked: mark it now.
+  if (!keyMarked_ && !broken_) Atomically("check of the index", [] { return true; });
 }
 
 SqliteObscuredStore::~SqliteObscuredStore() { sodium_memzero(key_.data(), key_.size()); }
 
-StoredEntry SqliteObscuredStore::Open(const sqlite::Row& row) const {
-  StoredEntry entry{row.key, row.type, std::nullopt};
-  const auto type = ValueTypeFromName(row.type);
-  const auto* sealed = std::get_if<Bytes>(&row.value);
-  if (!haveKey_ || !type || !sealed || sealed->size() < kNonceSize + kTagSize) return entry;
+template <class Change>
+bool SqliteObscuredStore::Atomically(std::string_view what, Change&& change) const {
+  {
+    sqlite::Transaction txn(db_.get());
+    const bool stale = broken_ || index_.Changed(db_.get());
+    const bool ok = txn.begun() && (!stale || Reconcile()) && change();
+    if (ok && txn.Commit()) {
+      broken_ = false;
+      if (!keyMarked_ && !markTried_) {
+        markTried_ = true;
+        keyMarked_ = obscured::MarkIndexed(keyFile_, key_);
+        if (!keyMarked_) table_.log().Warning("obscured: cannot mark " + keyFile_.string() + " as indexed");
+      }
+      return true;
+    }
+  }
+  table_.log().Error("obscured: " + std::string(what) + " failed (" + db_->lastError() + "); nothing changed");
+  broken_ = index_.Load(db_.get()) != obscured::Index::Loaded::Valid;
+  return false;
+}
 
-  const Bytes ad = AdditionalData(row.key, row.type);
-  Bytes plain(sealed->size() - kNonceSize - kTagSize);
-  unsigned long long plainSize = 0;
-  if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plainSize, nullptr, sealed->data() + kNonceSize,
-                                                 sealed->size() - kNonceSize, ad.data(), ad.size(), sealed->data(),
-                                                 key_.data()) != 0)
-    return entry;
-  plain.resize(plainSize);
-  entry.value = Decode(*type, plain);
-  return entry;
+bool SqliteObscuredStore::Reconcile() const {
+  switch (index_.Load(db_.get())) {
+    case obscured::Index::Loaded::Valid: return true;
+    case obscured::Index::Loaded::Missing: return keyMarked_ ? Rebuild("is missing") : Adopt();
+    case obscured::Index::Loaded::Invalid: return Rebuild("fails its check");
+    case obscured::Index::Loaded::Failed: break;
+  }
+  return false;
+}
+
+// Values sealed before the index existed carry no generation. Only those whose seals open
+// are taken in, re-sealed under the fresh index; anything else stays out and reads as
+// tampered. Deleting the index of a store that had one cannot bring adoption back: the key
+// file says there was one (Rebuild below).
+bool SqliteObscuredStore::Adopt() const {
+  const auto rows = table_.ReadAll(db_.get());
+  if (!rows || !index_.Restart(db_.get())) return false;
+  size_t adopted = 0;
+  for (const auto& row : *rows) {
+    const auto type = ValueTypeFromName(row.type);
+    const auto* sealed = SealedBytes(row);
+    if (!type || !sealed) continue;
+    const auto value = obscured::OpenWithoutIndex(key_, row.key, *type, *sealed);
+    if (!value) continue;
+    const int64_t generation = index_.NextGeneration();
+    const obscured::Binding binding{index_.epoch(), generation, row.key, row.type};
+    if (!table_.Put(db_.get(), row.key, row.type, obscured::Seal(key_, binding, *value)) ||
+        !index_.Put(db_.get(), row.key, *type, generation))
+      return false;
+    ++adopted;
+  }
+  if (!rows->empty())
+    table_.log().Info("obscured: " + std::to_string(adopted) + " of " + std::to_string(rows->size()) +
+                      " stored values adopted into a new index" +
+                      (adopted < rows->size() ? "; the others fail to authenticate and read as tampered" : ""));
+  return true;
+}
+
+// The values still in the table cannot be checked any more: a fresh epoch leaves them all
+// out. Fail-closed keys enter it as written but without a value, so they read as tampered
+// (their fail-closed value) until the game writes them again.
+bool SqliteObscuredStore::Rebuild(std::string_view why) const {
+  table_.log().Warning("obscured: the index " + std::string(why) +
+                       "; every stored value now reads as tampered until it is written again");
+  if (!index_.Restart(db_.get())) return false;
+  for (const auto& k : options_.failClosed)
+    if (!index_.Put(db_.get(), k.key, TypeOf(k.value), index_.NextGeneration())) return false;
+  return true;
+}
+
+bool SqliteObscuredStore::Refresh() const {
+  if (!index_.Changed(db_.get())) return false;
+  if (index_.Load(db_.get()) != obscured::Index::Loaded::Valid) Atomically("check of the index", [] { return true; });
+  return true;
+}
+
+SqliteObscuredStore::Checked SqliteObscuredStore::Check(std::string_view key, const obscured::Index::Entry* entry,
+                                                        const std::optional<sqlite::Row>& row) const {
+  if (!entry) return {std::nullopt, row ? kNotInIndex : nullptr};
+  if (!row) return {std::nullopt, kMissing};
+  const std::string_view type = ValueTypeName(entry->type);
+  if (row->type != type) return {std::nullopt, kRetyped};
+  const auto* sealed = SealedBytes(*row);
+  if (!sealed) return {std::nullopt, kUnauthentic};
+  if (obscured::SealedGeneration(*sealed) != entry->generation) return {std::nullopt, kOtherWrite};
+  const obscured::Binding binding{index_.epoch(), entry->generation, key, type};
+  auto value = obscured::Open(key_, binding, entry->type, *sealed);
+  if (!value) return {std::nullopt, kUnauthentic};
+  return {std::move(value), nullptr};
+}
+
+std::optional<StoredValue> SqliteObscuredStore::Tampered(std::string_view key, ValueType type,
+                                                         std::string_view problem) const {
+  const FailClosedKey* failClosed = nullptr;
+  for (const auto& k : options_.failClosed)
+    if (k.key == key && TypeOf(k.value) == type) failClosed = &k;
+  if (reported_.emplace(key).second)
+    table_.log().Warning("obscured: \"" + std::string(key) + "\" " + std::string(problem) +
+                         (failClosed ? "; its fail-closed value is used" : "; the default is used"));
+  if (failClosed) return failClosed->value;
+  return std::nullopt;
 }
 
 std::optional<StoredValue> SqliteObscuredStore::Read(std::string_view key, ValueType type) const {
+  if (!usable() || broken_) {
+    const bool stored = db_ && table_.Has(db_.get(), key);
+    const auto& closed = options_.failClosed;
+    const bool failsClosed = std::any_of(closed.begin(), closed.end(), [&](const auto& k) { return k.key == key; });
+    if (stored || failsClosed) return Tampered(key, type, kUnchecked);
+    return std::nullopt;
+  }
+  const auto* entry = index_.Find(key);
   auto row = table_.Find(db_.get(), key);
-  if (!row) return std::nullopt;
-  if (row->type != ValueTypeName(type)) {
-    table_.log().Debug("obscured: \"" + std::string(key) + "\" holds " + row->type + ", read as " +
-                       std::string(ValueTypeName(type)) + "; the default is used");
+  auto checked = Check(key, entry, row);
+  if (checked.problem && Refresh()) {
+    if (broken_) return Read(key, type);
+    entry = index_.Find(key);
+    row = table_.Find(db_.get(), key);
+    checked = Check(key, entry, row);
+  }
+  if (checked.problem) return Tampered(key, type, checked.problem);
+  if (!checked.value) return std::nullopt;
+  if (entry->type != type) {
+    table_.log().Debug("obscured: \"" + std::string(key) + "\" holds " + std::string(ValueTypeName(entry->type)) +
+                       ", read as " + std::string(ValueTypeName(type)) + "; the default is used");
     return std::nullopt;
   }
-  auto entry = Open(*row);
-  if (!entry.value) {
-    if (!reported_.emplace(key).second) return std::nullopt;
-    table_.log().Warning("obscured: \"" + std::string(key) + "\" fails to authenticate; the default is used");
-    return std::nullopt;
-  }
-  return entry.value;
+  return checked.value;
 }
 
 void SqliteObscuredStore::Write(std::string_view key, const StoredValue& value) {
-  if (!haveKey_) {
-    table_.log().Error("obscured: \"" + std::string(key) + "\" not written: no key");
+  if (!usable()) {
+    table_.log().Error("obscured: \"" + std::string(key) + "\" not written: " + (db_ ? "no key" : "no database"));
     return;
   }
-  const std::string_view type = ValueTypeName(TypeOf(value));
-  const Bytes plain = Encode(value);
-  const Bytes ad = AdditionalData(key, type);
-  Bytes sealed(kNonceSize + plain.size() + kTagSize);
-  randombytes_buf(sealed.data(), kNonceSize);
-  unsigned long long sealedSize = 0;
-  crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + kNonceSize, &sealedSize, plain.data(), plain.size(),
-                                             ad.data(), ad.size(), nullptr, sealed.data(), key_.data());
-  sealed.resize(kNonceSize + sealedSize);
-  if (table_.Put(db_.get(), key, type, sealed)) Forget(key);
+  const bool written = Atomically("write of \"" + std::string(key) + "\"", [&] {
+    const int64_t generation = index_.NextGeneration();
+    const std::string_view type = ValueTypeName(TypeOf(value));
+    const obscured::Binding binding{index_.epoch(), generation, key, type};
+    return table_.Put(db_.get(), key, type, obscured::Seal(key_, binding, value)) &&
+           index_.Put(db_.get(), key, TypeOf(value), generation);
+  });
+  if (written) Forget(key);
 }
 
 void SqliteObscuredStore::Forget(std::string_view key) {
@@ -270,12 +232,21 @@ void SqliteObscuredStore::SetString(std::string_view key, std::string_view value
 bool SqliteObscuredStore::HasKey(std::string_view key) const { return table_.Has(db_.get(), key); }
 
 void SqliteObscuredStore::DeleteKey(std::string_view key) {
-  table_.Delete(db_.get(), key);
+  if (!usable()) {
+    table_.Delete(db_.get(), key);
+  } else if (!Atomically("delete of \"" + std::string(key) + "\"",
+                         [&] { return table_.Delete(db_.get(), key) && index_.Remove(db_.get(), key); })) {
+    return;
+  }
   Forget(key);
 }
 
 void SqliteObscuredStore::DeleteAll() {
-  table_.Clear(db_.get());
+  if (!usable()) {
+    table_.Clear(db_.get());
+  } else if (!Atomically("delete all", [&] { return table_.Clear(db_.get()) && index_.Clear(db_.get()); })) {
+    return;
+  }
   reported_.clear();
 }
 
@@ -284,14 +255,31 @@ void SqliteObscuredStore::Save() {
 }
 
 std::vector<StoredEntry> SqliteObscuredStore::Entries() const {
-  std::vector<StoredEntry> out;
-  for (const auto& row : table_.All(db_.get())) out.push_back(Open(row));
-  return out;
+  std::map<std::string, StoredEntry, std::less<>> out;
+  if (!usable() || broken_) {
+    for (const auto& row : table_.All(db_.get())) out.emplace(row.key, StoredEntry{row.key, row.type, std::nullopt});
+  } else {
+    Refresh();
+    for (auto& row : table_.All(db_.get())) {
+      auto checked = Check(row.key, index_.Find(row.key), row);
+      out.emplace(row.key, StoredEntry{row.key, row.type, std::move(checked.value)});
+    }
+    for (const auto& [key, entry] : index_.entries())
+      if (!out.contains(key)) out.emplace(key, StoredEntry{key, std::string(ValueTypeName(entry.type)), std::nullopt});
+  }
+  std::vector<StoredEntry> list;
+  for (auto& [key, entry] : out) list.push_back(std::move(entry));
+  return list;
 }
 
 std::optional<StoredEntry> SqliteObscuredStore::Find(std::string_view key) const {
-  if (auto row = table_.Find(db_.get(), key)) return Open(*row);
-  return std::nullopt;
+  if (usable() && !broken_) Refresh();
+  const auto row = table_.Find(db_.get(), key);
+  const auto* entry = usable() && !broken_ ? index_.Find(key) : nullptr;
+  if (!row && !entry) return std::nullopt;
+  const std::string type = row ? row->type : std::string(ValueTypeName(entry->type));
+  if (!usable() || broken_) return StoredEntry{std::string(key), type, std::nullopt};
+  return StoredEntry{std::string(key), type, Check(key, entry, row).value};
 }
 
 }  // namespace zt::platform

@@ -2,12 +2,15 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "app/frontend/scene_renderer.h"
+#include "app/frontend/sprite_looks.h"
 #include "engine/camera.h"
 #include "engine/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "match/animals/animal_templates.h"
 
@@ -100,6 +103,95 @@ TEST_F(RenderedScene, ALabelOnAScreenCanvasIsDrawnAtItsPlace) {
   EXPECT_GT(lit, 50) << "the label's glyphs are drawn around its position";
   EXPECT_TRUE(Near(At({300, 300}), camera->backgroundColor));
   TTF_Quit();
+}
+
+// The code points of UTF-8 text.
+std::vector<Uint32> CodePoints(std::string_view text) {
+  std::vector<Uint32> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    Uint32 cp = n == 1 ? b : b & (0x7F >> n);
+    for (int k = 1; k < n && i + k < text.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+TEST(SpriteLooks, EveryCaptionIsInTheGamesFont) {
+  if (TTF_Init() != 0) GTEST_SKIP() << "no SDL_ttf";
+  TTF_Font* font = TTF_OpenFont(kFont, 40);
+  ASSERT_NE(font, nullptr) << "the CJK font (fonts-noto-cjk) is missing";
+  for (const auto& [sprite, look] : SpriteLooks())
+    for (Uint32 cp : CodePoints(look.caption))
+      EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp)) << sprite << ": U+" << std::hex << cp << " would show as a box";
+  TTF_CloseFont(font);
+  TTF_Quit();
+}
+
+TEST_F(RenderedScene, TheRoundMatchControlsShowWhatTheyDo) {
+  enum class Want { Ink, Background, NotBackground };
+  struct Probe {
+    const char* sprite;
+    engine::Vec2 at;  // in the icon's square, -1..1 with y up
+    Want want;
+  };
+  const Probe probes[] = {
+      // A clockwise ring open at the top, its head at the upper left.
+      {"rotate_button", {0.0f, -0.55f}, Want::Ink},
+      {"rotate_button", {0.55f, 0.0f}, Want::Ink},
+      {"rotate_button", {-0.44f, 0.39f}, Want::Ink},
+      {"rotate_button", {0.14f, 0.53f}, Want::Background},
+      {"rotate_button", {0.0f, 0.0f}, Want::Background},
+      {"rotate_button_hold", {0.0f, -0.55f}, Want::Ink},
+      {"rotate_button_hold", {0.0f, 0.0f}, Want::Ink},
+      // Two arrows, the upper one to the right, the lower one to the left.
+      {"change_button", {0.45f, 0.3f}, Want::Ink},
+      {"change_button", {-0.45f, 0.3f}, Want::Ink},
+      {"change_button", {-0.45f, -0.3f}, Want::Ink},
+      {"change_button", {0.45f, -0.3f}, Want::Ink},
+      {"change_button", {0.0f, 0.0f}, Want::Background},
+      {"change_button", {0.45f, 0.75f}, Want::Background},
+      // A chick looking right: body, head and beak on the button's own colour.
+      {"emote_button", {0.25f, -0.35f}, Want::NotBackground},
+      {"emote_button", {0.1f, 0.4f}, Want::NotBackground},
+      {"emote_button", {0.55f, 0.34f}, Want::NotBackground},
+      {"emote_button", {0.0f, 0.85f}, Want::Background},
+      {"emote_button", {-0.8f, 0.6f}, Want::Background},
+  };
+  engine::GameObject& canvas = rt->CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  std::map<std::string, engine::Vec2> centres;
+  float x = 110.0f, y = 690.0f;
+  for (const Probe& p : probes) {
+    if (centres.count(p.sprite)) continue;
+    const SpriteLook* look = FindSpriteLook(p.sprite);
+    ASSERT_NE(look, nullptr) << p.sprite;
+    EXPECT_NE(look->icon, LookIcon::None) << p.sprite << " needs an icon that says what it does";
+    EXPECT_TRUE(look->caption.empty()) << p.sprite;
+    engine::GameObject& button = rt->CreateObject(p.sprite, &canvas.transform());
+    button.transform().SetPosition({x, y});
+    auto* image = button.AddComponent<engine::Image>();
+    image->sprite = p.sprite;
+    image->size = {200, 200};
+    centres[p.sprite] = {x, y};
+    x += 200.0f;
+    if (x > 350.0f) x = 110.0f, y -= 220.0f;
+  }
+  Draw();
+
+  const float half = 0.8f * 100.0f;  // the icon's square inside a 200-pixel picture
+  for (const Probe& p : probes) {
+    const SpriteLook* look = FindSpriteLook(p.sprite);
+    const SDL_Color got = At(centres[p.sprite] + p.at * half);
+    SCOPED_TRACE(std::string(p.sprite) + " at " + ::testing::PrintToString(std::pair{p.at.x, p.at.y}));
+    switch (p.want) {
+      case Want::Ink: EXPECT_TRUE(Near(got, look->ink)); break;
+      case Want::Background: EXPECT_TRUE(Near(got, look->color)); break;
+      case Want::NotBackground: EXPECT_FALSE(Near(got, look->color)); break;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/identity/game_id.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <optional>
@@ -218,6 +219,35 @@ TEST(GameIdProfile, IdentifiersLastAcrossRunsAndTheKeychainAcrossAReinstall) {
       EXPECT_EQ(keys::Read(s, keys::mrxid), newUserId);
       EXPECT_EQ(gameId.GetIDForBanAndNameBan(), keychainId);  // ban lists still find the player
     }
+  }
+}
+
+// A cheater who deletes the ban flags from the profile's files (the keychain's plain rows
+// too) is still banned: the obscured flags fail closed, and the one-time reset counts as done.
+TEST(GameIdProfile, BanFlagsDeletedFromTheFilesStillBan) {
+  for (PlatformKind platform : {PlatformKind::IPhone, PlatformKind::Android}) {
+    SCOPED_TRACE(static_cast<int>(platform));
+    zt::testing::TempDir dir;
+    {
+      auto rt = ProfilePhone(dir.path(), platform, 1);
+      GameId::Instance(*rt).ChangeToBanned_renew();
+      GameId::Instance(*rt).ChangeToNameBanned();
+      keys::Write(StoresOf(*rt), keys::check_reset_ban, true);
+    }
+    const platform::Profile profile(dir.path());
+    const std::pair<std::filesystem::path, const char*> edits[] = {{profile.preferencesFile(), "DELETE FROM obscured"},
+                                                                    {profile.keychainFile(), "DELETE FROM keychain"}};
+    for (const auto& [file, sql] : edits) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+      sqlite3_close(db);
+    }
+    auto rt = ProfilePhone(dir.path(), platform, 2);
+    EXPECT_TRUE(GameId::Instance(*rt).isBanned_renew());
+    EXPECT_TRUE(GameId::Instance(*rt).isNameBanned());
+    EXPECT_TRUE(keys::Read(StoresOf(*rt), keys::check_reset_ban));
+    EXPECT_EQ(keys::Read(StoresOf(*rt), keys::coin_count), keys::coin_count.def);  // others keep their default
   }
 }
 

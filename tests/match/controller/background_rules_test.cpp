@@ -4,7 +4,7 @@
 #include <chrono>
 #include <vector>
 
-#include "core/config/local_date_time.h"
+#include "engine/local_time.h"
 #include "match/controller/background_rules.h"
 
 namespace zt::match {
@@ -76,13 +76,22 @@ TEST(OpponentAway, OnlyTheLatestReportDecidesAndAReturnCancelsIt) {
   EXPECT_FALSE(rules.OpponentStayedAway(second, true, false));
 }
 
-TEST(MillisecondsOfDay, CountsFromLocalMidnight) {
-  const auto t = core::LocalDateTime(2024, 5, 1, 13, 4, 5);
-  ASSERT_TRUE(t.has_value());
-  EXPECT_EQ(MillisecondsOfDay(*t + std::chrono::milliseconds(250)), 13 * 3'600'000 + 4 * 60'000 + 5'000 + 250);
-  const auto midnight = core::LocalDateTime(2024, 5, 2, 0, 0, 0);
-  ASSERT_TRUE(midnight.has_value());
-  EXPECT_EQ(MillisecondsOfDay(*midnight), 0);
+TEST(MillisecondsOfDay, CountsFromMidnightInTheDevicesZone) {
+  // 2024-05-01 00:00:00.250 UTC.
+  const engine::TimePoint t = std::chrono::system_clock::time_point{} + std::chrono::seconds(1714521600) +
+                              std::chrono::milliseconds(250);
+  struct Case {
+    int offsetMinutes;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {0, 250},
+      {540, 9 * 3'600'000 + 250},           // Tokyo: 09:00
+      {-300, 19 * 3'600'000 + 250},         // New York in winter: 19:00 the day before
+      {330, 5 * 3'600'000 + 30 * 60'000 + 250},  // India: 05:30
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MillisecondsOfDay(engine::TimeZone::FixedOffset(c.offsetMinutes), t), c.expected) << c.offsetMinutes;
 }
 
 }  // namespace

@@ -8,43 +8,26 @@
 
 #include "engine/physics/rigidbody2d.h"
 #include "match/controller/strict_sync.h"
+#include "tests/match/controller/manual_steps.h"
 #include "tests/match/controller/pile_fixture.h"
 
 namespace zt::match::testing {
 namespace {
 
-class ClockHost final : public StrictSync::Host {
+class ClockHost final : public StrictSync::Host, public ManualSteps {
  public:
   bool MatchEnded() const override { return ended; }
   int32_t TurnCount() const override { return turn; }
-  void After(float seconds, std::function<void()> step) override { pending.push_back({now + seconds, std::move(step)}); }
+  void After(float seconds, std::function<void()> step) override { Queue(seconds, std::move(step)); }
   void SendSnapshot(const AnimalMotionArrays& s) override { sent.push_back({now, s}); }
 
   // Runs every step due up to `until`, in time order.
-  void RunUntil(double until) {
-    for (;;) {
-      auto next = std::min_element(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
-      if (next == pending.end() || next->at > until + 1e-9) break;
-      now = next->at;
-      auto step = std::move(next->step);
-      pending.erase(next);
-      step();
-    }
-    now = until;
-  }
-
-  struct Pending {
-    double at;
-    std::function<void()> step;
-  };
   struct Sent {
     double at;
     AnimalMotionArrays snapshot;
   };
   bool ended = false;
   int32_t turn = 1;
-  double now = 0.0;
-  std::vector<Pending> pending;
   std::vector<Sent> sent;
 };
 

@@ -12,45 +12,14 @@
 #include "engine/log.h"
 #include "platform/profile.h"
 #include "platform/test_support/temp_dir.h"
+#include "raw_db.h"
 
 namespace zt::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A second connection, as a person with the sqlite3 shell would have.
-class RawDb {
- public:
-  explicit RawDb(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
-  ~RawDb() { sqlite3_close(db_); }
-  void Exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_); }
-  std::vector<unsigned char> Blob(const char* table, const char* key) {
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = std::string("SELECT value FROM ") + table + " WHERE key = ?1";
-    sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, key, -1, SQLITE_TRANSIENT);
-    std::vector<unsigned char> out;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-      const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, 0));
-      out.assign(p, p + sqlite3_column_bytes(st, 0));
-    }
-    sqlite3_finalize(st);
-    return out;
-  }
-  void SetBlob(const char* table, const char* key, const std::vector<unsigned char>& value) {
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = std::string("UPDATE ") + table + " SET value = ?1 WHERE key = ?2";
-    sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
-    sqlite3_bind_blob(st, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, key, -1, SQLITE_TRANSIENT);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
-    ASSERT_EQ(sqlite3_changes(db_), 1);
-    sqlite3_finalize(st);
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
+using zt::testing::RawDb;
 
 void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
@@ -76,7 +45,7 @@ TEST_F(SqliteStoreFiles, ProfileLayoutKeepsTheKeychainOutsideTheAppData) {
   EXPECT_TRUE(fs::exists(dir_.path() / "keychain.sqlite"));
   const fs::path key = dir_.path() / "appdata" / "obscured.key";
   ASSERT_TRUE(fs::exists(key));
-  EXPECT_EQ(fs::file_size(key), 32u);
+  EXPECT_EQ(fs::file_size(key), 33u);  // the key and the mark that the store keeps an index
   struct stat st {};
   ASSERT_EQ(::stat(key.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -109,60 +78,6 @@ TEST_F(SqliteStoreFiles, KeysAreBoundNeverSpliced) {
   EXPECT_EQ(s.prefs->GetInt("other"), 1);
 }
 
-TEST_F(SqliteStoreFiles, AnEditedObscuredValueReadsAsTheDefaultWithOneWarning) {
-  Stores s = Open();
-  s.obscured->SetInt("coin_count", 250);
-  s.obscured->SetString("PlayerName", "Secret Name");
-  {
-    RawDb raw(profile_.preferencesFile());
-    auto blob = raw.Blob("obscured", "coin_count");
-    ASSERT_FALSE(blob.empty());
-    blob.back() ^= 0x01;
-    raw.SetBlob("obscured", "coin_count", blob);
-  }
-  EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 100);
-  EXPECT_TRUE(s.obscured->HasKey("coin_count"));
-  ASSERT_EQ(capture_.lines().size(), 1u);
-  EXPECT_NE(capture_.lines()[0].find("\"coin_count\""), std::string::npos);
-  EXPECT_EQ(capture_.lines()[0].find("250"), std::string::npos);
-
-  EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 100);
-  EXPECT_EQ(capture_.lines().size(), 1u);  // one warning, not one per read
-  EXPECT_EQ(s.obscured->GetString("PlayerName"), "Secret Name");  // other rows are untouched
-
-  s.obscured->SetInt("coin_count", 300);  // the game's own write heals the key
-  EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 300);
-}
-
-TEST_F(SqliteStoreFiles, ObscuredValuesMovedBetweenKeysOrTypesFailToAuthenticate) {
-  Stores s = Open();
-  s.obscured->SetInt("coin_count", 100);
-  s.obscured->SetInt("blue_ruby_count", 99999);
-  s.obscured->SetInt("PlayCount", 3);
-  s.obscured->SetString("historyword1", "first");  // names of one length: only the name tells them apart
-  s.obscured->SetString("historyword2", "second");
-  {
-    RawDb raw(profile_.preferencesFile());
-    const auto coins = raw.Blob("obscured", "coin_count");
-    const auto rubies = raw.Blob("obscured", "blue_ruby_count");
-    raw.SetBlob("obscured", "coin_count", rubies);
-    raw.SetBlob("obscured", "blue_ruby_count", coins);
-    const auto first = raw.Blob("obscured", "historyword1");
-    raw.SetBlob("obscured", "historyword1", raw.Blob("obscured", "historyword2"));
-    raw.SetBlob("obscured", "historyword2", first);
-    raw.Exec("UPDATE obscured SET type = 'float' WHERE key = 'PlayCount'");
-  }
-  EXPECT_EQ(s.obscured->GetInt("coin_count", -1), -1);
-  EXPECT_EQ(s.obscured->GetInt("blue_ruby_count", -1), -1);
-  EXPECT_EQ(s.obscured->GetString("historyword1", "?"), "?");
-  EXPECT_EQ(s.obscured->GetString("historyword2", "?"), "?");
-  EXPECT_EQ(s.obscured->GetFloat("PlayCount", -1.0f), -1.0f);  // the retyped row does not authenticate
-  EXPECT_EQ(s.obscured->GetInt("PlayCount", -1), -1);          // and no longer holds an int
-  EXPECT_TRUE(capture_.Contains("\"coin_count\" fails to authenticate"));
-  EXPECT_TRUE(capture_.Contains("\"blue_ruby_count\" fails to authenticate"));
-  EXPECT_TRUE(capture_.Contains("\"PlayCount\" fails to authenticate"));
-}
-
 TEST_F(SqliteStoreFiles, ObscuredValuesDoNotCarryToAnotherProfile) {
   { Open().obscured->SetInt("coin_count", 99999); }
   testing::TempDir other;
@@ -184,7 +99,7 @@ TEST_F(SqliteStoreFiles, ALostOrDamagedKeyFileLosesTheObscuredValuesButNotTheSto
   Stores s = Open();
   EXPECT_TRUE(capture_.Contains("is not a key"));
   EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 100);
-  EXPECT_EQ(fs::file_size(profile_.obscuredKeyFile()), 32u);
+  EXPECT_EQ(fs::file_size(profile_.obscuredKeyFile()), 33u);
   s.obscured->SetInt("coin_count", 120);
   EXPECT_EQ(s.obscured->GetInt("coin_count", 100), 120);
 }

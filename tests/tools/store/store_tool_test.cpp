@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "engine/log.h"
 #include "platform/profile.h"
@@ -124,6 +125,25 @@ TEST_F(StoreTool, SetThenGetOfAnObscuredKeyAuthenticatesInTheGame) {
   EXPECT_EQ(Read(s, RecordKey(Rating, Season7Scope())), 1712);
   EXPECT_EQ(Read(s, PlayerName), "Hanako");
   EXPECT_FALSE(capture.Contains("authenticate"));
+}
+
+TEST_F(StoreTool, SetKeepsTheIndexOfAProfileTheGameWroteValid) {
+  const platform::ObscuredStoreOptions options = core::GameId::ObscuredStoreOptions();
+  {
+    platform::Stores s = platform::Profile(dir_.path()).OpenStores(log_, options);
+    Write(s, coin_count, 7);
+    Write(s, ban, true);
+    Write(s, PlayerName, "Taro");
+  }
+  ASSERT_EQ(Run({"set", "--profile", Profile(), "coin_count", "999"}).exitCode, 0);
+  ASSERT_EQ(Run({"set", "--profile", Profile(), "ban", "false", "--store", "obscured"}).exitCode, 0);
+
+  engine::LogCapture capture(log_);
+  platform::Stores s = platform::Profile(dir_.path()).OpenStores(log_, options);
+  EXPECT_EQ(Read(s, coin_count), 999);
+  EXPECT_FALSE(Read(s, ban));
+  EXPECT_EQ(Read(s, PlayerName), "Taro");
+  EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();
 }
 
 TEST_F(StoreTool, GetReadsDefaultsOfKnownKeysAndRefusesTamperedOnes) {

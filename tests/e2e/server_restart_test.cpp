@@ -1,0 +1,115 @@
+// End to end: the room server is killed (SIGKILL) in the middle of a match between two
+// headless games and started again on the same port. Both games leave the match for the
+// title without hanging or crashing, the abandoned match stays marked as running for the
+// title to book, and once the server is back they meet again and finish a match on which
+// they agree. Each may play two matches: a drop that falls before its player notices the
+// dead link is a loss like any other, and that player then needs one more.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/e2e/fault_support.h"
+#include "tests/platform/test_support/temp_dir.h"
+
+namespace zt::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> Game(const std::filesystem::path& profile, const std::string& rooms) {
+  return {"--profile", profile.string(), "--rooms", rooms, "--headless", "--autoplay", "--matches", "2"};
+}
+
+// The tower lines without their match numbers, which differ when one side has a match
+// more behind it.
+std::string WithoutMatchNumbers(const std::string& towers) {
+  return std::regex_replace(towers, std::regex(R"(^match \d+ )", std::regex::multiline), "");
+}
+
+TEST(ServerRestart, BothGamesLeaveTheMatchCleanlyAndPlayAgainOnceItIsBack) {
+  zt::testing::TempDir dir;
+  const uint16_t port = FreeUdpPort();
+  ASSERT_NE(port, 0);
+  const std::string rooms = "127.0.0.1:" + std::to_string(port);
+  auto server = StartRoomServer(dir.path(), "server", "127.0.0.1", port);
+  ASSERT_TRUE(server);
+
+  const std::string names[2] = {"a", "b"};
+  std::filesystem::path towers[2];
+  std::unique_ptr<ChildProcess> games[2];
+  for (int i = 0; i < 2; ++i) {
+    towers[i] = dir.path() / ("towers-" + names[i] + ".txt");
+    games[i] = std::make_unique<ChildProcess>(
+        ZT_GAME_BINARY, Game(dir.path() / names[i], rooms), dir.path(), names[i],
+        std::vector<std::string>{kFaultTimeScale, "ZT_TIMEOUT=50", "ZT_DUMP_TOWERS=" + towers[i].string()});
+    ASSERT_TRUE(games[i]->spawned());
+    if (i == 0) {
+      ASSERT_TRUE(server->WaitForStderr("created by session", FaultClock::now() + 15s)) << server->Stderr();
+    }
+  }
+
+  // Mid-match: the first animal is down and fixed on both.
+  for (const auto& file : towers)
+    ASSERT_TRUE(WaitForFileText(file, "match 1 fix 1:", FaultClock::now() + 20s))
+        << games[0]->Stderr() << games[1]->Stderr();
+  server->Signal(SIGKILL);
+  ASSERT_EQ(server->Wait(FaultClock::now() + 5s), -1);
+
+  // Each game finds the link dead and goes to the title, the match left running for the
+  // title to book. Until it notices, the player whose turn it is plays on alone: if its
+  // own drop falls meanwhile, that loss is its own, recorded as any fall is.
+  size_t linesBefore[2], towersBefore[2];
+  int ownFalls = 0;
+  for (int i = 0; i < 2; ++i) {
+    ChildProcess& g = *games[i];
+    const auto until = FaultClock::now() + 15s;
+    const auto left = [&] { return g.Stderr().find("back at \"TitleScene\"") != std::string::npos; };
+    while (!left() && g.Stdout().empty() && !g.Poll() && FaultClock::now() < until)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(g.Poll()) << "still running, not crashed or given up\n" << g.Stderr();
+    const std::vector<MatchLine> lines = MatchLines(g.Stdout());
+    if (lines.empty()) {
+      ASSERT_TRUE(left()) << "a game did not leave the match\n" << g.Stderr();
+      EXPECT_EQ(StoredValue(dir.path() / names[i], "PlayingNow2", dir.path()), "1");
+    } else {
+      ++ownFalls;
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_FALSE(lines[0].win) << "nobody wins a match with a dead link";
+      EXPECT_EQ(StoredValue(dir.path() / names[i], "PlayingNow2", dir.path()), "0");
+    }
+    linesBefore[i] = lines.size();
+  }
+  EXPECT_LE(ownFalls, 1);
+  for (int i = 0; i < 2; ++i) towersBefore[i] = ReadWholeFile(towers[i]).size();
+
+  server = StartRoomServer(dir.path(), "server-again", "127.0.0.1", port);
+  ASSERT_TRUE(server);
+  const auto playedAgain = [&] {
+    for (int i = 0; i < 2; ++i)
+      if (MatchLines(games[i]->Stdout()).size() <= linesBefore[i]) return false;
+    return true;
+  };
+  const auto until = FaultClock::now() + 30s;
+  while (!playedAgain() && !games[0]->Poll() && !games[1]->Poll() && FaultClock::now() < until)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(playedAgain()) << "no match after the restart\n" << games[0]->Stderr() << games[1]->Stderr()
+                             << server->Stderr();
+  const MatchLine a = MatchLines(games[0]->Stdout())[linesBefore[0]];
+  const MatchLine b = MatchLines(games[1]->Stdout())[linesBefore[1]];
+  EXPECT_NE(a.win, b.win);
+  EXPECT_EQ(a.score, b.score);
+  // The new match's towers, fix by fix, are the same on both sides.
+  const std::string newA = WithoutMatchNumbers(ReadWholeFile(towers[0]).substr(towersBefore[0]));
+  const std::string newB = WithoutMatchNumbers(ReadWholeFile(towers[1]).substr(towersBefore[1]));
+  if (a.score > 1) {  // a match lost at its first drop has no fix to compare
+    EXPECT_EQ(newA.rfind("fix 1:", 0), 0u) << newA;
+  }
+  EXPECT_EQ(newA.substr(0, newB.size()), newB.substr(0, newA.size())) << "the one still playing may be ahead";
+
+  for (auto& g : games) g->Signal(SIGTERM);
+  server->Signal(SIGTERM);
+  EXPECT_EQ(server->Wait(FaultClock::now() + 5s), 0);
+}
+
+}  // namespace
+}  // namespace zt::e2e
