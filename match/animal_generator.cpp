@@ -384,7 +384,7 @@ void AnimalGenerator::SendSnapshot(const AnimalMotionArrays& snapshot) {
 // ---------------------------------------------------------------- falls and the end
 
 void AnimalGenerator::SendMyGameFailToOpponent() {
-  runtime().scheduler().Start(*this).WaitFrame().Do([this] { SendToOthers(rpc::kReceiveOpponentFail, {}); });
+  NextFrame([this] { SendToOthers(rpc::kReceiveOpponentFail, {}); });
 }
 
 void AnimalGenerator::OnApplicationPause(bool paused) {
