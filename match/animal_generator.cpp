@@ -1,6 +1,6 @@
-// The façade's own work: the life cycle, the order of the per-frame checks, the match's
-// start and turn machine, the placement of a drop on both clients, the settle check and the
-// fix, the end of a match, and the remote calls in and out. The rules live in the parts.
+// The façade's own work: the life cycle and scene load, the order of the per-frame checks,
+// the facts each part is given and what is done with its answers, the start of every turn,
+// the game over, and the remote calls in and out. The rules live in the parts.
 #include "match/animal_generator.h"
 
 #include <chrono>
@@ -105,9 +105,10 @@ void AnimalGenerator::SceneLoadSteps() {
   rt.random().Seed(static_cast<uint64_t>(MillisecondOfSecond(rt)));
   watchdogs_.friendRoomCheckDuration = FirstFriendRoomCheckDuration(rt.random());
   isFriendMatch = config.gameMode == core::GameModeType::Friend;
-  // The game scene's own title data has no backend to come from in this build.
+  // Every fifth match, and in partner tournaments, the game scene's title data is due; there
+  // is no backend to reload it from.
   if (keys::Read(s, keys::PlayCount) % 5 == 4 || config.isGameTV)
-    rt.log().Debug("AnimalGenerator: the game scene's title data would be reloaded here");
+    rt.log().Debug("AnimalGenerator: the game scene's title data is due; no backend to reload it from");
   config.displayOpponentName = keys::Read(s, keys::DisplayOpponentName) != 1;
 }
 
@@ -429,8 +430,8 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
   });
   rt.log().Info(std::string("AnimalGenerator: game over, ") + (win ? "win" : "lose") + " after " +
                 std::to_string(score) + " placements");
-  // No result is recorded in this build yet; the match is closed either way, so the next
-  // start finds no match running.
+  // The result is not recorded: the match is closed either way, so the next start finds
+  // no match running.
   (void)recordResult;
   keys::Write(s, keys::PlayingNow2, 0);
   s.obscured->Save();

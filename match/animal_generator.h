@@ -1,8 +1,9 @@
 // The match controller on the game scene's "AnimalGenerator" object: the façade of the
-// match. It holds the match state of one client and its start and turn machine, carries the
-// names other code, the remote calls and the tests use, and hands the rules to its parts in
-// match/controller/: the display, the watchdogs, drop control, the pile, strict
-// synchronisation and the background rules.
+// match. It carries the names other code, the remote calls and the tests use, keeps the few
+// flags every part reads, and hands the rules to its parts in match/controller/: the start,
+// the display, drop control and the change action, placement and the fix on the pile, strict
+// synchronisation, falls and their verdict, the watchdogs and the background rules. New
+// match rules go into the part they belong to, not here.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,8 @@
 
 #include "engine/component.h"
 #include "engine/game_object.h"
-#include "engine/math.h"
 #include "core/localisation/mrx_language.h"
-#include "engine/tween/tween.h"
+#include "engine/math.h"
 #include "match/controller/animal_pile.h"
 #include "match/controller/background_rules.h"
 #include "match/controller/change_action.h"
@@ -25,8 +25,8 @@
 #include "match/controller/match_display.h"
 #include "match/controller/match_start.h"
 #include "match/controller/pile_placement.h"
-#include "match/controller/strict_sync.h"
 #include "match/controller/match_watchdogs.h"
+#include "match/controller/strict_sync.h"
 #include "match/match_tags.h"
 #include "match/remote_calls.h"
 #include "platform/room_service.h"

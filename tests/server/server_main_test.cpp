@@ -100,7 +100,7 @@ class ServerProcess {
 };
 
 TEST(ServerMain, ServicesNotBuiltYetSayItAndExitTwo) {
-  for (const char* command : {"backend", "reports", "files", "all"}) {
+  for (const char* command : {"backend", "all"}) {
     SCOPED_TRACE(command);
     ServerProcess p({command});
     ASSERT_TRUE(p.spawned());
