@@ -1,6 +1,6 @@
-// The façade's own work: the life cycle, the order of the per-frame checks, the match's
-// start and turn machine, the placement of a drop on both clients, the settle check and the
-// fix, the end of a match, and the remote calls in and out. The rules live in the parts.
+// The façade's own work: the life cycle and scene load, the order of the per-frame checks,
+// the facts each part is given and what is done with its answers, the start of every turn,
+// the game over, and the remote calls in and out. The rules live in the parts.
 #include "match/animal_generator.h"
 
 #include <chrono>
@@ -37,13 +37,6 @@ namespace {
 using engine::ComponentExtension::DelayMethod;
 namespace keys = core::keys;
 
-// The opening: the profiles fill after a moment, the rule labels stay a while and leave.
-constexpr float kProfileStepDelay = 0.3f;
-constexpr float kRuleLabelsStay = 3.1f;
-constexpr float kRuleLabelsLeave = 0.4f;
-constexpr float kPrepareAfterOpening = 0.4f;
-// The first turn's settle check, once both clients are ready.
-constexpr float kFirstSettleCheckDelay = 0.1f;
 // The scene reload and the disconnect wait a moment so the last messages go out.
 constexpr float kReloadSceneDelay = 0.2f;
 constexpr float kDisconnectDelay = 0.2f;
@@ -68,6 +61,9 @@ void AnimalGenerator::Awake() {
     listening_ = true;
   }
   drop_.Attach(runtime());
+  placement_.Attach(runtime());
+  verdict_.Attach(runtime());
+  start_.Attach(runtime());
   change_.Attach(runtime());
   display_.Find(runtime(), *this,
                 {[this] { RotateTopAnimal(); }, [this] { RotateButtonLongTapped(); },
@@ -109,15 +105,16 @@ void AnimalGenerator::SceneLoadSteps() {
   rt.random().Seed(static_cast<uint64_t>(MillisecondOfSecond(rt)));
   watchdogs_.friendRoomCheckDuration = FirstFriendRoomCheckDuration(rt.random());
   isFriendMatch = config.gameMode == core::GameModeType::Friend;
-  // The game scene's own title data has no backend to come from in this build.
+  // Every fifth match, and in partner tournaments, the game scene's title data is due; there
+  // is no backend to reload it from.
   if (keys::Read(s, keys::PlayCount) % 5 == 4 || config.isGameTV)
-    rt.log().Debug("AnimalGenerator: the game scene's title data would be reloaded here");
+    rt.log().Debug("AnimalGenerator: the game scene's title data is due; no backend to reload it from");
   config.displayOpponentName = keys::Read(s, keys::DisplayOpponentName) != 1;
 }
 
 void AnimalGenerator::Update() {
   const float dt = runtime().time().deltaTime;
-  StartCompletionStep();
+  start_.StartCompletionStep();
   if (FirstTurnWatchdogStep(dt)) return;
   WaitingRecheckStep(dt);
   if (isGameEnded) {
@@ -128,7 +125,7 @@ void AnimalGenerator::Update() {
   if (!isGameStarted) return;
   OpponentGoneCheckStep(dt);
   if (isGameEnded) return;
-  SettleCheckStep(dt);
+  placement_.SettleCheckStep(dt);
   drop_.CountdownStep(dt);
   OpponentSilenceCheckStep(dt);
   if (isGameEnded) return;
@@ -141,114 +138,25 @@ void AnimalGenerator::SendStartGameAction(const std::string& name, int32_t win, 
   SendToAll(rpc::kStartGameAction, {name, win, lose, rensyo});
 }
 
-void AnimalGenerator::StartGameAction(const std::string&, int32_t, int32_t, int32_t) {
-  // One start per room; a repeated message changes nothing.
-  if (calledStartGameAction || isGameEnded) return;
-  engine::Runtime& rt = runtime();
-  platform::Stores& s = stores();
-  core::QZMrxConfig& config = core::QZMrxConfig::Instance(rt);
-  MatchStage* st = stage();
-  platform::RoomService* r = room();
-
-  core::QZCommonAction::Instance(rt).successend = false;
-  if (!config.useChangeButton) display_.HideChangeButton();
-  calledStartGameAction = true;
-  if (st) st->PlayChristmasAction();
-
-  // Both clients use the room creator's synchronisation timing.
-  if (r) {
-    sync_.strictModeDelayTime =
-        platform::GetProperty<float>(r->RoomProperties(), "StrictModeDelayTime", sync_.strictModeDelayTime);
-    sync_.strictModeCheckDuration =
-        platform::GetProperty<float>(r->RoomProperties(), "StrictModeCheckDuration", sync_.strictModeCheckDuration);
-  }
-
-  if (st) {
-    st->PlaySakuraAfterStart();
-    st->StopChicks();
-  }
-  keys::Write(s, keys::PlayingNow2, 1);
-
-  // The room's creator moves first; nobody else may join now.
-  const bool master = r && r->IsMasterClient();
-  if (master) SetRoomClosed();
-  SetMyTurn(master);
-  isSente = master;
-
-  // One-kind event: the first player picks the kind for the match.
-  if (IsEventMatch(config) && config.eventID == kOneKindEventId && isSente) {
-    oneKindEventAnimalNumber = DrawOneKindEventAnimalNumber(rt.random());
-    animalNum = oneKindEventAnimalNumber;
-    if (st && OneKindIndexShrinksGround(oneKindEventAnimalNumber)) st->doEventShrinkGround = true;
-  }
-
-  display_.ShowMatchControls();
-  keys::Write(s, keys::PlayCount, keys::Read(s, keys::PlayCount) + 1);
-  s.obscured->Save();
-
-  // A match is running from here until its result is recorded.
-  keys::Write(s, keys::PlayingNow2, 1);
-  DelayMethod(*this, kProfileStepDelay, [this] { ProfileStep(); });
+bool AnimalGenerator::IsMasterClient() const {
+  const platform::RoomService* r = room();
+  return r && r->IsMasterClient();
 }
 
-void AnimalGenerator::ProfileStep() {
-  if (isGameEnded) return;
-  // The banners show no profile yet; the numbering agreement is needed now for the names.
-  PublishVersionPass();
-  StartOpening();
-  if (isSente) GroundDecisionOnMaster();
+const platform::Properties* AnimalGenerator::StartRoomProperties() const {
+  const platform::RoomService* r = room();
+  return r ? &r->RoomProperties() : nullptr;
 }
 
-void AnimalGenerator::PublishVersionPass() {
-  platform::RoomService* r = room();
-  if (!r) return;
-  const NamingAgreement naming = AgreeOnNaming(r->Players(), r->LocalActorNumber(), r->MasterClientActorNumber());
-  animalPublishVersionOpponent = naming.animalPublishVersionOpponent;
-  aitePreviousAnimalVersion = naming.aitePreviousAnimalVersion;
+NamingAgreement AnimalGenerator::ReadNaming() const {
+  const platform::RoomService* r = room();
+  if (!r) return start_.naming;
+  return AgreeOnNaming(r->Players(), r->LocalActorNumber(), r->MasterClientActorNumber());
 }
 
-void AnimalGenerator::StartOpening() {
-  display_.ShowRuleLabels();
-  if (MatchStage* st = stage()) st->HideHiyokoLabel();
-  DelayMethod(*this, kRuleLabelsStay, [this] {
-    if (isGameEnded) return;
-    display_.SlideRuleLabelsAway(kRuleLabelsLeave);
-    isGameStarted = true;
-    if (MatchStage* st = stage()) st->DestroyChicks();
-    reconnecting = false;
-    display_.HideOpponentGameId();
-    DelayMethod(*this, kPrepareAfterOpening, [this] {
-      if (isGameEnded) return;
-      preparedGameStartMe = true;
-      SendToOthers(rpc::kReceiveOpponentGameStartPrepare, {});
-    });
-  });
-}
-
-void AnimalGenerator::GroundDecisionOnMaster() {
-  MatchStage* st = stage();
-  if (!st) return;
-  const GroundChoice choice = st->DecideGroundAtStart(aitePreviousAnimalVersion);
-  switch (choice.kind) {
-    case GroundChoiceKind::Shrink:
-      SendToAll(rpc::kShrinkGround2, {choice.scaleX, choice.scaleY});
-      break;
-    case GroundChoiceKind::Ice:
-      st->SetIceModeGround(choice.friction);
-      SendToAll(rpc::kSetIceModeGround, {choice.friction});
-      break;
-    case GroundChoiceKind::Normal:
-      break;
-  }
-}
-
-void AnimalGenerator::ReceiveOpponentGameStartPrepare() { preparedGameStartOpponent = true; }
-
-void AnimalGenerator::StartCompletionStep() {
-  if (isGameStartComplete || !preparedGameStartMe || !preparedGameStartOpponent) return;
-  isGameStartComplete = true;
-  // The master's settle check finds an empty, resting pile and begins the first turn.
-  DelayMethod(*this, kFirstSettleCheckDelay, [this] { checkAnimalsIsMoving(); });
+void AnimalGenerator::SendGround(const GroundChoice& choice) {
+  if (choice.kind == GroundChoiceKind::Shrink) SendToAll(rpc::kShrinkGround2, {choice.scaleX, choice.scaleY});
+  if (choice.kind == GroundChoiceKind::Ice) SendToAll(rpc::kSetIceModeGround, {choice.friction});
 }
 
 void AnimalGenerator::ReloadGameSceneAction() {
@@ -353,14 +261,6 @@ void AnimalGenerator::OpponentSilenceCheckStep(float dt) {
   }
 }
 
-void AnimalGenerator::SettleCheckStep(float dt) {
-  if (!isDoCheckAnimalsIsMoving) return;
-  publishDelta += dt;
-  if (publishDelta <= publishCheckInterval) return;
-  publishDelta = 0.0f;
-  checkAnimalsIsMoving();
-}
-
 // ---------------------------------------------------------------- turns
 
 void AnimalGenerator::checkTurnLabel(bool turn) {
@@ -368,7 +268,7 @@ void AnimalGenerator::checkTurnLabel(bool turn) {
   firstAnimalPublished = true;
   // A new turn: no verdict pending, no fix sent, no drop on its way.
   waitingOpponentGameoverOrFixAction = false;
-  calledFixAnimalPositions = false;
+  placement_.TurnBegan();
   creatingAnimal = false;
   ++turnCount;
   sync_.Reset();
@@ -384,7 +284,7 @@ void AnimalGenerator::checkTurnLabel(bool turn) {
 void AnimalGenerator::CreateTopAnimal(int32_t) {
   if (OwnTopAnimal() || drop_.publisingnow || isGameEnded) return;
   const core::QZMrxConfig& config = core::QZMrxConfig::Instance(runtime());
-  isDoCheckAnimalsIsMoving = false;
+  placement_.DisarmSettleCheck();
   DrawContext ctx;
   ctx.score = score;
   ctx.isAnimalChangingTurn = change_.isAnimalChangingTurn;
@@ -446,123 +346,26 @@ void AnimalGenerator::ShowOpponentAnimalChangeNotice(int32_t, float posY) {
 
 // ---------------------------------------------------------------- placement, settle and fix
 
-void AnimalGenerator::CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation,
-                                    int32_t animalSpicyNumber) {
-  if (isGameEnded) return;
-  waitingDelayCreateAnimal = true;
-  publishDelta = 0.0f;
-  const bool dropper = myTurn();
-  engine::GameObject* hanging = dropper ? OwnTopAnimal() : HangingAnimal();
-  if (!hanging)
-    // The drop carries everything the placement needs; the hanging copy is only its picture,
-    // so both piles still get the animal.
-    runtime().log().Warning("AnimalGenerator: a drop arrived without a hanging animal; placing it anyway");
-  watchdogs_.OpponentHeard();
-
-  const engine::Vec2 pos{animalPos.x, animalPos.y};
-  const float rotationZ = ZFromQuaternion(floorAnimalRotation);
-  const std::string templateName = AnimalTemplateName(animalSpicyNumber);
-
-  if (!dropper) {
-    // A still preview where the animal will appear, then, one delay later, the placement and
-    // the replay of the dropper's snapshots.
-    if (engine::GameObject* preview = InstantiateAnimal(runtime(), templateName, pos, rotationZ)) {
-      preview->SetTag(std::string(tags::kTopAnimalSub));
-      SetAnimalPhysics(*preview, false);
-      previewAnimal_ = preview->weak();
-    }
-    sync_.AcceptSnapshots();
-    DelayMethod(*this, sync_.strictModeDelayTime, [this, pos, rotationZ, animalSpicyNumber] {
-      if (isGameEnded) return;
-      PlaceAnimal(pos, rotationZ, animalSpicyNumber, false);
-      sync_.StartReplay();
-    });
-    return;
-  }
-
-  // The dropper is authoritative: it places in the next frame and streams its pile.
-  sync_.StartSending();
-  runtime().scheduler().Start(*this).WaitFrame().Do([this, pos, rotationZ, animalSpicyNumber] {
-    if (isGameEnded) return;
-    PlaceAnimal(pos, rotationZ, animalSpicyNumber, true);
-  });
+void AnimalGenerator::NextFrame(std::function<void()> step) {
+  runtime().scheduler().Start(*this).WaitFrame().Do(std::move(step));
 }
 
-void AnimalGenerator::PlaceAnimal(engine::Vec2 pos, float rotationZ, int32_t number, bool dropper) {
-  engine::Runtime& rt = runtime();
-  engine::GameObject* hanging = dropper ? OwnTopAnimal() : nullptr;
-  drop_.topAnimalTagObject.reset();
-  publishPositionyUsingRay();
-  pile_.Place(rt, number, pos, rotationZ, score);
-  // The turn passes at the placement: the dropper no longer acts while its pile settles.
-  SetMyTurn(!myTurn());
+void AnimalGenerator::PlayDropSound() {
   if (auto* sound = gameObject().GetComponent<engine::AudioSource>()) sound->Play();
+}
 
-  drop_.StopCountdown();
+void AnimalGenerator::CountPlacement() {
   ++score;
   keys::Write(stores(), keys::lastgamescore, score);
   display_.ShowScore(score);
-  positionChecked = false;
-
-  // The hanging animal goes on both clients; the receiver's preview was only a picture.
-  if (dropper) {
-    if (hanging) {
-      if (MirroredObjects* m = mirrored()) m->DestroyOwn(*hanging);
-      else rt.Destroy(*hanging);
-    }
-  } else if (auto preview = previewAnimal_.lock()) {
-    rt.Destroy(*preview);
-    previewAnimal_.reset();
-  }
-
-  waitingDelayCreateAnimal = false;
-  isDoCheckAnimalsIsMoving = true;
 }
 
-void AnimalGenerator::checkAnimalsIsMoving() {
-  SettleFacts facts;
-  facts.gameEnded = isGameEnded;
-  facts.verdictWait = waitingOpponentGameoverOrFixAction;
-  facts.hangingAnimal = HangingAnimal() != nullptr;
-  facts.placing = waitingDelayCreateAnimal;
-  facts.pileAtRest = isAnimalIsStopped();
-  facts.myTurn = myTurn();
-  facts.fixApplied = positionChecked;
-  switch (DecideSettle(facts)) {
-    case SettleStep::BeginOwnTurn:
-      CreateTopAnimal(animalNum);
-      checkTurnLabel(true);
-      SendToOthers(rpc::kCheckTurnLabel, {false});
-      waitingOpponentGameoverOrFixAction = false;
-      break;
-    case SettleStep::SendFix:
-      sync_.Reset();
-      waitingOpponentGameoverOrFixAction = false;
-      CallFixAnimalPositions();
-      break;
-    case SettleStep::Wait:
-      break;
-  }
-}
+void AnimalGenerator::SendFix(const AnimalPoseArrays& fix) { SendToAll(rpc::kFixAnimalPositions, EncodeFix(fix)); }
 
-void AnimalGenerator::CallFixAnimalPositions() {
-  sync_.StopSending();
-  if (calledFixAnimalPositions) return;
-  calledFixAnimalPositions = true;
-  SendToAll(rpc::kFixAnimalPositions, EncodeFix(pile_.CurrentPoses()));
-}
-
-void AnimalGenerator::FixAnimalPositions(const AnimalPoseArrays& fix) {
-  if (isGameEnded) return;
-  sync_.EndReplay();
-  waitingOpponentGameoverOrFixAction = false;
-  DelayMethod(*this, sync_.strictModeDelayTime, [this, fix] {
-    if (isGameEnded) return;
-    pile_.ApplyFix(fix, runtime().log());
-    // The pile is back where the dropper has it: a fall seen here meanwhile did not happen.
-    waitingOpponentGameoverOrFixAction = false;
-    positionChecked = true;
-  });
+void AnimalGenerator::BeginOwnTurn() {
+  CreateTopAnimal(animalNum);
+  checkTurnLabel(true);
+  SendToOthers(rpc::kCheckTurnLabel, {false});
 }
 
 void AnimalGenerator::ReceiveAnimalPosAndVeloOthers(const AnimalMotionArrays& snapshot) {
@@ -580,47 +383,8 @@ void AnimalGenerator::SendSnapshot(const AnimalMotionArrays& snapshot) {
 
 // ---------------------------------------------------------------- falls and the end
 
-void AnimalGenerator::OnAnimalFell(engine::GameObject& animal) {
-  if (isGameEnded || !isGameStarted) return;
-  runtime().log().Debug("AnimalGenerator: " + animal.name() + " fell into the water on this copy" +
-                        (myTurn() ? ", waiting for the dropper's verdict" : ""));
-  if (myTurn()) {
-    // The other player dropped: only its copy can tell whether this really fell.
-    if (auto* body = animal.GetComponent<engine::Rigidbody2D>()) StopBody(*body);
-    WaitingOpponentGameoverOrFixAction(score);
-    return;
-  }
-  // This client dropped last: its own fall is its loss.
-  core::QZCommonAction::Instance(runtime()).successend = true;
-  SendMyGameFailToOpponent();
-  GameOverAction(false, true);
-}
-
-void AnimalGenerator::WaitingOpponentGameoverOrFixAction(int32_t score_t) {
-  if (waitingOpponentGameoverOrFixAction) return;
-  waitingOpponentGameoverOrFixAction = true;
-  const uint64_t wait = ++verdictGeneration_;
-  // No verdict in time: the silent dropper has lost.
-  DelayMethod(*this, kVerdictWaitSeconds, [this, score_t, wait] {
-    if (isGameEnded || score != score_t || !waitingOpponentGameoverOrFixAction || wait != verdictGeneration_) return;
-    GameOverAction(true, true);
-  });
-}
-
 void AnimalGenerator::SendMyGameFailToOpponent() {
-  runtime().scheduler().Start(*this).WaitFrame().Do([this] { SendToOthers(rpc::kReceiveOpponentFail, {}); });
-}
-
-void AnimalGenerator::ReceiveOpponentFail() {
-  if (isGameEnded) return;
-  engine::Runtime& rt = runtime();
-  core::QZCommonAction::Instance(rt).successend = true;
-  const float delay = core::QZMrxConfig::Instance(rt).receiveOpponentFailDelay;
-  if (delay <= 0.0f) {
-    GameOverAction(true, true);
-    return;
-  }
-  DelayMethod(*this, delay, [this] { GameOverAction(true, true); });
+  NextFrame([this] { SendToOthers(rpc::kReceiveOpponentFail, {}); });
 }
 
 void AnimalGenerator::OnApplicationPause(bool paused) {
@@ -666,8 +430,8 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
   });
   rt.log().Info(std::string("AnimalGenerator: game over, ") + (win ? "win" : "lose") + " after " +
                 std::to_string(score) + " placements");
-  // No result is recorded in this build yet; the match is closed either way, so the next
-  // start finds no match running.
+  // The result is not recorded: the match is closed either way, so the next start finds
+  // no match running.
   (void)recordResult;
   keys::Write(s, keys::PlayingNow2, 0);
   s.obscured->Save();
@@ -679,27 +443,26 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
 
 // ---------------------------------------------------------------- emotes and ground
 
-void AnimalGenerator::CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
-  platform::RoomService* r = room();
-  if (EmotesBlocked() || !r || !r->InRoom() || r->PlayerCount() <= 1) return;
-  SendToOthers(rpc::kEmoteSendButtonAction, {emoteNumber, emoteAnimalNumber, special});
-  useEmote = true;
+bool AnimalGenerator::OpponentPresent() const {
+  const platform::RoomService* r = room();
+  return r && r->InRoom() && r->PlayerCount() > 1;
 }
 
-bool AnimalGenerator::EmotesBlocked() const { return emoteMode == 2 || (emoteMode == 1 && !isFriendMatch); }
+void AnimalGenerator::SendEmote(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
+  SendToOthers(rpc::kEmoteSendButtonAction, {emoteNumber, emoteAnimalNumber, special});
+}
+
+OpponentEmoteReceiver* AnimalGenerator::EmoteMenu() const {
+  engine::GameObject* menu = runtime().FindIncludingInactive(scene_names::kEmoteMenuObjects);
+  if (!menu) return nullptr;
+  for (const auto& c : menu->components())
+    if (auto* receiver = dynamic_cast<OpponentEmoteReceiver*>(c.get())) return receiver;
+  return nullptr;
+}
 
 void AnimalGenerator::EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
-  if (EmotesBlocked()) return;
-  engine::GameObject* menu = runtime().FindIncludingInactive(scene_names::kEmoteMenuObjects);
-  OpponentEmoteReceiver* receiver = nullptr;
-  if (menu)
-    for (const auto& c : menu->components())
-      if ((receiver = dynamic_cast<OpponentEmoteReceiver*>(c.get()))) break;
-  if (!receiver) {
+  if (!emotes_.EmoteSendButtonAction(emoteNumber, emoteAnimalNumber, special) && !emotes_.EmotesBlocked())
     runtime().log().Debug("AnimalGenerator: an emote arrived and no emote menu shows it");
-    return;
-  }
-  receiver->EmoteOpponentReceived(emoteNumber, emoteAnimalNumber, special);
 }
 
 void AnimalGenerator::ShrinkGround2(float groundScaleX, float groundScaleY) {
@@ -736,7 +499,7 @@ bool AnimalGenerator::AcceptRemote(int32_t senderActor, std::string_view methodN
   facts.senderIsOtherPlayer = senderActor != r->LocalActorNumber() && r->FindPlayer(senderActor);
   facts.senderIsMaster = senderActor == r->MasterClientActorNumber();
   facts.myTurn = myTurn();
-  facts.placingDrop = waitingDelayCreateAnimal;
+  facts.placingDrop = placement_.waitingDelayCreateAnimal;
   if (const auto why = WhyRefused(methodName, facts)) {
     runtime().log().Warning("remote call " + std::string(methodName) + " ignored: " + *why);
     return false;

@@ -1,8 +1,9 @@
 // The match controller on the game scene's "AnimalGenerator" object: the façade of the
-// match. It holds the match state of one client and its start and turn machine, carries the
-// names other code, the remote calls and the tests use, and hands the rules to its parts in
-// match/controller/: the display, the watchdogs, drop control, the pile, strict
-// synchronisation and the background rules.
+// match. It carries the names other code, the remote calls and the tests use, keeps the few
+// flags every part reads, and hands the rules to its parts in match/controller/: the start,
+// the display, drop control and the change action, placement and the fix on the pile, strict
+// synchronisation, falls and their verdict, the watchdogs and the background rules. New
+// match rules go into the part they belong to, not here.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +15,19 @@
 
 #include "engine/component.h"
 #include "engine/game_object.h"
-#include "engine/math.h"
 #include "core/localisation/mrx_language.h"
-#include "engine/tween/tween.h"
+#include "engine/math.h"
 #include "match/controller/animal_pile.h"
 #include "match/controller/background_rules.h"
 #include "match/controller/change_action.h"
 #include "match/controller/drop_control.h"
+#include "match/controller/emote_relay.h"
+#include "match/controller/fall_verdict.h"
 #include "match/controller/match_display.h"
-#include "match/controller/strict_sync.h"
+#include "match/controller/match_start.h"
+#include "match/controller/pile_placement.h"
 #include "match/controller/match_watchdogs.h"
+#include "match/controller/strict_sync.h"
 #include "match/match_tags.h"
 #include "match/remote_calls.h"
 #include "platform/room_service.h"
@@ -47,7 +51,11 @@ class AnimalGenerator final : public engine::Component,
                               private platform::RoomServiceListener,
                               private StrictSync::Host,
                               private DropControl::Host,
-                              private ChangeAction::Host {
+                              private ChangeAction::Host,
+                              private MatchStart::Host,
+                              private FallVerdict::Host,
+                              private PilePlacement::Host,
+                              private EmoteRelay::Host {
  private:
   // The parts come first: public names below refer into them.
   MatchDisplay display_;
@@ -55,37 +63,23 @@ class AnimalGenerator final : public engine::Component,
   StrictSync sync_{*this, pile_};
   DropControl drop_{*this, display_};
   ChangeAction change_{*this, drop_, display_};
+  MatchStart start_{*this, display_, sync_};
+  FallVerdict verdict_{*this};
+  PilePlacement placement_{*this, pile_, sync_, drop_, verdict_};
   MatchWatchdogs watchdogs_;
   BackgroundRules background_;
+  EmoteRelay emotes_{*this};
 
  public:
   static constexpr std::string_view kObjectName = "AnimalGenerator";
 
   // ---- flags ----
-  bool calledStartGameAction = false;
-  bool isGameStarted = false;
   bool isGameEnded = false;
-  bool isSente = false;
   bool gameWin = false;
-  bool isFriendMatch = false;
-  bool preparedGameStartMe = false;
-  bool preparedGameStartOpponent = false;
-  bool isGameStartComplete = false;
   bool firstAnimalPublished = false;
   bool creatingAnimal = false;
-  bool positionChecked = true;
-  bool isDoCheckAnimalsIsMoving = false;
-  bool waitingDelayCreateAnimal = false;
-  bool waitingOpponentGameoverOrFixAction = false;
-  bool calledFixAnimalPositions = false;
   bool reconnecting = false;
-  bool useEmote = false;
   bool isUseHaptic = true;
-  int32_t emoteMode = 0;
-
-  // ---- the settle check's period (seconds) ----
-  float publishCheckInterval = 0.8f;
-  float publishDelta = 0.0f;
 
   // ---- other match state ----
   int32_t score = 0;
@@ -93,11 +87,19 @@ class AnimalGenerator final : public engine::Component,
   int32_t animalNum = 0;
   std::string gameplayid;
   float towerHeight_u = 0.0f;
-  int32_t oneKindEventAnimalNumber = -1;
-  int32_t animalPublishVersionOpponent = 0;
-  bool aitePreviousAnimalVersion = false;
 
   // ---- what other code reads of the parts, by its old names ----
+  bool& calledStartGameAction = start_.calledStartGameAction;
+  bool& isFriendMatch = emotes_.isFriendMatch;
+  bool& useEmote = emotes_.useEmote;
+  int32_t& emoteMode = emotes_.emoteMode;
+  bool& waitingOpponentGameoverOrFixAction = verdict_.waitingOpponentGameoverOrFixAction;
+  bool& positionChecked = placement_.positionChecked;
+  bool& waitingDelayCreateAnimal = placement_.waitingDelayCreateAnimal;
+  bool& isGameStarted = start_.isGameStarted;
+  bool& isSente = start_.isSente;
+  int32_t& animalPublishVersionOpponent = start_.naming.animalPublishVersionOpponent;
+  bool& aitePreviousAnimalVersion = start_.naming.aitePreviousAnimalVersion;
   bool& enableDropAnimal = drop_.enableDropAnimal;
   bool& changeButtonPressedActionNow = change_.changeButtonPressedActionNow;
   int32_t& animalChangeCount = change_.animalChangeCount;
@@ -119,6 +121,9 @@ class AnimalGenerator final : public engine::Component,
   const StrictSync& sync() const { return sync_; }
   DropControl& drop() { return drop_; }
   ChangeAction& change() { return change_; }
+  MatchStart& start() { return start_; }
+  FallVerdict& verdict() { return verdict_; }
+  PilePlacement& placement() { return placement_; }
   const DropControl& drop() const { return drop_; }
   MatchWatchdogs& watchdogs() { return watchdogs_; }
   const MatchWatchdogs& watchdogs() const { return watchdogs_; }
@@ -134,10 +139,10 @@ class AnimalGenerator final : public engine::Component,
   void OnApplicationPause(bool paused) override;
 
   // ---- match start and turns ----
-  void StartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo) override;
+  void StartGameAction(const std::string&, int32_t, int32_t, int32_t) override { start_.StartGameAction(); }
   // The master client's start message to both clients.
   void SendStartGameAction(const std::string& name, int32_t win, int32_t lose, int32_t rensyo);
-  void ReceiveOpponentGameStartPrepare() override;
+  void ReceiveOpponentGameStartPrepare() override { start_.ReceiveOpponentGameStartPrepare(); }
   void checkTurnLabel(bool turn) override;
   void ReloadGameSceneAction();
   void CheckGameConnectionGameStart();
@@ -166,10 +171,12 @@ class AnimalGenerator final : public engine::Component,
 
   // ---- placement, settle and fix ----
   void CreateAnimal2(platform::Vec3 animalPos, platform::Quaternion floorAnimalRotation,
-                     int32_t animalSpicyNumber) override;
-  void checkAnimalsIsMoving();
-  void CallFixAnimalPositions();
-  void FixAnimalPositions(const AnimalPoseArrays& fix) override;
+                     int32_t animalSpicyNumber) override {
+    placement_.CreateAnimal2(animalPos, floorAnimalRotation, animalSpicyNumber);
+  }
+  void checkAnimalsIsMoving() { placement_.checkAnimalsIsMoving(); }
+  void CallFixAnimalPositions() { placement_.CallFixAnimalPositions(); }
+  void FixAnimalPositions(const AnimalPoseArrays& fix) override { placement_.FixAnimalPositions(fix); }
   bool isAnimalIsStopped() const override { return pile_.AtRest(); }
   // The fix applied last (what both towers must agree on), and counters for checks.
   const std::optional<AnimalPoseArrays>& lastAppliedFix() const { return pile_.lastAppliedFix(); }
@@ -182,18 +189,20 @@ class AnimalGenerator final : public engine::Component,
 
   // ---- falls and the end ----
   // A placed animal fell into the water on this copy.
-  void OnAnimalFell(engine::GameObject& animal);
-  void WaitingOpponentGameoverOrFixAction(int32_t score_t);
-  void SendMyGameFailToOpponent();
-  void ReceiveOpponentFail() override;
+  void OnAnimalFell(engine::GameObject& animal) { verdict_.OnAnimalFell(animal); }
+  void WaitingOpponentGameoverOrFixAction(int32_t score_t) { verdict_.WaitingOpponentGameoverOrFixAction(score_t); }
+  void SendMyGameFailToOpponent() override;
+  void ReceiveOpponentFail() override { verdict_.ReceiveOpponentFail(); }
   void GoBackgroundOpponent() override;
   void ReturnBackgroundOpponent() override;
-  void GameOverAction(bool win, bool recordResult);
-  static constexpr float kVerdictWaitSeconds = 12.0f;
+  void GameOverAction(bool win, bool recordResult) override;
+  static constexpr float kVerdictWaitSeconds = FallVerdict::kVerdictWaitSeconds;
 
   // ---- emotes and ground ----
   // Emotes of this player (the emote menu calls it).
-  void CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special);
+  void CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
+    emotes_.CallEmoteSendButtonAction(emoteNumber, emoteAnimalNumber, special);
+  }
   void EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) override;
   void ShrinkGround2(float groundScaleX, float groundScaleY) override;
   void SetIceModeGround(float groundFriction) override;
@@ -208,35 +217,47 @@ class AnimalGenerator final : public engine::Component,
  private:
   // Scene load and start.
   void SceneLoadSteps();
-  void ProfileStep();
-  void PublishVersionPass();
-  void StartOpening();
-  void GroundDecisionOnMaster();
   // The back button leaves for the title while searching and once the match is over.
   void BackButtonPressed();
 
   // Per-frame loop steps.
-  void StartCompletionStep();
   bool FirstTurnWatchdogStep(float dt);
   void WaitingRecheckStep(float dt);
   void ConnectionLabelStep(float dt);
   void OpponentGoneCheckStep(float dt);
-  void SettleCheckStep(float dt);
   void OpponentSilenceCheckStep(float dt);
 
-  void PlaceAnimal(engine::Vec2 pos, float rotationZ, int32_t number, bool dropper);
-  bool EmotesBlocked() const;
 
   // What the parts ask of the match.
   bool MatchEnded() const override { return isGameEnded; }
   int32_t TurnCount() const override { return turnCount; }
   void After(float seconds, std::function<void()> step) override;
   void SendSnapshot(const AnimalMotionArrays& snapshot) override;
-  bool FixApplied() const override { return positionChecked; }
+  bool FixApplied() const override { return placement_.positionChecked; }
   bool DropInProgress() const override { return creatingAnimal; }
   bool ChangeRunning() const override { return change_.changeButtonPressedActionNow; }
   void Rehang() override { CreateTopAnimal(animalNum); }
   void SendChangeNotice(int32_t replacedAnimal, float posY) override;
+  bool IsMasterClient() const override;
+  const platform::Properties* StartRoomProperties() const override;
+  NamingAgreement ReadNaming() const override;
+  MatchStage* Stage() const override { return stage(); }
+  void OneKindAnimalChosen(int32_t number) override { animalNum = number; }
+  void OpeningDone() override { reconnecting = false; }
+  void SendOpeningDone() override { SendToOthers(rpc::kReceiveOpponentGameStartPrepare, {}); }
+  void SendGround(const GroundChoice& choice) override;
+  void BeginFirstTurn() override { checkAnimalsIsMoving(); }
+  bool MatchStarted() const override { return start_.isGameStarted; }
+  int32_t Score() const override { return score; }
+  void NextFrame(std::function<void()> step) override;
+  void DropArrived() override { watchdogs_.OpponentHeard(); }
+  void PlayDropSound() override;
+  void CountPlacement() override;
+  void SendFix(const AnimalPoseArrays& fix) override;
+  void BeginOwnTurn() override;
+  bool OpponentPresent() const override;
+  void SendEmote(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) override;
+  OpponentEmoteReceiver* EmoteMenu() const override;
   MirroredObjects* Mirror() const override { return mirrored(); }
   void AnimalHung(const std::string& templateName) override;
   void SendDrop(float x, float y, float rotationZ) override;
@@ -255,13 +276,11 @@ class AnimalGenerator final : public engine::Component,
   MatchStage* stage() const;
   MirroredObjects* mirrored() const;
   core::MRXLanguage language() const;
-  void SetMyTurn(bool on);
-  void SetRoomClosed();
+  void SetMyTurn(bool on) override;
+  void SetRoomClosed() override;
 
   bool listening_ = false;
   bool reloadRequested_ = false;
-  uint64_t verdictGeneration_ = 0;
-  engine::ObjectRef previewAnimal_;  // the receiver's "TopAnimalSub"
 };
 
 }  // namespace zt::match

@@ -9,6 +9,7 @@
 
 #include "core/device_runtime.h"
 #include "engine/log.h"
+#include "fuzz/support/frames.h"
 #include "fuzz/support/fuzz_target.h"
 #include "engine/runtime.h"
 #include "engine/time.h"
@@ -16,6 +17,7 @@
 #include "match/game_scene_names.h"
 #include "match/match_client.h"
 #include "server/rooms/loopback_room_service.h"
+#include "wire/room_protocol.h"
 
 namespace zt::fuzz {
 
@@ -94,6 +96,20 @@ class MatchPair {
   std::shared_ptr<server::LoopbackRoomHub> hub_;
   std::unique_ptr<engine::Runtime> clients_[2];
 };
+
+// Each frame of the input that decodes to a message `accept` takes is said by A, and B
+// plays on for 1 + (channel % maxTicks) frames after it (the channel byte sets the pace);
+// `accept` may also look at the message itself.
+template <class Accept>
+void SayFramesFromA(MatchPair& pair, const uint8_t* data, size_t size, size_t maxFrames, int maxTicks, Accept accept) {
+  for (const Frame& f : SplitFrames(data, size, maxFrames)) {
+    wire::Message m;
+    std::string error;
+    if (!wire::Decode(f.bytes, m, error) || !accept(m)) continue;
+    pair.SendFromA(f.bytes);
+    pair.Tick(1 + f.channel % maxTicks);
+  }
+}
 
 // The pair for the next input: the same one while its match goes on.
 inline MatchPair& PlayingPair() {

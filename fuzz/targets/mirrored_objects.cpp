@@ -1,10 +1,12 @@
 // Mirrored-object updates from the opponent during a match: each frame of the input that
 // reads as a create, move or destroy of a mirrored object is said by client A through the
 // room service (which checks ownership as for any client) and B's mirrored objects apply
-// it. B must survive any of them.
-#include "fuzz/support/frames.h"
+// it. B must survive any of them, and never hold more copies of A's objects than the
+// server lets A have.
 #include "fuzz/support/fuzz_target.h"
 #include "fuzz/support/match_pair.h"
+#include "match/mirrored_objects.h"
+#include "server/rooms/room_logic.h"
 #include "wire/room_protocol.h"
 
 namespace {
@@ -20,12 +22,9 @@ bool IsMirrorMessage(const wire::Message& m) {
 
 ZT_FUZZ_TARGET(mirrored_objects) {
   zt::fuzz::MatchPair& pair = zt::fuzz::PlayingPair();
-  for (const zt::fuzz::Frame& f : zt::fuzz::SplitFrames(data, size, 32)) {
-    wire::Message m;
-    std::string error;
-    if (!wire::Decode(f.bytes, m, error) || !IsMirrorMessage(m)) continue;
-    pair.SendFromA(f.bytes);
-    pair.Tick(1 + f.channel % 8);
-  }
+  zt::fuzz::SayFramesFromA(pair, data, size, 32, 8, IsMirrorMessage);
   pair.Tick(10);
+  if (zt::match::AnimalGenerator* b = pair.Generator(1))
+    if (auto* mirrored = b->gameObject().GetComponent<zt::match::MirroredObjects>())
+      ZT_FUZZ_CHECK(mirrored->remoteCount() <= zt::server::RoomLimits{}.maxObjectsPerPlayer);
 }

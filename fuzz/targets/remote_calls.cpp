@@ -3,7 +3,6 @@
 // controller through the game's own dispatch, argument checks included; the argument
 // decoders also see every call's arguments directly. B must survive any of them.
 #include "engine/log.h"
-#include "fuzz/support/frames.h"
 #include "fuzz/support/fuzz_target.h"
 #include "fuzz/support/match_pair.h"
 #include "match/remote_calls.h"
@@ -29,14 +28,10 @@ void DecodeDirectly(const zt::platform::RpcArgs& args) {
 
 ZT_FUZZ_TARGET(remote_calls) {
   zt::fuzz::MatchPair& pair = zt::fuzz::PlayingPair();
-  for (const zt::fuzz::Frame& f : zt::fuzz::SplitFrames(data, size, 16)) {
-    wire::Message m;
-    std::string error;
-    if (!wire::Decode(f.bytes, m, error) || !std::holds_alternative<wire::Rpc>(m)) continue;
+  zt::fuzz::SayFramesFromA(pair, data, size, 16, 32, [](const wire::Message& m) {
+    if (!std::holds_alternative<wire::Rpc>(m)) return false;
     DecodeDirectly(std::get<wire::Rpc>(m).args);
-    pair.SendFromA(f.bytes);
-    // The channel byte says how long B plays on before the next call.
-    pair.Tick(1 + f.channel % 32);
-  }
+    return true;
+  });
   pair.Tick(30);
 }

@@ -141,9 +141,8 @@ void MatchDisplay::ShowRuleLabels() {
 }
 
 void MatchDisplay::SlideRuleLabelsAway(float seconds) {
-  const float offscreenX = PositionOf(panel1).x + rt_->screenSize().x;
   for (const engine::ObjectRef* label : {&ruleLabel, &ruleLabelEng1, &ruleLabelEng2})
-    if (auto go = label->lock()) rt_->tweens().MoveX(*go, offscreenX, seconds);
+    if (auto go = label->lock()) rt_->tweens().MoveX(*go, PositionOf(panel1).x + rt_->screenSize().x, seconds);
 }
 
 void MatchDisplay::HideOpponentGameId() { SetActive(opponentGameIdText, false); }

@@ -185,7 +185,8 @@ void MatchStage::SetupDayNight() {
 }
 
 bool MatchStage::CheckChristmasDate() {
-  const auto end = core::ParseLocalDateTime(kChristmasEnd);
+  // The end is a local time: each device reads it in its own zone.
+  const auto end = core::ParseLocalDateTime(kChristmasEnd, runtime().timeZone());
   return end && runtime().wallClock().Now() < *end;
 }
 

@@ -146,7 +146,7 @@ TEST(StrictSync, EveryTurnStartResetsTheSynchronisationState) {
   EXPECT_FALSE(receiver.sync().doFixPosActionOpponent);
   EXPECT_FALSE(h.gen(0).sync().doSendingMovingAnimalState);
   EXPECT_FALSE(receiver.waitingOpponentGameoverOrFixAction);
-  EXPECT_FALSE(receiver.calledFixAnimalPositions);
+  EXPECT_FALSE(receiver.placement().calledFixAnimalPositions);
 }
 
 TEST(StrictSync, SnapshotsOutsideADropAreNotKept) {

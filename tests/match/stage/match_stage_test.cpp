@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/config/qz_mrx_config.h"
 #include "engine/camera.h"
 #include "engine/particle_system.h"
@@ -240,6 +242,21 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"after_end", LocalTime(2022, 12, 26, 9, 0, 1), false},
                       DateCase{"today", LocalTime(2024, 12, 24, 12, 0, 0), false}),
     [](const ::testing::TestParamInfo<DateCase>& p) { return std::string(p.param.name); });
+
+TEST(StageChristmasZone, TheEndIsReadInEachDevicesOwnZone) {
+  // 2022-12-26 00:30 UTC: 09:30 in Tokyo, past the end; still before it in London.
+  const engine::TimePoint t = std::chrono::system_clock::time_point{} + std::chrono::seconds(1672014600);
+  struct Case {
+    int offsetMinutes;
+    bool inDate;
+  };
+  for (const Case c : {Case{540, false}, Case{0, true}, Case{-300, true}}) {
+    StageWorld w({}, t);
+    w.rt->SetTimeZone(engine::TimeZone::FixedOffset(c.offsetMinutes));
+    w.Load();
+    EXPECT_EQ(w.stage().CheckChristmasDate(), c.inDate) << c.offsetMinutes;
+  }
+}
 
 TEST(StageChristmasAction, FadesOutAndSnowsInDate) {
   StageWorld w({}, LocalTime(2022, 12, 24, 20, 0, 0));
