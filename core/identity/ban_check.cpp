@@ -119,64 +119,47 @@ void BanCheck::Apply(BanList list, const platform::HttpResponse& answer) {
     return;
   }
   if (answer.status != 200) return;
-  switch (list) {
-    case BanList::Ban: checkBan(answer.body); break;
-    case BanList::NameBan: checkNameBan(answer.body); break;
-    case BanList::CancelBan: checkCancelBan(answer.body); break;
-    case BanList::CancelNameBan: checkCancelNameBan(answer.body); break;
-  }
+  Check(list, answer.body);
 }
 
-void BanCheck::checkBan(std::string_view text) {
-  engine::Log& log = runtime().log();
-  switch (MatchBanList(text, ids().GetIDForBanAndNameBan())) {
-    case BanMatch::BrokenList: log.Debug("check ban error : arr length < 3"); return;
-    case BanMatch::ShortId: log.Debug("check ban error : myid length < 5"); return;
-    case BanMatch::Listed:
-      log.Debug("you are banned");
-      ids().ChangeToBanned_renew();
-      return;
-    case BanMatch::NotListed: return;
-  }
+namespace {
+
+// What each list does with a fetched text: how it matches, what it logs, what it sets.
+struct ListRule {
+  BanMatch (*match)(std::string_view text, std::string_view id);
+  const char* brokenLog;  // nullptr: logs nothing
+  const char* listedLog;
+  const char* notListedLog;
+  void (GameId::*apply)();
+};
+
+const ListRule& RuleOf(BanList list) {
+  static const ListRule rules[] = {
+      {MatchBanList, "check ban error : arr length < 3", "you are banned", nullptr, &GameId::ChangeToBanned_renew},
+      {MatchBanList, "check name ban error : arr length < 3", "you are namebanned", "no nameban",
+       &GameId::ChangeToNameBanned},
+      {MatchCancelList, nullptr, "cancel ban", nullptr, &GameId::CancelBanned},
+      {MatchCancelList, nullptr, "cancel name ban", nullptr, &GameId::CancelNameBanned},
+  };
+  return rules[static_cast<int>(list)];
 }
 
-void BanCheck::checkNameBan(std::string_view text) {
-  engine::Log& log = runtime().log();
-  switch (MatchBanList(text, ids().GetIDForBanAndNameBan())) {
-    case BanMatch::BrokenList: log.Debug("check name ban error : arr length < 3"); return;
-    case BanMatch::ShortId: log.Debug("check ban error : myid length < 5"); return;
-    case BanMatch::Listed:
-      log.Debug("you are namebanned");
-      ids().ChangeToNameBanned();
-      return;
-    case BanMatch::NotListed: log.Debug("no nameban"); return;
-  }
-}
+}  // namespace
 
-void BanCheck::checkCancelBan(std::string_view text) {
+void BanCheck::Check(BanList list, std::string_view text) {
   engine::Log& log = runtime().log();
-  switch (MatchCancelList(text, ids().GetIDForBanAndNameBan())) {
-    case BanMatch::ShortId: log.Debug("check ban error : myid length < 5"); return;
+  const ListRule& rule = RuleOf(list);
+  const char* line = nullptr;
+  switch (rule.match(text, ids().GetIDForBanAndNameBan())) {
+    case BanMatch::BrokenList: line = rule.brokenLog; break;
+    case BanMatch::ShortId: line = "check ban error : myid length < 5"; break;
     case BanMatch::Listed:
-      log.Debug("cancel ban");
-      ids().CancelBanned();
+      log.Debug(rule.listedLog);
+      (ids().*rule.apply)();
       return;
-    case BanMatch::BrokenList:
-    case BanMatch::NotListed: return;
+    case BanMatch::NotListed: line = rule.notListedLog; break;
   }
-}
-
-void BanCheck::checkCancelNameBan(std::string_view text) {
-  engine::Log& log = runtime().log();
-  switch (MatchCancelList(text, ids().GetIDForBanAndNameBan())) {
-    case BanMatch::ShortId: log.Debug("check ban error : myid length < 5"); return;
-    case BanMatch::Listed:
-      log.Debug("cancel name ban");
-      ids().CancelNameBanned();
-      return;
-    case BanMatch::BrokenList:
-    case BanMatch::NotListed: return;
-  }
+  if (line) log.Debug(line);
 }
 
 }  // namespace zt::core

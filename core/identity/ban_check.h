@@ -57,15 +57,16 @@ class BanCheck final : public engine::Component {
   void GetCancelBanUserId() { Fetch(BanList::CancelBan); }
   void GetCancelNameBanUserId() { Fetch(BanList::CancelNameBan); }
 
-  void checkBan(std::string_view text);
-  void checkNameBan(std::string_view text);
-  void checkCancelBan(std::string_view text);
-  void checkCancelNameBan(std::string_view text);
+  void checkBan(std::string_view text) { Check(BanList::Ban, text); }
+  void checkNameBan(std::string_view text) { Check(BanList::NameBan, text); }
+  void checkCancelBan(std::string_view text) { Check(BanList::CancelBan, text); }
+  void checkCancelNameBan(std::string_view text) { Check(BanList::CancelNameBan, text); }
 
  private:
   GameId& ids();
   void Fetch(BanList list);
   void Apply(BanList list, const platform::HttpResponse& answer);
+  void Check(BanList list, std::string_view text);
   // Clears earlier bans once, on the first title visit of this version.
   void ResetEarlierBansOnce();
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

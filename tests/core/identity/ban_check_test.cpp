@@ -151,6 +151,38 @@ TEST_F(BanCheckScene, AListedPlayerIsBannedAndLaterLiftedByTheCancelList) {
   EXPECT_EQ(Visit("TitleScene").front(), "/MRX_config_file/userban.txt");
 }
 
+TEST_F(BanCheckScene, EachCheckLogsWhatItFoundAndSetsOnlyItsOwnFlag) {
+  Make(PlatformKind::Android);
+  ASSERT_TRUE(rt_->LoadSceneNow("GameScene"));
+  BanCheck& check = *rt_->Find("BanCheck")->GetComponent<BanCheck>();
+  rt_->log().SetLevel(engine::LogLevel::Debug);
+  const std::string listed = "a,b," + id_;
+  struct Case {
+    void (BanCheck::*check)(std::string_view);
+    std::string text;
+    const char* line;
+    bool banned;
+    bool nameBanned;
+  };
+  const Case cases[] = {
+      {&BanCheck::checkBan, "a,b", "check ban error : arr length < 3", false, false},
+      {&BanCheck::checkNameBan, "a,b", "check name ban error : arr length < 3", false, false},
+      {&BanCheck::checkNameBan, "a,b,c", "no nameban", false, false},
+      {&BanCheck::checkNameBan, listed, "you are namebanned", false, true},
+      {&BanCheck::checkBan, listed, "you are banned", true, true},
+      {&BanCheck::checkCancelNameBan, id_, "cancel name ban", true, false},
+      {&BanCheck::checkCancelBan, "x " + id_ + " y", "cancel ban", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const engine::LogCapture capture(rt_->log());
+    (check.*c.check)(c.text);
+    EXPECT_TRUE(capture.Contains(c.line));
+    EXPECT_EQ(ids().isBanned_renew(), c.banned);
+    EXPECT_EQ(ids().isNameBanned(), c.nameBanned);
+  }
+}
+
 TEST_F(BanCheckScene, AFailedDownloadOrABrokenListChangesNothing) {
   Make(PlatformKind::Android);
   ids().ChangeToNameBanned();
