@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "server/files/files_options.h"
+#include "server/http/service_options.h"
+#include "server/reports/reports_options.h"
 #include "server/rooms/enet_room_server.h"
 
 namespace {
@@ -41,14 +44,7 @@ constexpr const char* kUsage =
 
 // A decimal integer in [min, max], nothing else.
 std::optional<unsigned> ParseUnsigned(std::string_view text, unsigned min, unsigned max) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value < min || value > max) return std::nullopt;
-  return value;
+  return zt::server::ParseDecimal(text, min, max);
 }
 
 // Ports separated by commas, e.g. "5055" or "5055,6055".
@@ -211,10 +207,35 @@ int RunRooms(const Options& o, zt::engine::Log& log) {
   return 0;
 }
 
+// The HTTP services read their own options; nullopt for any other command.
+std::optional<int> RunHttpService(const std::vector<std::string_view>& args) {
+  if (args.empty() || (args[0] != "files" && args[0] != "reports")) return std::nullopt;
+  const std::vector<std::string_view> rest(args.begin() + 1, args.end());
+  zt::engine::Log log("server");
+  log.SetLevel(zt::engine::LogLevel::Info);
+  const auto run = [&](const auto& parsed, const char* usage, const auto& start) {
+    if (!parsed.command) {
+      std::fprintf(stderr, "ziptumble-server: %s\n%s", parsed.error.c_str(), usage);
+      return 2;
+    }
+    if (parsed.command->help) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    return start(*parsed.command);
+  };
+  if (args[0] == "files")
+    return run(zt::server::ParseFilesOptions(rest), zt::server::kFilesUsage,
+               [&](const zt::server::FilesCommand& c) { return zt::server::RunFiles(c, log); });
+  return run(zt::server::ParseReportsOptions(rest), zt::server::kReportsUsage,
+             [&](const zt::server::ReportsCommand& c) { return zt::server::RunReports(c, log, stdout); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (const std::optional<int> code = RunHttpService(args)) return *code;
   const Parsed parsed = Parse(args);
   if (!parsed.options) {
     std::fprintf(stderr, "ziptumble-server: %s\n%s", parsed.error.c_str(), kUsage);
@@ -223,13 +244,14 @@ int main(int argc, char** argv) {
   const Options& options = *parsed.options;
   if (options.help) {
     std::fputs(kUsage, stdout);
+    std::fputs(zt::server::kFilesUsage, stdout);
+    std::fputs(zt::server::kReportsUsage, stdout);
     return 0;
   }
   zt::engine::Log log("server");
   log.SetLevel(zt::engine::LogLevel::Info);
   if (options.command == "rooms") return RunRooms(options, log);
-  if (options.command == "all" || options.command == "backend" || options.command == "reports" ||
-      options.command == "files") {
+  if (options.command == "all" || options.command == "backend") {
     std::fprintf(stderr, "ziptumble-server %s: not available yet\n", options.command.c_str());
     return 2;
   }
