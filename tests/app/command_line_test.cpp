@@ -10,8 +10,9 @@ namespace {
 TEST(GameCommandLine, AcceptsTheDocumentedOptions) {
   const auto r = ParseGameOptions({"--profile", "p", "--device", "ipad", "--lang", "Japanese", "--rooms", "h:1",
                                    "--headless", "--autoplay", "--mode", "friend", "--keyword", "neko", "--matches",
-                                   "3"});
+                                   "3", "--level", "5"});
   ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->level, 5);
   EXPECT_EQ(r.options->profileDir, "p");
   EXPECT_EQ(r.options->device, "ipad");
   EXPECT_EQ(r.options->lang, "Japanese");
@@ -64,6 +65,8 @@ TEST(GameCommandLine, RefusesWhatCannotRunWithTheReason) {
       {{"--profile", "p", "--autoplay"}, "need --headless"},
       {{"--profile", "p", "--mode", "event"}, "need --headless"},
       {{"--profile", "p", "--matches", "2"}, "need --headless"},
+      {{"--profile", "p", "--headless", "--level", "2"}, "--level sets the automatic player"},
+      {{"--profile", "p", "--headless", "--autoplay", "--level", "0"}, "--level must be a whole number from 1"},
       {{"--profile", "p", "--screenshot", "t.png", "--mode", "friend", "--keyword", "k"}, "need --headless"},
   };
   for (const Case& c : cases) {
