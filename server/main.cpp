@@ -12,6 +12,7 @@
 
 #include "engine/log.h"
 #include "server/files/files_options.h"
+#include "server/http/service_options.h"
 #include "server/reports/reports_options.h"
 #include "server/rooms/enet_room_server.h"
 #include "server/time/time_options.h"
@@ -44,14 +45,7 @@ constexpr const char* kUsage =
 
 // A decimal integer in [min, max], nothing else.
 std::optional<unsigned> ParseUnsigned(std::string_view text, unsigned min, unsigned max) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value < min || value > max) return std::nullopt;
-  return value;
+  return zt::server::ParseDecimal(text, min, max);
 }
 
 // Ports separated by commas, e.g. "5055" or "5055,6055".

@@ -26,10 +26,7 @@ struct FilesCommand {
   std::filesystem::path example;  // the folder a fresh --data folder is seeded from
 };
 
-struct FilesParse {
-  std::optional<FilesCommand> command;
-  std::string error;
-};
+using FilesParse = ParsedCommand<FilesCommand>;
 
 // The arguments after "files".
 FilesParse ParseFilesOptions(const std::vector<std::string_view>& args);

@@ -27,10 +27,7 @@ struct ReportsCommand {
   unsigned maxBodyKb = 64;
 };
 
-struct ReportsParse {
-  std::optional<ReportsCommand> command;
-  std::string error;
-};
+using ReportsParse = ParsedCommand<ReportsCommand>;
 
 // The arguments after "reports".
 ReportsParse ParseReportsOptions(const std::vector<std::string_view>& args);
