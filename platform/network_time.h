@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sntp_packet.h"
+
 namespace zt::engine {
 class Log;
 }
@@ -53,8 +55,8 @@ NetworkTimeResult QueryNetworkTime(const std::vector<std::string>& servers, doub
                                    const std::atomic<bool>* cancel = nullptr);
 
 // The seconds since 1900 as Unix seconds, and back.
-inline int64_t UnixSecondsFromNtp(int64_t secondsSince1900) { return secondsSince1900 - 2208988800; }
-inline int64_t NtpSecondsFromUnix(int64_t unixSeconds) { return unixSeconds + 2208988800; }
+constexpr int64_t UnixSecondsFromNtp(int64_t secondsSince1900) { return secondsSince1900 - kNtpToUnixSeconds; }
+constexpr int64_t NtpSecondsFromUnix(int64_t unixSeconds) { return unixSeconds + kNtpToUnixSeconds; }
 
 struct NetworkTimeOptions {
   std::vector<std::string> servers;  // tried in this order

@@ -46,7 +46,8 @@ int64_t NtpTimestampMilliseconds(NtpTimestamp t) {
 NtpTimestamp NtpTimestampFromMilliseconds(int64_t millisecondsSince1900) {
   const int64_t seconds = millisecondsSince1900 / 1000;
   const int64_t millis = millisecondsSince1900 % 1000;
-  return {static_cast<uint32_t>(seconds), static_cast<uint32_t>((uint64_t(millis) << 32) / 1000)};
+  // Rounded up, so that reading the fraction back in whole milliseconds gives `millis` again.
+  return {static_cast<uint32_t>(seconds), static_cast<uint32_t>(((uint64_t(millis) << 32) + 999) / 1000)};
 }
 
 SntpPacket MakeSntpRequest(NtpTimestamp transmit) {
