@@ -50,33 +50,21 @@ std::optional<int64_t> ParseOffsetSeconds(std::string_view text) {
 
 TimeParse ParseTimeOptions(const std::vector<std::string_view>& args) {
   TimeCommand c;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view flag = args[i];
-    if (flag == "--help" || flag == "-h") {
-      c.help = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return {std::nullopt, std::string(flag) + " needs a value"};
-    const std::string_view value = args[++i];
-    std::string error;
-    switch (ParseServiceFlag(flag, value, c.service, error)) {
-      case FlagResult::Taken:
-        continue;
-      case FlagResult::Bad:
-        return {std::nullopt, error};
-      case FlagResult::NotMine:
-        break;
-    }
-    if (flag == "--offset") {
-      const std::optional<int64_t> offset = ParseOffsetSeconds(value);
-      if (!offset) return {std::nullopt, "--offset " + std::string(value) + ": expected whole seconds, at most 100 years"};
-      c.offsetSeconds = *offset;
-    } else if (flag == "--offset-file" && !value.empty()) {
-      c.offsetFile = std::string(value);
-    } else {
-      return {std::nullopt, "unknown option " + std::string(flag) + " for time"};
-    }
-  }
+  const std::string error =
+      ParseServiceArgs(args, {}, c.service, c.help, [&](std::string_view flag, std::string_view value) {
+        if (flag == "--offset") {
+          const std::optional<int64_t> offset = ParseOffsetSeconds(value);
+          if (!offset) return "--offset " + std::string(value) + ": expected whole seconds, at most 100 years";
+          c.offsetSeconds = *offset;
+        } else if (flag == "--offset-file") {
+          if (value.empty()) return std::string("--offset-file needs a file");
+          c.offsetFile = std::string(value);
+        } else {
+          return "unknown option " + std::string(flag) + " for time";
+        }
+        return std::string();
+      });
+  if (!error.empty()) return {std::nullopt, error};
   return {c, {}};
 }
 

@@ -25,10 +25,7 @@ struct TimeCommand {
   std::filesystem::path offsetFile;  // empty: none
 };
 
-struct TimeParse {
-  std::optional<TimeCommand> command;
-  std::string error;
-};
+using TimeParse = ParsedCommand<TimeCommand>;
 
 // The arguments after "time".
 TimeParse ParseTimeOptions(const std::vector<std::string_view>& args);

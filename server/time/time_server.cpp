@@ -66,8 +66,8 @@ bool TimeServer::Start() {
   getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length);
   boundPort_ = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(local).sin6_port
                                                  : reinterpret_cast<sockaddr_in&>(local).sin_port);
-  log_.Info("time: answering SNTP on " + options_.host + ":" + std::to_string(boundPort_) + ", offset " +
-            std::to_string(offsetSeconds_.load()) + " s");
+  log_.Info("time: SNTP with offset " + std::to_string(offsetSeconds_.load()) + " s, listening on " +
+            options_.host + ":" + std::to_string(boundPort_));
   stopping_ = false;
   thread_ = std::thread([this] { Serve(); });
   return true;

@@ -28,9 +28,11 @@ struct Datagram {
 
 class UdpTestSocket {
  public:
-  UdpTestSocket() {
+  // On 127.0.0.1, or another loopback address such as 0x7f000002 (127.0.0.2).
+  explicit UdpTestSocket(uint32_t hostOrderAddress = INADDR_LOOPBACK) {
     fd_ = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a = Loopback(0);
+    a.sin_addr.s_addr = htonl(hostOrderAddress);
     bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
