@@ -22,6 +22,11 @@ TEST(GameCommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(r.options->keyword, "neko");
   EXPECT_EQ(r.options->matches, 3);
 
+  const auto time = ParseGameOptions({"--profile", "p", "--time", "127.0.0.1:1124,time.example"});
+  ASSERT_TRUE(time.options) << time.error;
+  EXPECT_EQ(time.options->timeServers, (std::vector<std::string>{"127.0.0.1:1124", "time.example"}));
+  EXPECT_TRUE(r.options->timeServers.empty()) << "without --time the build's servers are asked";
+
   const auto shot = ParseGameOptions({"--profile", "p", "--screenshot", "title.png"});
   ASSERT_TRUE(shot.options) << shot.error;
   EXPECT_EQ(shot.options->screenshot, "title.png");
@@ -55,6 +60,9 @@ TEST(GameCommandLine, RefusesWhatCannotRunWithTheReason) {
       {{"--profile", "p", "--device", "phone"}, "--device must be"},
       {{"--profile", "p", "--lang", "Klingon"}, "--lang must be"},
       {{"--profile", "p", "--rooms", "localhost"}, "--rooms wants HOST:PORT"},
+      {{"--profile", "p", "--time", "h:0"}, "--time wants one to three HOST[:PORT]"},
+      {{"--profile", "p", "--time", "a,b,c,d"}, "--time wants one to three HOST[:PORT]"},
+      {{"--profile", "p", "--time", "a,,b"}, "--time wants one to three HOST[:PORT]"},
       {{"--profile", "p", "--backend", "http://b:1"}, "unknown option --backend"},
       {{"--profile", "p", "--fullscreen"}, "unknown option --fullscreen"},
       {{"--profile", "p", "--headless", "--mode", "friend"}, "--mode friend needs --keyword"},
