@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "headless/bot_level.h"
+
 namespace zt::app {
 
 enum class PlayMode { Rate, Friend, Event };
@@ -15,11 +17,13 @@ struct GameOptions {
   std::string device;  // empty: the profile's own device file, else desktop
   std::string lang;  // empty: the device's system language
   std::string rooms = "127.0.0.1:5055";
+  std::vector<std::string> timeServers;  // --time; empty: the build's time servers
   bool headless = false;
   bool autoplay = false;
   PlayMode mode = PlayMode::Rate;
   std::string keyword;
   int matches = 1;
+  int level = headless::kDefaultBotLevel;  // the automatic player's level (--autoplay), 1 sloppy to 5 careful
   std::string screenshot;
 };
 

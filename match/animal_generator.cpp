@@ -384,7 +384,7 @@ void AnimalGenerator::SendSnapshot(const AnimalMotionArrays& snapshot) {
 // ---------------------------------------------------------------- falls and the end
 
 void AnimalGenerator::SendMyGameFailToOpponent() {
-  runtime().scheduler().Start(*this).WaitFrame().Do([this] { SendToOthers(rpc::kReceiveOpponentFail, {}); });
+  NextFrame([this] { SendToOthers(rpc::kReceiveOpponentFail, {}); });
 }
 
 void AnimalGenerator::OnApplicationPause(bool paused) {
@@ -443,27 +443,26 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
 
 // ---------------------------------------------------------------- emotes and ground
 
-void AnimalGenerator::CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
-  platform::RoomService* r = room();
-  if (EmotesBlocked() || !r || !r->InRoom() || r->PlayerCount() <= 1) return;
-  SendToOthers(rpc::kEmoteSendButtonAction, {emoteNumber, emoteAnimalNumber, special});
-  useEmote = true;
+bool AnimalGenerator::OpponentPresent() const {
+  const platform::RoomService* r = room();
+  return r && r->InRoom() && r->PlayerCount() > 1;
 }
 
-bool AnimalGenerator::EmotesBlocked() const { return emoteMode == 2 || (emoteMode == 1 && !isFriendMatch); }
+void AnimalGenerator::SendEmote(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
+  SendToOthers(rpc::kEmoteSendButtonAction, {emoteNumber, emoteAnimalNumber, special});
+}
+
+OpponentEmoteReceiver* AnimalGenerator::EmoteMenu() const {
+  engine::GameObject* menu = runtime().FindIncludingInactive(scene_names::kEmoteMenuObjects);
+  if (!menu) return nullptr;
+  for (const auto& c : menu->components())
+    if (auto* receiver = dynamic_cast<OpponentEmoteReceiver*>(c.get())) return receiver;
+  return nullptr;
+}
 
 void AnimalGenerator::EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
-  if (EmotesBlocked()) return;
-  engine::GameObject* menu = runtime().FindIncludingInactive(scene_names::kEmoteMenuObjects);
-  OpponentEmoteReceiver* receiver = nullptr;
-  if (menu)
-    for (const auto& c : menu->components())
-      if ((receiver = dynamic_cast<OpponentEmoteReceiver*>(c.get()))) break;
-  if (!receiver) {
+  if (!emotes_.EmoteSendButtonAction(emoteNumber, emoteAnimalNumber, special) && !emotes_.EmotesBlocked())
     runtime().log().Debug("AnimalGenerator: an emote arrived and no emote menu shows it");
-    return;
-  }
-  receiver->EmoteOpponentReceived(emoteNumber, emoteAnimalNumber, special);
 }
 
 void AnimalGenerator::ShrinkGround2(float groundScaleX, float groundScaleY) {

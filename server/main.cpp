@@ -12,8 +12,10 @@
 
 #include "engine/log.h"
 #include "server/files/files_options.h"
+#include "server/http/service_options.h"
 #include "server/reports/reports_options.h"
 #include "server/rooms/enet_room_server.h"
+#include "server/time/time_options.h"
 
 namespace {
 
@@ -43,14 +45,7 @@ constexpr const char* kUsage =
 
 // A decimal integer in [min, max], nothing else.
 std::optional<unsigned> ParseUnsigned(std::string_view text, unsigned min, unsigned max) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value < min || value > max) return std::nullopt;
-  return value;
+  return zt::server::ParseDecimal(text, min, max);
 }
 
 // Ports separated by commas, e.g. "5055" or "5055,6055".
@@ -215,7 +210,7 @@ int RunRooms(const Options& o, zt::engine::Log& log) {
 
 // The HTTP services read their own options; nullopt for any other command.
 std::optional<int> RunHttpService(const std::vector<std::string_view>& args) {
-  if (args.empty() || (args[0] != "files" && args[0] != "reports")) return std::nullopt;
+  if (args.empty() || (args[0] != "files" && args[0] != "reports" && args[0] != "time")) return std::nullopt;
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());
   zt::engine::Log log("server");
   log.SetLevel(zt::engine::LogLevel::Info);
@@ -230,6 +225,9 @@ std::optional<int> RunHttpService(const std::vector<std::string_view>& args) {
     }
     return start(*parsed.command);
   };
+  if (args[0] == "time")
+    return run(zt::server::ParseTimeOptions(rest), zt::server::kTimeUsage,
+               [&](const zt::server::TimeCommand& c) { return zt::server::RunTime(c, log); });
   if (args[0] == "files")
     return run(zt::server::ParseFilesOptions(rest), zt::server::kFilesUsage,
                [&](const zt::server::FilesCommand& c) { return zt::server::RunFiles(c, log); });
@@ -252,6 +250,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     std::fputs(zt::server::kFilesUsage, stdout);
     std::fputs(zt::server::kReportsUsage, stdout);
+    std::fputs(zt::server::kTimeUsage, stdout);
     return 0;
   }
   zt::engine::Log log("server");

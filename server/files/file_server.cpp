@@ -30,15 +30,11 @@ FileServer::FileServer(engine::Log& log, FileServerOptions options)
   // The game only reads; nothing it sends has a body worth taking.
   s.set_payload_max_length(1024);
   s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
-  const auto refuse = [](const httplib::Request&, httplib::Response& res) {
-    res.status = 405;
-    res.set_header("Allow", "GET, HEAD");
-  };
-  s.Post(".*", refuse);
-  s.Put(".*", refuse);
-  s.Patch(".*", refuse);
-  s.Delete(".*", refuse);
-  s.Options(".*", refuse);
+  http_.RouteEveryPath({"POST", "PUT", "PATCH", "DELETE", "OPTIONS"},
+                       [](const httplib::Request&, httplib::Response& res) {
+                         res.status = 405;
+                         res.set_header("Allow", "GET, HEAD");
+                       });
 }
 
 bool FileServer::Start() {

@@ -15,29 +15,14 @@ const char* const kFilesUsage =
 FilesParse ParseFilesOptions(const std::vector<std::string_view>& args) {
   FilesCommand c;
   c.example = ZT_SERVICES_FILES_EXAMPLE;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view flag = args[i];
-    if (flag == "--help" || flag == "-h") {
-      c.help = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return {std::nullopt, std::string(flag) + " needs a value"};
-    const std::string_view value = args[++i];
-    std::string error;
-    switch (ParseServiceFlag(flag, value, c.service, error)) {
-      case FlagResult::Taken:
-        continue;
-      case FlagResult::Bad:
-        return {std::nullopt, error};
-      case FlagResult::NotMine:
-        break;
-    }
-    if (flag == "--root" && !value.empty()) {
-      c.root = std::string(value);
-    } else {
-      return {std::nullopt, "unknown option " + std::string(flag) + " for files"};
-    }
-  }
+  const std::string error =
+      ParseServiceArgs(args, {}, c.service, c.help, [&](std::string_view flag, std::string_view value) {
+        if (flag != "--root") return "unknown option " + std::string(flag) + " for files";
+        if (value.empty()) return std::string("--root needs a directory");
+        c.root = std::string(value);
+        return std::string();
+      });
+  if (!error.empty()) return {std::nullopt, error};
   if (!c.root.empty() && !c.service.data.empty()) return {std::nullopt, "--data and --root exclude each other"};
   return {c, {}};
 }
@@ -48,15 +33,22 @@ std::filesystem::path FilesFolder(const FilesCommand& command) {
   return command.example;
 }
 
-int RunFiles(const FilesCommand& command, engine::Log& log) {
-  BlockStopSignals();
+std::optional<FileServerOptions> PrepareFiles(const FilesCommand& command, engine::Log& log) {
   const std::filesystem::path folder = FilesFolder(command);
-  if (command.root.empty() && !command.service.data.empty() && !SeedFolder(log, folder, command.example)) return 1;
+  if (command.root.empty() && !command.service.data.empty() && !SeedFolder(log, folder, command.example))
+    return std::nullopt;
   FileServerOptions options;
   options.host = command.service.host;
   options.port = command.service.port.value_or(kDefaultFilesPort);
   options.root = folder;
-  FileServer server(log, options);
+  return options;
+}
+
+int RunFiles(const FilesCommand& command, engine::Log& log) {
+  BlockStopSignals();
+  const std::optional<FileServerOptions> options = PrepareFiles(command, log);
+  if (!options) return 1;
+  FileServer server(log, *options);
   if (!server.Start()) return 1;
   WaitForStopSignal(log, "files");
   server.Stop();

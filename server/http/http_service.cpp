@@ -20,6 +20,18 @@ HttpService::HttpService(engine::Log& log, std::string name) : log_(log), name_(
 
 HttpService::~HttpService() { Stop(); }
 
+void HttpService::RouteEveryPath(std::initializer_list<std::string_view> methods,
+                                 const httplib::Server::Handler& handler) {
+  for (std::string_view method : methods) {
+    if (method == "GET") server_.Get(".*", handler);
+    if (method == "POST") server_.Post(".*", handler);
+    if (method == "PUT") server_.Put(".*", handler);
+    if (method == "PATCH") server_.Patch(".*", handler);
+    if (method == "DELETE") server_.Delete(".*", handler);
+    if (method == "OPTIONS") server_.Options(".*", handler);
+  }
+}
+
 bool HttpService::Start(const std::string& host, uint16_t port) {
   const int bound = port == 0 ? server_.bind_to_any_port(host) : (server_.bind_to_port(host, port) ? port : -1);
   if (bound <= 0) {

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace zt::engine {
@@ -24,6 +26,8 @@ class HttpService {
   HttpService& operator=(const HttpService&) = delete;
 
   httplib::Server& server() { return server_; }
+  // Routes every path of each method ("GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS").
+  void RouteEveryPath(std::initializer_list<std::string_view> methods, const httplib::Server::Handler& handler);
   // Binds (port 0: a free one) and starts serving; false, with a log line, when the
   // address cannot be bound.
   bool Start(const std::string& host, uint16_t port);

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+
 #include "engine/log.h"
 
 namespace zt::server {
@@ -28,31 +30,49 @@ std::optional<unsigned> ParseDecimal(std::string_view text, unsigned min, unsign
   return value;
 }
 
-FlagResult ParseServiceFlag(std::string_view flag, std::string_view value, ServiceOptions& options,
-                            std::string& error) {
+namespace {
+
+// "" when `flag value` was one of the shared options and taken, nullopt when it is not one.
+std::optional<std::string> SharedFlag(std::string_view flag, std::string_view value, ServiceOptions& options) {
   if (flag == "--host") {
-    if (value.empty()) {
-      error = "--host needs an address";
-      return FlagResult::Bad;
-    }
+    if (value.empty()) return "--host needs an address";
     options.host = std::string(value);
   } else if (flag == "--port") {
     const std::optional<unsigned> port = ParseDecimal(value, 0, 65535);
-    if (!port) {
-      error = "--port " + std::string(value) + ": expected a port from 0 to 65535";
-      return FlagResult::Bad;
-    }
+    if (!port) return "--port " + std::string(value) + ": expected a port from 0 to 65535";
     options.port = static_cast<uint16_t>(*port);
   } else if (flag == "--data") {
-    if (value.empty()) {
-      error = "--data needs a directory";
-      return FlagResult::Bad;
-    }
+    if (value.empty()) return "--data needs a directory";
     options.data = std::string(value);
   } else {
-    return FlagResult::NotMine;
+    return std::nullopt;
   }
-  return FlagResult::Taken;
+  return std::string();
+}
+
+}  // namespace
+
+std::string ParseServiceArgs(const std::vector<std::string_view>& args, const std::vector<std::string_view>& switches,
+                             ServiceOptions& options, bool& help, const ServiceFlag& own) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view flag = args[i];
+    if (flag == "--help" || flag == "-h") {
+      help = true;
+      continue;
+    }
+    std::string error;
+    if (std::find(switches.begin(), switches.end(), flag) != switches.end()) {
+      error = own(flag, {});
+    } else if (i + 1 >= args.size()) {
+      error = std::string(flag) + " needs a value";
+    } else {
+      const std::string_view value = args[++i];
+      const std::optional<std::string> shared = SharedFlag(flag, value, options);
+      error = shared ? *shared : own(flag, value);
+    }
+    if (!error.empty()) return error;
+  }
+  return {};
 }
 
 void BlockStopSignals() {

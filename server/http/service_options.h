@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zt::engine {
 class Log;
@@ -20,11 +22,21 @@ struct ServiceOptions {
   std::filesystem::path data;    // empty: not given
 };
 
-enum class FlagResult { Taken, NotMine, Bad };
+// A service's command line as read, or why it is refused.
+template <class Command>
+struct ParsedCommand {
+  std::optional<Command> command;
+  std::string error;
+};
 
-// Takes `flag value` when it is one of the shared options; `error` says why when Bad.
-FlagResult ParseServiceFlag(std::string_view flag, std::string_view value, ServiceOptions& options,
-                            std::string& error);
+// A service's own flag with its value (empty for a switch): "" when taken, else why not.
+using ServiceFlag = std::function<std::string(std::string_view flag, std::string_view value)>;
+
+// Walks a service's arguments: --help or -h sets `help`, the shared options fill `options`,
+// each of `switches` (flags without a value) and every other flag with its value go to
+// `own`. Returns "" or why the command line is refused.
+std::string ParseServiceArgs(const std::vector<std::string_view>& args, const std::vector<std::string_view>& switches,
+                             ServiceOptions& options, bool& help, const ServiceFlag& own);
 
 // A decimal integer in [min, max], nothing else.
 std::optional<unsigned> ParseDecimal(std::string_view text, unsigned min, unsigned max);

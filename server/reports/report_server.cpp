@@ -77,19 +77,15 @@ ReportServer::ReportServer(engine::Log& log, ReportServerOptions options)
   // A longer body is answered 413 by the library before any handler runs.
   s.set_payload_max_length(options_.maxBodyBytes);
   s.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Receive(req, res); });
-  const auto onlyPost = [](const httplib::Request& req, httplib::Response& res) {
-    if (!IsReportPath(req.path)) {
-      res.status = 404;
-      return;
-    }
-    res.status = 405;
-    res.set_header("Allow", "POST");
-  };
-  s.Get(".*", onlyPost);
-  s.Put(".*", onlyPost);
-  s.Patch(".*", onlyPost);
-  s.Delete(".*", onlyPost);
-  s.Options(".*", onlyPost);
+  http_.RouteEveryPath({"GET", "PUT", "PATCH", "DELETE", "OPTIONS"},
+                       [](const httplib::Request& req, httplib::Response& res) {
+                         if (!IsReportPath(req.path)) {
+                           res.status = 404;
+                           return;
+                         }
+                         res.status = 405;
+                         res.set_header("Allow", "POST");
+                       });
 }
 
 bool ReportServer::Start() {

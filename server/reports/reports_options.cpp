@@ -16,39 +16,23 @@ const char* const kReportsUsage =
 
 ReportsParse ParseReportsOptions(const std::vector<std::string_view>& args) {
   ReportsCommand c;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view flag = args[i];
-    if (flag == "--help" || flag == "-h") {
-      c.help = true;
-      continue;
-    }
-    if (flag == "--list") {
-      c.list = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return {std::nullopt, std::string(flag) + " needs a value"};
-    const std::string_view value = args[++i];
-    std::string error;
-    switch (ParseServiceFlag(flag, value, c.service, error)) {
-      case FlagResult::Taken:
-        continue;
-      case FlagResult::Bad:
-        return {std::nullopt, error};
-      case FlagResult::NotMine:
-        break;
-    }
-    if (flag == "--posts-per-minute") {
-      const std::optional<unsigned> n = ParseDecimal(value, 1, 100000);
-      if (!n) return {std::nullopt, "--posts-per-minute " + std::string(value) + ": expected 1 to 100000"};
-      c.postsPerMinute = *n;
-    } else if (flag == "--max-body-kb") {
-      const std::optional<unsigned> n = ParseDecimal(value, 1, 1024);
-      if (!n) return {std::nullopt, "--max-body-kb " + std::string(value) + ": expected 1 to 1024"};
-      c.maxBodyKb = *n;
-    } else {
-      return {std::nullopt, "unknown option " + std::string(flag) + " for reports"};
-    }
-  }
+  const auto number = [](std::string_view flag, std::string_view value, unsigned max, unsigned& into) {
+    const std::optional<unsigned> n = ParseDecimal(value, 1, max);
+    if (!n) return std::string(flag) + " " + std::string(value) + ": expected 1 to " + std::to_string(max);
+    into = *n;
+    return std::string();
+  };
+  const std::string error =
+      ParseServiceArgs(args, {"--list"}, c.service, c.help, [&](std::string_view flag, std::string_view value) {
+        if (flag == "--list") {
+          c.list = true;
+          return std::string();
+        }
+        if (flag == "--posts-per-minute") return number(flag, value, 100000, c.postsPerMinute);
+        if (flag == "--max-body-kb") return number(flag, value, 1024, c.maxBodyKb);
+        return "unknown option " + std::string(flag) + " for reports";
+      });
+  if (!error.empty()) return {std::nullopt, error};
   if (!c.help && c.service.data.empty()) return {std::nullopt, "reports needs --data DIR"};
   return {c, {}};
 }
@@ -74,16 +58,20 @@ int ListReports(const ReportsCommand& command, engine::Log& log, std::FILE* out)
 
 }  // namespace
 
-int RunReports(const ReportsCommand& command, engine::Log& log, std::FILE* out) {
-  if (command.list) return ListReports(command, log, out);
-  BlockStopSignals();
+ReportServerOptions ReportServerOptionsFor(const ReportsCommand& command) {
   ReportServerOptions options;
   options.host = command.service.host;
   options.port = command.service.port.value_or(kDefaultReportsPort);
   options.data = command.service.data;
   options.maxBodyBytes = static_cast<size_t>(command.maxBodyKb) * 1024;
   options.postsPerMinute = command.postsPerMinute;
-  ReportServer server(log, options);
+  return options;
+}
+
+int RunReports(const ReportsCommand& command, engine::Log& log, std::FILE* out) {
+  if (command.list) return ListReports(command, log, out);
+  BlockStopSignals();
+  ReportServer server(log, ReportServerOptionsFor(command));
   if (!server.Start()) return 1;
   WaitForStopSignal(log, "reports");
   server.Stop();

@@ -149,7 +149,9 @@ TEST(ServerMain, ABadCommandLineSaysWhyAndShowsTheUsage) {
       {{"rooms", "--lobby-timeout", "7200"}, "--lobby-timeout 7200: expected seconds"},
       {{"rooms", "--max-per-address", "0"}, "expected a number from 1 to 4095"},
       {{"rooms", "--max-per-address", "-1"}, "expected a number"},
-      {{"rooms", "--max-per-address", "5000"}, "expected a number from 1 to 4095"}};
+      {{"rooms", "--max-per-address", "5000"}, "expected a number from 1 to 4095"},
+      {{"rooms", "--service-tick-ms", "0"}, "--service-tick-ms 0: expected milliseconds from 1 to 100"},
+      {{"rooms", "--socket-buffer-kb", "8"}, "--socket-buffer-kb 8: expected kilobytes from 64"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ServerProcess p(c.args);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/log.h"
+#include "platform/http.h"
 #include "platform/test_support/temp_dir.h"
 #include "server/files/files_options.h"
 #include "server/files/served_files.h"
@@ -175,23 +176,30 @@ TEST(FilesOptions, ReadsTheCommandLineAndSaysWhatIsWrong) {
 
 TEST(FilesProcess, SeedsServesAndStopsOnSigterm) {
   testing::TempDir dir;
-  const uint16_t port = test::FreeTcpPort();
-  test::ServiceProcess p(dir.path(), {"files", "--data", (dir.path() / "data").string(), "--port",
-                                      std::to_string(port)});
-  const platform::HttpResponse r = test::WhenUp(platform::HttpRequest::Get(
-      "http://127.0.0.1:" + std::to_string(port) + "/MRX_config_file/ios_config_202109.json"));
-  ASSERT_TRUE(r.ok()) << r.error << p.Stderr();
+  test::StartedService s = test::StartService(dir.path(), "files", {"--data", (dir.path() / "data").string()});
+  ASSERT_FALSE(s.url.empty()) << s.process->Stderr();
+  const platform::HttpResponse r =
+      platform::PerformHttpRequest(platform::HttpRequest::Get(s.url + "/MRX_config_file/ios_config_202109.json"));
+  ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.status, 200);
   EXPECT_NE(r.body.find("\"require_v\""), std::string::npos);
-  p.Signal(SIGTERM);
-  EXPECT_EQ(p.Wait(), 0);
-  EXPECT_NE(p.Stderr().find("seeded"), std::string::npos);
+  s.process->Signal(SIGTERM);
+  EXPECT_EQ(test::ExitCode(*s.process), 0);
+  EXPECT_NE(s.process->Stderr().find("seeded"), std::string::npos);
+}
+
+TEST(FilesProcess, AFolderThatCannotBeReadEndsItWithOne) {
+  testing::TempDir dir;
+  e2e::ChildProcess p(ZT_SERVER_BINARY, {"files", "--root", (dir.path() / "missing").string(), "--port", "0"},
+                      dir.path(), "files");
+  EXPECT_EQ(test::ExitCode(p), 1);
+  EXPECT_NE(p.Stderr().find("cannot be read"), std::string::npos) << p.Stderr();
 }
 
 TEST(FilesProcess, HelpListsTheOptions) {
   testing::TempDir dir;
-  test::ServiceProcess p(dir.path(), {"files", "--help"});
-  EXPECT_EQ(p.Wait(), 0);
+  e2e::ChildProcess p(ZT_SERVER_BINARY, {"files", "--help"}, dir.path(), "help");
+  EXPECT_EQ(test::ExitCode(p), 0);
   EXPECT_NE(p.Stdout().find("usage: ziptumble-server files"), std::string::npos);
   EXPECT_NE(p.Stdout().find("--root DIR"), std::string::npos);
 }

@@ -185,19 +185,18 @@ TEST(ReportLine, EscapesSoEachReportIsOneHarmlessLine) {
 TEST(ReportsProcess, StoresPostsAndListsThemAfterAStop) {
   testing::TempDir dir;
   const std::string data = (dir.path() / "data").string();
-  const uint16_t port = test::FreeTcpPort();
   {
-    test::ServiceProcess p(dir.path(), {"reports", "--data", data, "--port", std::to_string(port)});
-    const platform::HttpResponse r = test::WhenUp(platform::HttpRequest::PostForm(
-        "http://127.0.0.1:" + std::to_string(port) + "/top/registergameinfo",
-        {{"sender_username", "No name"}, {"score", "3"}, {"note", "a\nb"}}));
-    ASSERT_TRUE(r.ok()) << r.error << p.Stderr();
+    test::StartedService s = test::StartService(dir.path(), "reports", {"--data", data});
+    ASSERT_FALSE(s.url.empty()) << s.process->Stderr();
+    const platform::HttpResponse r = platform::PerformHttpRequest(platform::HttpRequest::PostForm(
+        s.url + "/top/registergameinfo", {{"sender_username", "No name"}, {"score", "3"}, {"note", "a\nb"}}));
+    ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.status, 200);
-    p.Signal(SIGTERM);
-    EXPECT_EQ(p.Wait(), 0);
+    s.process->Signal(SIGTERM);
+    EXPECT_EQ(test::ExitCode(*s.process), 0);
   }
-  test::ServiceProcess list(dir.path(), {"reports", "--list", "--data", data});
-  EXPECT_EQ(list.Wait(), 0);
+  e2e::ChildProcess list(ZT_SERVER_BINARY, {"reports", "--list", "--data", data}, dir.path(), "list");
+  EXPECT_EQ(test::ExitCode(list), 0);
   const std::string out = list.Stdout();
   EXPECT_NE(out.find(" /top/registergameinfo sender_username=\"No name\" score=\"3\" note=\"a\\nb\"\n"),
             std::string::npos)
@@ -217,11 +216,12 @@ TEST(ReportsProcess, CommandLineErrorsAndHelp) {
       {{"reports", "--data", "d", "--posts-per-minute", "0"}, 2, "expected 1 to 100000"},
       {{"reports", "--data", "d", "--root", "x"}, 2, "unknown option --root"},
       {{"reports", "--help"}, 0, "ziptumble-server reports --list --data DIR"},
+      {{"reports", "--list", "--data", (dir.path() / "fresh").string()}, 0, "no reports stored in"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    test::ServiceProcess p(dir.path(), c.args);
-    EXPECT_EQ(p.Wait(), c.code);
+    e2e::ChildProcess p(ZT_SERVER_BINARY, c.args, dir.path(), "reports");
+    EXPECT_EQ(test::ExitCode(p), c.code);
     EXPECT_NE((p.Stdout() + p.Stderr()).find(c.text), std::string::npos) << p.Stdout() << p.Stderr();
   }
 }
