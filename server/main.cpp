@@ -10,7 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/log.h"
+#include "server/backend/backend_options.h"
 #include "server/rooms/enet_room_server.h"
 
 namespace {
@@ -31,6 +35,8 @@ constexpr const char* kUsage =
     "                              [--max-peers N] [--max-per-address N] [--max-seats N]\n"
     "                              [--hello-timeout SECONDS] [--lobby-timeout SECONDS]\n"
     "                              [--service-tick-ms MS] [--socket-buffer-kb KB]\n"
+    "       ziptumble-server backend --help\n"
+    "       ziptumble-server all [--host 127.0.0.1] [--data DIR]\n"
     "       ziptumble-server --help\n"
     "  --port N,M    one ENet host on each port (default 5055)\n"
     "  --ports COUNT COUNT hosts on consecutive ports from --port\n"
@@ -166,7 +172,8 @@ Parsed Parse(const std::vector<std::string_view>& args) {
   return {o, {}};
 }
 
-int RunRooms(const Options& o, zt::engine::Log& log) {
+// Serves until SIGINT or SIGTERM, or until `stop` is set when another thread waits for those.
+int RunRooms(const Options& o, zt::engine::Log& log, const std::atomic<bool>* stop = nullptr) {
   // Signals are taken synchronously in the loop: no handler, no global flag.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -185,7 +192,8 @@ int RunRooms(const Options& o, zt::engine::Log& log) {
   timespec nextTick{};
   clock_gettime(CLOCK_MONOTONIC, &nextTick);
   for (;;) {
-    const int sig = sigtimedwait(&stopSignals, nullptr, &noWait);
+    if (stop && stop->load()) break;
+    const int sig = stop ? 0 : sigtimedwait(&stopSignals, nullptr, &noWait);
     if (sig == SIGINT || sig == SIGTERM) {
       log.Info(std::string("rooms: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
       break;
@@ -211,10 +219,65 @@ int RunRooms(const Options& o, zt::engine::Log& log) {
   return 0;
 }
 
+constexpr const char* kAllUsage =
+    "usage: ziptumble-server all [--host 127.0.0.1] [--data DIR]\n"
+    "  starts, in one process, rooms (UDP 5055) and backend (HTTP 8080), with their\n"
+    "  default options; the backend keeps its data in DIR (default ./ziptumble-data)\n";
+
+int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
+  zt::server::BackendOptions backend;
+  Options rooms;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::fputs(kAllUsage, stdout);
+      return 0;
+    }
+    if ((args[i] != "--host" && args[i] != "--data") || i + 1 >= args.size()) {
+      std::fprintf(stderr, "ziptumble-server all: unexpected %.*s\n%s", static_cast<int>(args[i].size()),
+                   args[i].data(), kAllUsage);
+      return 2;
+    }
+    const std::string value(args[++i]);
+    if (args[i - 1] == "--host") {
+      backend.host = value;
+    } else {
+      backend.data = value;
+    }
+  }
+  rooms.host = backend.host;
+  zt::server::BlockStopSignals();
+  const auto service = zt::server::BackendService::Open(log, zt::server::BackendConfig{backend.data, backend.limits, {}});
+  if (!service || !service->Start(backend.host, backend.port)) return 1;
+  std::atomic<bool> stop{false};
+  int roomsStatus = 0;
+  std::thread roomsThread([&] { roomsStatus = RunRooms(rooms, log, &stop); });
+  log.Info(std::string("all: ") + zt::server::WaitForStopSignal() + ", stopping");
+  stop = true;
+  roomsThread.join();
+  service->Stop();
+  return roomsStatus;
+}
+
+// Services that read their own command line after their name.
+struct Service {
+  std::string_view name;
+  int (*run)(const std::vector<std::string_view>& args, zt::engine::Log& log);
+};
+constexpr Service kServices[] = {
+    {"backend", zt::server::RunBackendCommand},
+    {"all", RunAll},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  for (const Service& service : kServices) {
+    if (args.empty() || args[0] != service.name) continue;
+    zt::engine::Log log("server");
+    log.SetLevel(zt::engine::LogLevel::Info);
+    return service.run({args.begin() + 1, args.end()}, log);
+  }
   const Parsed parsed = Parse(args);
   if (!parsed.options) {
     std::fprintf(stderr, "ziptumble-server: %s\n%s", parsed.error.c_str(), kUsage);
@@ -228,8 +291,7 @@ int main(int argc, char** argv) {
   zt::engine::Log log("server");
   log.SetLevel(zt::engine::LogLevel::Info);
   if (options.command == "rooms") return RunRooms(options, log);
-  if (options.command == "all" || options.command == "backend" || options.command == "reports" ||
-      options.command == "files") {
+  if (options.command == "reports" || options.command == "files") {
     std::fprintf(stderr, "ziptumble-server %s: not available yet\n", options.command.c_str());
     return 2;
   }
