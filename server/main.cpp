@@ -1,6 +1,7 @@
 // ziptumble-server: the services the game talks to, on loopback by default. The usage text
 // below is the command line; SIGINT and SIGTERM stop it cleanly.
 #include <signal.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <cstdio>
@@ -220,28 +221,43 @@ int RunRooms(const Options& o, zt::engine::Log& log, const std::atomic<bool>* st
 }
 
 constexpr const char* kAllUsage =
-    "usage: ziptumble-server all [--host 127.0.0.1] [--data DIR]\n"
-    "  starts, in one process, rooms (UDP 5055) and backend (HTTP 8080), with their\n"
-    "  default options; the backend keeps its data in DIR (default ./ziptumble-data)\n";
+    "usage: ziptumble-server all [--host 127.0.0.1] [--data DIR] [--rooms-port N] [--backend-port N]\n"
+    "  starts, in one process, rooms (UDP, default port 5055) and backend (HTTP, default\n"
+    "  port 8080) with their default options; the backend keeps its data in DIR\n"
+    "  (default ./ziptumble-data). Port 0 takes a free port.\n";
 
 int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
   zt::server::BackendOptions backend;
   Options rooms;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
+    const std::string_view flag = args[i];
+    if (flag == "--help" || flag == "-h") {
       std::fputs(kAllUsage, stdout);
       return 0;
     }
-    if ((args[i] != "--host" && args[i] != "--data") || i + 1 >= args.size()) {
-      std::fprintf(stderr, "ziptumble-server all: unexpected %.*s\n%s", static_cast<int>(args[i].size()),
-                   args[i].data(), kAllUsage);
+    const bool known = flag == "--host" || flag == "--data" || flag == "--rooms-port" || flag == "--backend-port";
+    if (!known || i + 1 >= args.size()) {
+      std::fprintf(stderr, "ziptumble-server all: unexpected %.*s\n%s", static_cast<int>(flag.size()), flag.data(),
+                   kAllUsage);
       return 2;
     }
-    const std::string value(args[++i]);
-    if (args[i - 1] == "--host") {
-      backend.host = value;
+    const std::string_view value = args[++i];
+    if (flag == "--host") {
+      backend.host = std::string(value);
+    } else if (flag == "--data") {
+      backend.data = std::string(value);
     } else {
-      backend.data = value;
+      const std::optional<unsigned> port = ParseUnsigned(value, 0, 65535);
+      if (!port) {
+        std::fprintf(stderr, "ziptumble-server all: %.*s needs a port from 0 to 65535\n", static_cast<int>(flag.size()),
+                     flag.data());
+        return 2;
+      }
+      if (flag == "--rooms-port") {
+        rooms.ports = {static_cast<uint16_t>(*port)};
+      } else {
+        backend.port = static_cast<uint16_t>(*port);
+      }
     }
   }
   rooms.host = backend.host;
@@ -250,7 +266,11 @@ int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
   if (!service || !service->Start(backend.host, backend.port)) return 1;
   std::atomic<bool> stop{false};
   int roomsStatus = 0;
-  std::thread roomsThread([&] { roomsStatus = RunRooms(rooms, log, &stop); });
+  std::thread roomsThread([&] {
+    roomsStatus = RunRooms(rooms, log, &stop);
+    // A room server that could not start ends the whole process, not just its thread.
+    if (roomsStatus != 0) kill(getpid(), SIGTERM);
+  });
   log.Info(std::string("all: ") + zt::server::WaitForStopSignal() + ", stopping");
   stop = true;
   roomsThread.join();

@@ -100,7 +100,7 @@ class ServerProcess {
 };
 
 TEST(ServerMain, ServicesNotBuiltYetSayItAndExitTwo) {
-  for (const char* command : {"backend", "reports", "files", "all"}) {
+  for (const char* command : {"reports", "files"}) {
     SCOPED_TRACE(command);
     ServerProcess p({command});
     ASSERT_TRUE(p.spawned());
@@ -119,7 +119,8 @@ TEST(ServerMain, HelpPrintsTheUsageAndExitsZero) {
     const std::string out = p.Stdout();
     EXPECT_NE(out.find("usage: ziptumble-server rooms"), std::string::npos) << out;
     EXPECT_NE(out.find("--max-peers N"), std::string::npos) << out;
-    EXPECT_EQ(out.find("backend"), std::string::npos) << "usage lines list only what works";
+    EXPECT_NE(out.find("ziptumble-server backend"), std::string::npos) << out;
+    EXPECT_EQ(out.find("reports"), std::string::npos) << "usage lines list only what works";
   }
 }
 
