@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/localisation/localize_manager.h"
+#include "headless/bot_level.h"
 #include "headless/host_port.h"
 #include "platform/device.h"
 
@@ -17,12 +18,13 @@ bool KnownLanguage(const std::string& name) {
 }
 
 // What cannot go together, or means nothing without another option; empty when fine.
-std::string Conflict(const GameOptions& o, bool modeGiven, bool matchesGiven) {
+std::string Conflict(const GameOptions& o, bool modeGiven, bool matchesGiven, bool levelGiven) {
   if (o.profileDir.empty()) return "--profile DIR is required";
   if (o.headless && !o.screenshot.empty())
     return "--screenshot draws the title without a window; it cannot go with --headless";
   if (!o.headless && (o.autoplay || modeGiven || !o.keyword.empty() || matchesGiven))
     return "--autoplay, --mode, --keyword and --matches need --headless (in the window the title chooses)";
+  if (levelGiven && !o.autoplay) return "--level sets the automatic player: it needs --headless --autoplay";
   if (o.mode == PlayMode::Friend && o.keyword.empty()) return "--mode friend needs --keyword";
   if (o.mode != PlayMode::Friend && !o.keyword.empty()) return "--keyword needs --mode friend";
   return {};
@@ -33,12 +35,13 @@ std::string Conflict(const GameOptions& o, bool modeGiven, bool matchesGiven) {
 std::string GameUsage() {
   return "usage: ziptumble --profile DIR [--device iphone-x|ipad|android|desktop]\n"
          "                 [--lang English|Japanese|Deutsch|Spanish|Korean|French|Hantai] [--rooms HOST:PORT]\n"
-         "                 [--headless [--autoplay] [--mode rate|friend|event] [--keyword K] [--matches N]\n"
+         "                 [--headless [--autoplay [--level 1..5]] [--mode rate|friend|event] [--keyword K] [--matches N]\n"
          "                  | --screenshot FILE]\n"
          "       ziptumble --help\n"
          "Without --headless or --screenshot the game opens its window.\n"
          "--headless     plays from matchmaking without a window, one line per match: match N: win|lose score S\n"
          "--autoplay     the automatic player plays the turns (else the countdown drops each animal)\n"
+         "--level N      how well it plays: 1 sloppy to 5 careful (default 3)\n"
          "--keyword K    the friend room's keyword (--mode friend)\n"
          "--screenshot   draws the title into FILE (PNG) and exits; needs no display and no services\n"
          "Headless runs also read ZT_TIME_SCALE, ZT_TIMEOUT and ZT_DUMP_TOWERS (see the README).\n";
@@ -46,7 +49,7 @@ std::string GameUsage() {
 
 ParseResult ParseGameOptions(const std::vector<std::string>& args) {
   GameOptions o;
-  bool modeGiven = false, matchesGiven = false;
+  bool modeGiven = false, matchesGiven = false, levelGiven = false;
   auto fail = [](std::string msg) { return ParseResult{std::nullopt, false, std::move(msg)}; };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -60,7 +63,7 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (a != "--profile" && a != "--device" && a != "--lang" && a != "--rooms" && a != "--mode" && a != "--keyword" &&
-        a != "--matches" && a != "--screenshot")
+        a != "--matches" && a != "--screenshot" && a != "--level")
       return fail("unknown option " + a);
     if (i + 1 >= args.size() || args[i + 1].empty()) return fail(a + " needs a value");
     const std::string& v = args[++i];
@@ -77,6 +80,11 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
       o.rooms = v;
     } else if (a == "--keyword") {
       o.keyword = v;
+    } else if (a == "--level") {
+      levelGiven = true;
+      const std::optional<int> level = headless::ParseBotLevel(v);
+      if (!level) return fail(headless::BadBotLevelMessage(v));
+      o.level = *level;
     } else if (a == "--screenshot") {
       o.screenshot = v;
     } else if (a == "--mode") {
@@ -93,7 +101,7 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
       o.matches = n;
     }
   }
-  if (std::string why = Conflict(o, modeGiven, matchesGiven); !why.empty()) return fail(why);
+  if (std::string why = Conflict(o, modeGiven, matchesGiven, levelGiven); !why.empty()) return fail(why);
   return {o, false, {}};
 }
 

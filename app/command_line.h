@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "headless/bot_level.h"
+
 namespace zt::app {
 
 enum class PlayMode { Rate, Friend, Event };
@@ -20,6 +22,7 @@ struct GameOptions {
   PlayMode mode = PlayMode::Rate;
   std::string keyword;
   int matches = 1;
+  int level = headless::kDefaultBotLevel;  // the automatic player's level (--autoplay), 1 sloppy to 5 careful
   std::string screenshot;
 };
 

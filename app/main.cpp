@@ -43,6 +43,7 @@ int Headless(zt::engine::Runtime& rt, const zt::app::GameOptions& options) {
   run.keyword = options.keyword;
   run.matches = options.matches;
   run.autoplay = options.autoplay;
+  run.level = options.level;
   zt::headless::ApplyHeadlessEnvironment(
       run, [](const std::string& why) { std::fprintf(stderr, "ziptumble: %s\n", why.c_str()); });
   rt.log().SetLevel(zt::engine::LogLevel::Info);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "headless/bot_level.h"
 #include "headless/host_port.h"
 
 namespace zt::bot {
@@ -11,13 +12,14 @@ namespace zt::bot {
 namespace {
 
 // Every option takes one value.
-enum class Flag { Profile, Rooms, Keyword, Matches, Timeout, DumpTowers };
+enum class Flag { Profile, Rooms, Keyword, Matches, Level, Timeout, DumpTowers };
 
-constexpr std::array<std::pair<std::string_view, Flag>, 6> kFlags = {{
+constexpr std::array<std::pair<std::string_view, Flag>, 7> kFlags = {{
     {"--profile", Flag::Profile},
     {"--rooms", Flag::Rooms},
     {"--keyword", Flag::Keyword},
     {"--matches", Flag::Matches},
+    {"--level", Flag::Level},
     {"--timeout", Flag::Timeout},
     {"--dump-towers", Flag::DumpTowers},
 }};
@@ -55,6 +57,12 @@ std::string Apply(Flag flag, const std::string& flagName, const std::string& val
     case Flag::Matches:
       if (!ParseNumber(value, o.matches) || o.matches < 1) return "--matches needs a positive number";
       break;
+    case Flag::Level: {
+      const std::optional<int> level = headless::ParseBotLevel(value);
+      if (!level) return headless::BadBotLevelMessage(value);
+      o.level = *level;
+      break;
+    }
     case Flag::Timeout: {
       double seconds = 0.0;
       if (!ParseNumber(value, seconds) || !std::isfinite(seconds) || seconds <= 0.0)
@@ -73,11 +81,13 @@ std::string Apply(Flag flag, const std::string& flagName, const std::string& val
 
 std::string BotUsage() {
   return "usage: ziptumble-bot --profile DIR [--rooms HOST:PORT] [--keyword K] [--matches N]\n"
-         "                     [--timeout SECONDS] [--dump-towers FILE]\n"
+         "                     [--level 1..5] [--timeout SECONDS] [--dump-towers FILE]\n"
          "       ziptumble-bot --help\n"
          "Joins matchmaking and plays with the automatic player: friend matches in the room of\n"
          "--keyword K, else rated ones. Prints match N: win|lose score S per match and exits 0\n"
          "after --matches N (default 1); exits 3 when --timeout SECONDS of real time pass first.\n"
+         "--level N    how well it plays: 1 sloppy to 5 careful (default 3); it tries its drops\n"
+         "             on a copy of the pile and takes the safest, the more carefully the higher\n"
          "--dump-towers FILE writes the tower after every position fix.\n";
 }
 

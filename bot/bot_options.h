@@ -1,6 +1,6 @@
 // The command line of ziptumble-bot:
 //   ziptumble-bot --profile DIR [--rooms HOST:PORT] [--keyword K] [--matches N]
-//                 [--timeout SECONDS] [--dump-towers FILE]
+//                 [--level 1..5] [--timeout SECONDS] [--dump-towers FILE]
 // With --keyword the bot plays friend matches in that keyword's room, else rated ones.
 #pragma once
 
@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "headless/bot_level.h"
 
 namespace zt::bot {
 
@@ -17,6 +19,7 @@ struct BotOptions {
   uint16_t roomsPort = 5055;
   std::string keyword;  // empty: rated matches
   int matches = 1;
+  int level = headless::kDefaultBotLevel;  // the automatic player's level, 1 (sloppy) to 5 (careful)
   std::optional<double> timeoutSeconds;
   std::string dumpTowersFile;
 };

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   run.mode = o.keyword.empty() ? core::GameModeType::Rate : core::GameModeType::Friend;
   run.keyword = o.keyword;
   run.matches = o.matches;
+  run.level = o.level;
   run.autoplay = true;
   headless::ApplyHeadlessEnvironment(run, [](const std::string& why) { std::fprintf(stderr, "ziptumble-bot: %s\n", why.c_str()); });
   // The command line wins over the environment.

@@ -7,6 +7,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(box2d REQUIRED)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 find_package(msgpack REQUIRED)  # target msgpackc-cxx (headers only)
+# Debian builds the library with TLS, zlib and brotli; its flags must match the header.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(ZT_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/services.h"
 #include "engine/camera.h"
@@ -23,6 +24,8 @@ constexpr int kMinDragFrames = 6;
 constexpr int kMaxDragFrames = 18;
 // Heights, as fractions of the screen, tried in turn when the interface covers the pointer.
 constexpr std::array<float, 8> kStageHeights = {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f, 0.1f};
+// The frame rate the trials of a search are shared out by.
+constexpr float kAssumedFrameSeconds = 1.0f / 60.0f;
 
 // True with probability p; 0 and 1 are never and always.
 bool Chance(engine::Random& random, float p) { return p >= 1.0f || (p > 0.0f && random.Value() < p); }
@@ -65,6 +68,7 @@ void AutoPlayer::Configure(const AutoPlayerSettings& settings) {
 
 void AutoPlayer::Reset() {
   plannedAnimal_.reset();
+  search_.reset();
   plan_ = {};
   step_ = Step::Idle;
   stepTime_ = 0.0f;
@@ -135,6 +139,42 @@ bool AutoPlayer::RotateControlPoint(const match::AnimalGenerator& g, engine::Vec
   return engine::RaycastInterface(runtime(), out) == graphic;
 }
 
+void AutoPlayer::BeginSearch(const match::AnimalGenerator& g) {
+  if (settings_.search.positions <= 0 || plan_.waitForCountdown) return;
+  if (Chance(random_, settings_.mistakeChance)) {
+    ++stats_.mistakes;
+    return;
+  }
+  std::optional<PileSnapshot> pile = CapturePile(runtime(), g);
+  if (!pile) return;
+  const float half = settings_.groundFraction * g.daiWidth();
+  std::vector<DropCandidate> candidates = CandidateGrid(settings_.search, g.daiPosX() - half, g.daiPosX() + half);
+  if (candidates.empty()) return;
+  // The trials share out over the thinking time, so no frame carries the whole search.
+  const float frames = std::max(1.0f, plan_.thinkSeconds / kAssumedFrameSeconds);
+  search_ = std::make_unique<DropSearch>(std::move(*pile), std::move(candidates), settings_.search);
+  trialsPerFrame_ = std::max(1, static_cast<int>(std::ceil(static_cast<float>(search_->plannedTrials()) / frames)));
+  if (!sandbox_) sandbox_ = std::make_unique<DropSandbox>();
+}
+
+bool AutoPlayer::Search() {
+  if (!search_) return true;
+  const int before = sandbox_->trialsRun();
+  const bool done = search_->Step(*sandbox_, trialsPerFrame_);
+  stats_.trials += sandbox_->trialsRun() - before;
+  if (!done) return false;
+  if (const std::optional<DropCandidate> best = search_->Best()) {
+    const float error = settings_.aimError > 0.0f ? random_.Range(-settings_.aimError, settings_.aimError) : 0.0f;
+    // The mouse drops at the tenth below the pointer: aim between tenths to land on one.
+    const float tenth = touchDevice() ? 0.0f : 0.05f;
+    plan_.targetX = best->x + error + tenth;
+    plan_.rotateTaps = best->rotateTaps;
+    ++stats_.searchedTurns;
+  }
+  search_.reset();
+  return true;
+}
+
 void AutoPlayer::Update() {
   engine::Runtime& rt = runtime();
   engine::GameObject* go = rt.Find(match::AnimalGenerator::kObjectName);
@@ -160,6 +200,7 @@ void AutoPlayer::Update() {
     plan_ = PlanTurn(random_, settings_, g->daiPosX(), g->daiWidth(), TowerTopX(*g));
     ++stats_.turns;
     if (plan_.waitForCountdown) ++stats_.countdownTurns;
+    BeginSearch(*g);
     step_ = Step::Think;
   }
   Advance(*g, rt.time().deltaTime);
@@ -177,7 +218,7 @@ void AutoPlayer::Advance(match::AnimalGenerator& g, float dt) {
     case Step::Done:
       return;
     case Step::Think:
-      if (plan_.waitForCountdown || stepTime_ < plan_.thinkSeconds) return;
+      if (!Search() || plan_.waitForCountdown || stepTime_ < plan_.thinkSeconds) return;
       afterTaps();
       return;
     case Step::TapDown: {

@@ -1,7 +1,9 @@
 // The automatic player of a headless client: on its own turn it waits a little, sometimes
 // taps the rotate control, drags the hanging animal to a point over the ground and lets go,
 // all through the mouse or touch input a player gives; now and then it lets the countdown
-// drop the animal instead. It never touches the input outside its own turn.
+// drop the animal instead. It never touches the input outside its own turn. With a drop
+// search it chooses the point and the turns by trying them on a copy of the pile while it
+// thinks (headless/drop_search.h); without one it aims at the top of the tower.
 //
 // It is one per device and lives with the runtime (not in the game scene): persistent
 // objects update before the scene's, so the input it feeds is in place when the match
@@ -9,12 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/random.h"
 #include "engine/singleton.h"
+#include "headless/drop_search.h"
 
 namespace zt::match {
 class AnimalGenerator;
@@ -32,6 +36,10 @@ struct AutoPlayerSettings {
   float countdownChance = 0.125f;  // of a turn: do nothing and let the countdown drop
   float groundFraction = 0.45f;    // drops land within daiPosX ± this × daiWidth
   float spreadFraction = 0.2f;     // and within ± this × daiWidth of the tower's top
+  // Trying drops before choosing; no positions: aim at the tower's top as above.
+  DropSearchSettings search;
+  float mistakeChance = 0.0f;  // of a turn that would search: aim at the top instead
+  float aimError = 0.0f;       // metres: a chosen drop lands up to this far to either side
 };
 
 // What the player means to do with one hanging animal.
@@ -56,6 +64,9 @@ struct AutoPlayerStats {
   int rotateTaps = 0;      // taps on the rotate control that reached it
   int countdownTurns = 0;  // turns left to the countdown
   int retries = 0;         // releases that sent no drop and were tried again
+  int searchedTurns = 0;   // turns whose drop was chosen by trying candidates
+  int mistakes = 0;        // turns that would have searched and aimed blindly instead
+  int trials = 0;          // trial drops played on copies of the pile
 };
 
 class AutoPlayer final : public engine::SingletonComponent<AutoPlayer> {
@@ -83,6 +94,10 @@ class AutoPlayer final : public engine::SingletonComponent<AutoPlayer> {
   // Fresh state for a new scene or a new hanging animal.
   void Reset();
   bool OwnTurnReady(const match::AnimalGenerator& g) const;
+  // Starts the search of this turn, or leaves the blind plan (countdown, mistake, no search).
+  void BeginSearch(const match::AnimalGenerator& g);
+  // Runs this frame's share of the trials; true once the plan holds the chosen drop.
+  bool Search();
   void Advance(match::AnimalGenerator& g, float dt);
   // The pointer: the mouse on desktops, touch 0 on phones and tablets.
   void PointerDown(engine::Vec2 screen);
@@ -111,6 +126,9 @@ class AutoPlayer final : public engine::SingletonComponent<AutoPlayer> {
   bool pointerHeld_ = false;
   engine::Vec2 pointer_;
   engine::Vec2 dragFrom_, dragTo_;
+  std::unique_ptr<DropSandbox> sandbox_;
+  std::unique_ptr<DropSearch> search_;
+  int trialsPerFrame_ = 1;
 };
 
 }  // namespace zt::headless

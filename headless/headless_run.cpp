@@ -12,6 +12,7 @@
 #include "core/services.h"
 #include "engine/runtime.h"
 #include "headless/auto_player.h"
+#include "headless/bot_level.h"
 #include "match/animal_generator.h"
 #include "match/game_scene_names.h"
 
@@ -102,9 +103,8 @@ bool HeadlessSession::Begin() {
     }
   }
   if (options_.autoplay) {
-    AutoPlayerSettings settings;
-    settings.seed = options_.autoPlayerSeed ? *options_.autoPlayerSeed : std::random_device{}();
-    AutoPlayer::Instance(runtime_).Configure(settings);
+    const uint64_t seed = options_.autoPlayerSeed ? *options_.autoPlayerSeed : std::random_device{}();
+    AutoPlayer::Instance(runtime_).Configure(SettingsForLevel(options_.level, seed));
   }
   return EnterGameScene();
 }

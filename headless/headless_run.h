@@ -14,6 +14,7 @@
 
 #include "core/config/game_mode.h"
 #include "engine/game_object.h"
+#include "headless/bot_level.h"
 
 namespace zt::engine {
 class Runtime;
@@ -30,6 +31,7 @@ struct HeadlessOptions {
   int matches = 1;
   bool autoplay = true;                    // attach the AutoPlayer
   std::optional<uint64_t> autoPlayerSeed;  // empty: a fresh seed for every run
+  int level = kDefaultBotLevel;            // the AutoPlayer's level, 1 (sloppy) to 5 (careful)
   // Frame time per real time: 3 runs a match three times as fast (ZT_TIME_SCALE).
   double timeScale = 1.0;
   // Real seconds after which the run gives up and returns kExitTimedOut; empty: never.

@@ -1,6 +1,6 @@
-// The façade's own work: the life cycle, the order of the per-frame checks, the match's
-// start and turn machine, the placement of a drop on both clients, the settle check and the
-// fix, the end of a match, and the remote calls in and out. The rules live in the parts.
+// The façade's own work: the life cycle and scene load, the order of the per-frame checks,
+// the facts each part is given and what is done with its answers, the start of every turn,
+// the game over, and the remote calls in and out. The rules live in the parts.
 #include "match/animal_generator.h"
 
 #include <chrono>
@@ -105,9 +105,10 @@ void AnimalGenerator::SceneLoadSteps() {
   rt.random().Seed(static_cast<uint64_t>(MillisecondOfSecond(rt)));
   watchdogs_.friendRoomCheckDuration = FirstFriendRoomCheckDuration(rt.random());
   isFriendMatch = config.gameMode == core::GameModeType::Friend;
-  // The game scene's own title data has no backend to come from in this build.
+  // Every fifth match, and in partner tournaments, the game scene's title data is due; there
+  // is no backend to reload it from.
   if (keys::Read(s, keys::PlayCount) % 5 == 4 || config.isGameTV)
-    rt.log().Debug("AnimalGenerator: the game scene's title data would be reloaded here");
+    rt.log().Debug("AnimalGenerator: the game scene's title data is due; no backend to reload it from");
   config.displayOpponentName = keys::Read(s, keys::DisplayOpponentName) != 1;
 }
 
@@ -383,7 +384,7 @@ void AnimalGenerator::SendSnapshot(const AnimalMotionArrays& snapshot) {
 // ---------------------------------------------------------------- falls and the end
 
 void AnimalGenerator::SendMyGameFailToOpponent() {
-  runtime().scheduler().Start(*this).WaitFrame().Do([this] { SendToOthers(rpc::kReceiveOpponentFail, {}); });
+  NextFrame([this] { SendToOthers(rpc::kReceiveOpponentFail, {}); });
 }
 
 void AnimalGenerator::OnApplicationPause(bool paused) {
@@ -429,8 +430,8 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
   });
   rt.log().Info(std::string("AnimalGenerator: game over, ") + (win ? "win" : "lose") + " after " +
                 std::to_string(score) + " placements");
-  // No result is recorded in this build yet; the match is closed either way, so the next
-  // start finds no match running.
+  // The result is not recorded: the match is closed either way, so the next start finds
+  // no match running.
   (void)recordResult;
   keys::Write(s, keys::PlayingNow2, 0);
   s.obscured->Save();
@@ -442,27 +443,26 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
 
 // ---------------------------------------------------------------- emotes and ground
 
-void AnimalGenerator::CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
-  platform::RoomService* r = room();
-  if (EmotesBlocked() || !r || !r->InRoom() || r->PlayerCount() <= 1) return;
-  SendToOthers(rpc::kEmoteSendButtonAction, {emoteNumber, emoteAnimalNumber, special});
-  useEmote = true;
+bool AnimalGenerator::OpponentPresent() const {
+  const platform::RoomService* r = room();
+  return r && r->InRoom() && r->PlayerCount() > 1;
 }
 
-bool AnimalGenerator::EmotesBlocked() const { return emoteMode == 2 || (emoteMode == 1 && !isFriendMatch); }
+void AnimalGenerator::SendEmote(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
+  SendToOthers(rpc::kEmoteSendButtonAction, {emoteNumber, emoteAnimalNumber, special});
+}
+
+OpponentEmoteReceiver* AnimalGenerator::EmoteMenu() const {
+  engine::GameObject* menu = runtime().FindIncludingInactive(scene_names::kEmoteMenuObjects);
+  if (!menu) return nullptr;
+  for (const auto& c : menu->components())
+    if (auto* receiver = dynamic_cast<OpponentEmoteReceiver*>(c.get())) return receiver;
+  return nullptr;
+}
 
 void AnimalGenerator::EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
-  if (EmotesBlocked()) return;
-  engine::GameObject* menu = runtime().FindIncludingInactive(scene_names::kEmoteMenuObjects);
-  OpponentEmoteReceiver* receiver = nullptr;
-  if (menu)
-    for (const auto& c : menu->components())
-      if ((receiver = dynamic_cast<OpponentEmoteReceiver*>(c.get()))) break;
-  if (!receiver) {
+  if (!emotes_.EmoteSendButtonAction(emoteNumber, emoteAnimalNumber, special) && !emotes_.EmotesBlocked())
     runtime().log().Debug("AnimalGenerator: an emote arrived and no emote menu shows it");
-    return;
-  }
-  receiver->EmoteOpponentReceived(emoteNumber, emoteAnimalNumber, special);
 }
 
 void AnimalGenerator::ShrinkGround2(float groundScaleX, float groundScaleY) {

@@ -1,8 +1,9 @@
 // The match controller on the game scene's "AnimalGenerator" object: the façade of the
-// match. It holds the match state of one client and its start and turn machine, carries the
-// names other code, the remote calls and the tests use, and hands the rules to its parts in
-// match/controller/: the display, the watchdogs, drop control, the pile, strict
-// synchronisation and the background rules.
+// match. It carries the names other code, the remote calls and the tests use, keeps the few
+// flags every part reads, and hands the rules to its parts in match/controller/: the start,
+// the display, drop control and the change action, placement and the fix on the pile, strict
+// synchronisation, falls and their verdict, the watchdogs and the background rules. New
+// match rules go into the part they belong to, not here.
 #pragma once
 
 #include <cstdint>
@@ -14,19 +15,19 @@
 
 #include "engine/component.h"
 #include "engine/game_object.h"
-#include "engine/math.h"
 #include "core/localisation/mrx_language.h"
-#include "engine/tween/tween.h"
+#include "engine/math.h"
 #include "match/controller/animal_pile.h"
 #include "match/controller/background_rules.h"
 #include "match/controller/change_action.h"
 #include "match/controller/drop_control.h"
+#include "match/controller/emote_relay.h"
 #include "match/controller/fall_verdict.h"
 #include "match/controller/match_display.h"
 #include "match/controller/match_start.h"
 #include "match/controller/pile_placement.h"
-#include "match/controller/strict_sync.h"
 #include "match/controller/match_watchdogs.h"
+#include "match/controller/strict_sync.h"
 #include "match/match_tags.h"
 #include "match/remote_calls.h"
 #include "platform/room_service.h"
@@ -53,7 +54,8 @@ class AnimalGenerator final : public engine::Component,
                               private ChangeAction::Host,
                               private MatchStart::Host,
                               private FallVerdict::Host,
-                              private PilePlacement::Host {
+                              private PilePlacement::Host,
+                              private EmoteRelay::Host {
  private:
   // The parts come first: public names below refer into them.
   MatchDisplay display_;
@@ -66,6 +68,7 @@ class AnimalGenerator final : public engine::Component,
   PilePlacement placement_{*this, pile_, sync_, drop_, verdict_};
   MatchWatchdogs watchdogs_;
   BackgroundRules background_;
+  EmoteRelay emotes_{*this};
 
  public:
   static constexpr std::string_view kObjectName = "AnimalGenerator";
@@ -73,13 +76,10 @@ class AnimalGenerator final : public engine::Component,
   // ---- flags ----
   bool isGameEnded = false;
   bool gameWin = false;
-  bool isFriendMatch = false;
   bool firstAnimalPublished = false;
   bool creatingAnimal = false;
   bool reconnecting = false;
-  bool useEmote = false;
   bool isUseHaptic = true;
-  int32_t emoteMode = 0;
 
   // ---- other match state ----
   int32_t score = 0;
@@ -90,6 +90,9 @@ class AnimalGenerator final : public engine::Component,
 
   // ---- what other code reads of the parts, by its old names ----
   bool& calledStartGameAction = start_.calledStartGameAction;
+  bool& isFriendMatch = emotes_.isFriendMatch;
+  bool& useEmote = emotes_.useEmote;
+  int32_t& emoteMode = emotes_.emoteMode;
   bool& waitingOpponentGameoverOrFixAction = verdict_.waitingOpponentGameoverOrFixAction;
   bool& positionChecked = placement_.positionChecked;
   bool& waitingDelayCreateAnimal = placement_.waitingDelayCreateAnimal;
@@ -197,7 +200,9 @@ class AnimalGenerator final : public engine::Component,
 
   // ---- emotes and ground ----
   // Emotes of this player (the emote menu calls it).
-  void CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special);
+  void CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
+    emotes_.CallEmoteSendButtonAction(emoteNumber, emoteAnimalNumber, special);
+  }
   void EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) override;
   void ShrinkGround2(float groundScaleX, float groundScaleY) override;
   void SetIceModeGround(float groundFriction) override;
@@ -222,7 +227,6 @@ class AnimalGenerator final : public engine::Component,
   void OpponentGoneCheckStep(float dt);
   void OpponentSilenceCheckStep(float dt);
 
-  bool EmotesBlocked() const;
 
   // What the parts ask of the match.
   bool MatchEnded() const override { return isGameEnded; }
@@ -251,6 +255,9 @@ class AnimalGenerator final : public engine::Component,
   void CountPlacement() override;
   void SendFix(const AnimalPoseArrays& fix) override;
   void BeginOwnTurn() override;
+  bool OpponentPresent() const override;
+  void SendEmote(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) override;
+  OpponentEmoteReceiver* EmoteMenu() const override;
   MirroredObjects* Mirror() const override { return mirrored(); }
   void AnimalHung(const std::string& templateName) override;
   void SendDrop(float x, float y, float rotationZ) override;

@@ -16,6 +16,11 @@
 
 #include "engine/log.h"
 #include "server/backend/backend_options.h"
+#include "server/files/file_server.h"
+#include "server/files/files_options.h"
+#include "server/http/service_options.h"
+#include "server/reports/report_server.h"
+#include "server/reports/reports_options.h"
 #include "server/rooms/enet_room_server.h"
 
 namespace {
@@ -37,7 +42,7 @@ constexpr const char* kUsage =
     "                              [--hello-timeout SECONDS] [--lobby-timeout SECONDS]\n"
     "                              [--service-tick-ms MS] [--socket-buffer-kb KB]\n"
     "       ziptumble-server backend --help\n"
-    "       ziptumble-server all [--host 127.0.0.1] [--data DIR]\n"
+    "       ziptumble-server all --help\n"
     "       ziptumble-server --help\n"
     "  --port N,M    one ENet host on each port (default 5055)\n"
     "  --ports COUNT COUNT hosts on consecutive ports from --port\n"
@@ -48,14 +53,7 @@ constexpr const char* kUsage =
 
 // A decimal integer in [min, max], nothing else.
 std::optional<unsigned> ParseUnsigned(std::string_view text, unsigned min, unsigned max) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value < min || value > max) return std::nullopt;
-  return value;
+  return zt::server::ParseDecimal(text, min, max);
 }
 
 // Ports separated by commas, e.g. "5055" or "5055,6055".
@@ -220,50 +218,108 @@ int RunRooms(const Options& o, zt::engine::Log& log, const std::atomic<bool>* st
   return 0;
 }
 
+// The HTTP services read their own options; nullopt for any other command.
+std::optional<int> RunHttpService(const std::vector<std::string_view>& args) {
+  if (args.empty() || (args[0] != "files" && args[0] != "reports")) return std::nullopt;
+  const std::vector<std::string_view> rest(args.begin() + 1, args.end());
+  zt::engine::Log log("server");
+  log.SetLevel(zt::engine::LogLevel::Info);
+  const auto run = [&](const auto& parsed, const char* usage, const auto& start) {
+    if (!parsed.command) {
+      std::fprintf(stderr, "ziptumble-server: %s\n%s", parsed.error.c_str(), usage);
+      return 2;
+    }
+    if (parsed.command->help) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    return start(*parsed.command);
+  };
+  if (args[0] == "files")
+    return run(zt::server::ParseFilesOptions(rest), zt::server::kFilesUsage,
+               [&](const zt::server::FilesCommand& c) { return zt::server::RunFiles(c, log); });
+  return run(zt::server::ParseReportsOptions(rest), zt::server::kReportsUsage,
+             [&](const zt::server::ReportsCommand& c) { return zt::server::RunReports(c, log, stdout); });
+}
+
+
 constexpr const char* kAllUsage =
-    "usage: ziptumble-server all [--host 127.0.0.1] [--data DIR] [--rooms-port N] [--backend-port N]\n"
-    "  starts, in one process, rooms (UDP, default port 5055) and backend (HTTP, default\n"
-    "  port 8080) with their default options; the backend keeps its data in DIR\n"
-    "  (default ./ziptumble-data). Port 0 takes a free port.\n";
+    "usage: ziptumble-server all [--host 127.0.0.1] [--data DIR]\n"
+    "                            [--rooms-port N] [--backend-port N] [--reports-port N] [--files-port N]\n"
+    "  starts in one process, each with its default options: rooms (UDP 5055), backend\n"
+    "  (HTTP 8080), reports (HTTP 8081) and files (HTTP 8082, DIR/files, seeded from the\n"
+    "  example folder). DIR defaults to ./ziptumble-data. Port 0 takes a free port.\n";
 
 int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
-  zt::server::BackendOptions backend;
+  std::string host = "127.0.0.1";
+  std::filesystem::path data = zt::server::kDefaultDataDir;
   Options rooms;
+  uint16_t backendPort = zt::server::kDefaultBackendPort;
+  uint16_t reportsPort = zt::server::kDefaultReportsPort;
+  uint16_t filesPort = zt::server::kDefaultFilesPort;
+  const std::pair<std::string_view, uint16_t*> portFlags[] = {
+      {"--backend-port", &backendPort}, {"--reports-port", &reportsPort}, {"--files-port", &filesPort}};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view flag = args[i];
     if (flag == "--help" || flag == "-h") {
       std::fputs(kAllUsage, stdout);
       return 0;
     }
-    const bool known = flag == "--host" || flag == "--data" || flag == "--rooms-port" || flag == "--backend-port";
-    if (!known || i + 1 >= args.size()) {
-      std::fprintf(stderr, "ziptumble-server all: unexpected %.*s\n%s", static_cast<int>(flag.size()), flag.data(),
+    const auto refuse = [&](const char* why) {
+      std::fprintf(stderr, "ziptumble-server all: %.*s: %s\n%s", static_cast<int>(flag.size()), flag.data(), why,
                    kAllUsage);
       return 2;
-    }
+    };
+    if (i + 1 >= args.size()) return refuse("unknown option or missing value");
     const std::string_view value = args[++i];
     if (flag == "--host") {
-      backend.host = std::string(value);
-    } else if (flag == "--data") {
-      backend.data = std::string(value);
+      host = std::string(value);
+      continue;
+    }
+    if (flag == "--data") {
+      data = std::string(value);
+      continue;
+    }
+    const std::optional<unsigned> port = ParseUnsigned(value, 0, 65535);
+    uint16_t* target = nullptr;
+    for (const auto& [name, field] : portFlags)
+      if (flag == name) target = field;
+    if (flag != "--rooms-port" && !target) return refuse("unknown option");
+    if (!port) return refuse("expected a port from 0 to 65535");
+    if (target) {
+      *target = static_cast<uint16_t>(*port);
     } else {
-      const std::optional<unsigned> port = ParseUnsigned(value, 0, 65535);
-      if (!port) {
-        std::fprintf(stderr, "ziptumble-server all: %.*s needs a port from 0 to 65535\n", static_cast<int>(flag.size()),
-                     flag.data());
-        return 2;
-      }
-      if (flag == "--rooms-port") {
-        rooms.ports = {static_cast<uint16_t>(*port)};
-      } else {
-        backend.port = static_cast<uint16_t>(*port);
-      }
+      rooms.ports = {static_cast<uint16_t>(*port)};
     }
   }
-  rooms.host = backend.host;
+  rooms.host = host;
   zt::server::BlockStopSignals();
-  const auto service = zt::server::BackendService::Open(log, zt::server::BackendConfig{backend.data, backend.limits, {}});
-  if (!service || !service->Start(backend.host, backend.port)) return 1;
+
+  const auto backend = zt::server::BackendService::Open(log, zt::server::BackendConfig{data, {}, {}});
+  if (!backend || !backend->Start(host, backendPort)) return 1;
+
+  zt::server::ReportServerOptions reportOptions;
+  reportOptions.host = host;
+  reportOptions.port = reportsPort;
+  reportOptions.data = data;
+  zt::server::ReportServer reports(log, reportOptions);
+  if (!reports.Start()) return 1;
+
+  // The files service's own parser knows where its example folder is.
+  const std::string dataText = data.string();
+  const std::string filesPortText = std::to_string(filesPort);
+  const zt::server::FilesParse files = zt::server::ParseFilesOptions(
+      {"--host", host, "--port", filesPortText, "--data", dataText});
+  if (!files.command) return 1;
+  const std::filesystem::path folder = zt::server::FilesFolder(*files.command);
+  if (!zt::server::SeedFolder(log, folder, files.command->example)) return 1;
+  zt::server::FileServerOptions fileOptions;
+  fileOptions.host = host;
+  fileOptions.port = filesPort;
+  fileOptions.root = folder;
+  zt::server::FileServer fileServer(log, fileOptions);
+  if (!fileServer.Start()) return 1;
+
   std::atomic<bool> stop{false};
   int roomsStatus = 0;
   std::thread roomsThread([&] {
@@ -271,10 +327,12 @@ int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
     // A room server that could not start ends the whole process, not just its thread.
     if (roomsStatus != 0) kill(getpid(), SIGTERM);
   });
-  log.Info(std::string("all: ") + zt::server::WaitForStopSignal() + ", stopping");
+  zt::server::WaitForStopSignal(log, "all");
   stop = true;
   roomsThread.join();
-  service->Stop();
+  fileServer.Stop();
+  reports.Stop();
+  backend->Stop();
   return roomsStatus;
 }
 
@@ -292,6 +350,7 @@ constexpr Service kServices[] = {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (const std::optional<int> code = RunHttpService(args)) return *code;
   for (const Service& service : kServices) {
     if (args.empty() || args[0] != service.name) continue;
     zt::engine::Log log("server");
@@ -306,15 +365,13 @@ int main(int argc, char** argv) {
   const Options& options = *parsed.options;
   if (options.help) {
     std::fputs(kUsage, stdout);
+    std::fputs(zt::server::kFilesUsage, stdout);
+    std::fputs(zt::server::kReportsUsage, stdout);
     return 0;
   }
   zt::engine::Log log("server");
   log.SetLevel(zt::engine::LogLevel::Info);
   if (options.command == "rooms") return RunRooms(options, log);
-  if (options.command == "reports" || options.command == "files") {
-    std::fprintf(stderr, "ziptumble-server %s: not available yet\n", options.command.c_str());
-    return 2;
-  }
   std::fprintf(stderr, "ziptumble-server: unknown service %s\n%s", options.command.c_str(), kUsage);
   return 2;
 }

@@ -110,6 +110,8 @@ void RoomMessageSeeds() {
       {"join_random", wire::JoinRandom{PlayerProperties()}},
       {"create_room", wire::CreateRoom{"abcdefghijklmno", Options(), PlayerProperties()}},
       {"join_or_create", wire::JoinOrCreate{"abcdefghijklmno", Options(), PlayerProperties()}},
+      {"join_random_or_create", wire::JoinRandomOrCreate{"abcdefghijklmno", Options(), PlayerProperties(),
+                                                         {{"gameplayid", std::string("abcdefghijklmno")}}}},
       {"join_room", wire::JoinRoom{"abcdefghijklmno", PlayerProperties()}},
       {"leave_room", wire::LeaveRoom{}},
       {"welcome", wire::Welcome{}},
@@ -130,10 +132,10 @@ void RoomMessageSeeds() {
   // Two players meet, talk and leave, as frames from sessions 1 and 2.
   std::vector<std::pair<uint8_t, wire::Message>> match = {
       {0, wire::Hello{wire::kProtocolVersion, "ZipTumble10_Season7"}},
-      {0, wire::JoinRandom{PlayerProperties()}},
-      {0, wire::CreateRoom{"abcdefghijklmno", Options(), PlayerProperties()}},
+      {0, wire::JoinRandomOrCreate{"abcdefghijklmno", Options(), PlayerProperties(),
+                                   {{"gameplayid", std::string("abcdefghijklmno")}}}},
       {1, wire::Hello{wire::kProtocolVersion, "ZipTumble10_Season7"}},
-      {1, wire::JoinRandom{PlayerProperties()}},
+      {1, wire::JoinRandomOrCreate{"bcdefghijklmnop", Options(), PlayerProperties(), {}}},
       {0, wire::RoomUpdate{true, false, true, false, {}}},
       {1, wire::PlayerProps{0, PlayerProperties()}},
   };

@@ -79,7 +79,7 @@ void MatchStart::StartGameAction() {
 
 void MatchStart::ProfileStep() {
   if (host_.MatchEnded()) return;
-  // The banners show no profile yet; the numbering agreement is needed now for the names.
+  // The banners show no profiles; the names of the animals need the numbering agreement.
   naming = host_.ReadNaming();
   StartOpening();
   if (isSente) GroundDecisionOnMaster();

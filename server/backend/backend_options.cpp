@@ -1,13 +1,12 @@
 #include "server/backend/backend_options.h"
 
-#include <signal.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/log.h"
 #include "server/backend/sqlite_backend_store.h"
 #include "server/backend/text_rules.h"
+#include "server/http/service_options.h"
 
 namespace zt::server {
 
@@ -129,25 +128,6 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
   return o;
 }
 
-void BlockStopSignals() {
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-}
-
-const char* WaitForStopSignal() {
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  int sig = 0;
-  while (sigwait(&stop, &sig) != 0) {
-  }
-  return sig == SIGINT ? "SIGINT" : "SIGTERM";
-}
-
 int RunBackendCommand(const std::vector<std::string_view>& args, engine::Log& log) {
   std::string error;
   const std::optional<BackendOptions> parsed = ParseBackendOptions(args, error);
@@ -165,7 +145,7 @@ int RunBackendCommand(const std::vector<std::string_view>& args, engine::Log& lo
   BlockStopSignals();
   const auto service = BackendService::Open(log, BackendConfig{o.data, o.limits, {}});
   if (!service || !service->Start(o.host, o.port)) return 1;
-  log.Info(std::string("backend: ") + WaitForStopSignal() + ", stopping");
+  WaitForStopSignal(log, "backend");
   service->Stop();
   return 0;
 }

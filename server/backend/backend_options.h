@@ -37,9 +37,4 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
 // Runs `ziptumble-server backend ARGS`: the exit status.
 int RunBackendCommand(const std::vector<std::string_view>& args, engine::Log& log);
 
-// Blocks SIGINT and SIGTERM in the calling thread (and the threads it starts after) and
-// waits for one of them; the signal's name. Call BlockStopSignals before starting threads.
-void BlockStopSignals();
-const char* WaitForStopSignal();
-
 }  // namespace zt::server

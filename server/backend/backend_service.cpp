@@ -354,7 +354,8 @@ BackendService::BackendService(engine::Log& log, BackendConfig config)
       loginByAddress_(config_.limits.loginPerAddress),
       loginByAccount_(config_.limits.loginPerAccount),
       writeByAddress_(config_.limits.writePerAddress),
-      writeByAccount_(config_.limits.writePerAccount) {
+      writeByAccount_(config_.limits.writePerAccount),
+      http_(log_, "backend") {
   log_.SetSink([this, &log](engine::LogLevel level, std::string_view line) {
     std::lock_guard lock(logMutex_);
     log.Write(level, line);
@@ -386,21 +387,13 @@ std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendCo
 BackendService::~BackendService() { Stop(); }
 
 bool BackendService::Start(const std::string& host, uint16_t port) {
-  http_ = std::make_unique<httplib::Server>();
-  httplib::Server& http = *http_;
+  httplib::Server& http = http_.server();
   http.set_payload_max_length(config_.limits.maxBodyBytes);
-  http.set_read_timeout(5, 0);
-  http.set_write_timeout(5, 0);
+  // Answers go out in several writes; without this each waits for the client's delayed ACK.
+  http.set_tcp_nodelay(true);
   auto routes = std::make_shared<Routes>(Routes{*this});
-  const auto wrap = [this, routes](Reply (Routes::*handler)(const httplib::Request&)) {
-    return [this, routes, handler](const httplib::Request& req, httplib::Response& res) {
-      try {
-        Send(res, ((*routes).*handler)(req));
-      } catch (const std::exception& e) {
-        log_.Error(std::string("backend: ") + req.path + ": " + e.what());
-        Send(res, Error(500, "internal", "the server could not answer"));
-      }
-    };
+  const auto wrap = [routes](Reply (Routes::*handler)(const httplib::Request&)) {
+    return [routes, handler](const httplib::Request& req, httplib::Response& res) { Send(res, ((*routes).*handler)(req)); };
   };
   http.Get("/health", [](const httplib::Request&, httplib::Response& res) {
     Send(res, {200, json{{"status", "ok"}}, 0});
@@ -416,6 +409,8 @@ bool BackendService::Start(const std::string& host, uint16_t port) {
   http.Post("/v1/avatar", wrap(&Routes::SetAvatar));
   http.Post("/v1/statistics", wrap(&Routes::WriteStatistics));
   http.Get("/v1/statistics", wrap(&Routes::ReadStatistics));
+  // What httplib answers by itself (no route, a body over the cap, a broken request) and a
+  // handler that throws still get the JSON error shape.
   http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
     const auto [code, message] = DefaultError(res.status);
@@ -424,33 +419,12 @@ bool BackendService::Start(const std::string& host, uint16_t port) {
     return httplib::Server::HandlerResponse::Handled;
   }));
   http.set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-    log_.Error("backend: " + req.path + ": unexpected failure");
+    log_.Error("backend: " + req.method + " " + req.path + " failed inside its handler");
     Send(res, Error(500, "internal", "the server could not answer"));
   });
-
-  const int bound = port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
-  if (bound <= 0) {
-    log_.Error("backend: cannot listen on " + host + ":" + std::to_string(port));
-    http_.reset();
-    return false;
-  }
-  port_ = static_cast<uint16_t>(bound);
-  listenEnded_ = false;
-  thread_ = std::thread([this] {
-    http_->listen_after_bind();
-    listenEnded_ = true;
-  });
-  log_.Info("backend: listening on " + host + ":" + std::to_string(port_) + ", data in " + config_.dataDir.string());
+  if (!http_.Start(host, port)) return false;
+  log_.Info("backend: data in " + config_.dataDir.string());
   return true;
-}
-
-void BackendService::Stop() {
-  if (!http_) return;
-  // stop() does nothing before the thread has begun to listen: wait for that first.
-  while (!http_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  http_->stop();
-  if (thread_.joinable()) thread_.join();
-  http_.reset();
 }
 
 }  // namespace zt::server

@@ -1,6 +1,6 @@
 // The game backend over HTTP and JSON: login and sessions, title data, per-user data,
-// display name, avatar and statistics, with rate limits, on one httplib server of its own
-// thread. It owns its store, its secrets and the title-data file of the data directory.
+// display name, avatar and statistics, with rate limits, on the shared HTTP service thread.
+// It owns its store, its secrets and the title-data file of the data directory.
 #pragma once
 
 #include <atomic>
@@ -11,17 +11,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/log.h"
 #include "server/backend/backend_secrets.h"
 #include "server/backend/backend_store.h"
 #include "server/backend/title_data_file.h"
 #include "server/backend/token_buckets.h"
-
-namespace httplib {
-class Server;
-}
+#include "server/http/http_service.h"
 
 namespace zt::server {
 
@@ -58,8 +54,8 @@ class BackendService {
   // Binds (port 0: a free one) and serves on a thread of its own; false, with a log line,
   // when the address cannot be bound.
   bool Start(const std::string& host, uint16_t port);
-  uint16_t port() const { return port_; }
-  void Stop();
+  uint16_t port() const { return http_.port(); }
+  void Stop() { http_.Stop(); }
 
   // The files the service keeps in its data directory.
   static std::filesystem::path DatabaseFile(const std::filesystem::path& dataDir);
@@ -80,10 +76,7 @@ class BackendService {
   TitleDataFile titleData_;
   TokenBuckets loginByAddress_, loginByAccount_, writeByAddress_, writeByAccount_;
   std::atomic<double> nextPrune_{0};
-  std::unique_ptr<httplib::Server> http_;
-  std::thread thread_;
-  std::atomic<bool> listenEnded_{false};
-  uint16_t port_ = 0;
+  HttpService http_;
 };
 
 }  // namespace zt::server

@@ -16,9 +16,10 @@ TEST(BotOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(plain.options->matches, 1);
   EXPECT_TRUE(plain.options->keyword.empty());
   EXPECT_FALSE(plain.options->timeoutSeconds);
+  EXPECT_EQ(plain.options->level, 3);
 
   const auto full = ParseBotOptions({"--rooms", "10.0.0.7:6000", "--keyword", "panda", "--matches", "3", "--timeout",
-                                     "12.5", "--dump-towers", "t.txt", "--profile", "dir"});
+                                     "12.5", "--dump-towers", "t.txt", "--level", "5", "--profile", "dir"});
   ASSERT_TRUE(full.options) << full.error;
   const BotOptions& o = *full.options;
   EXPECT_EQ(o.profileDir, "dir");
@@ -28,6 +29,7 @@ TEST(BotOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(o.matches, 3);
   EXPECT_EQ(o.timeoutSeconds, 12.5);
   EXPECT_EQ(o.dumpTowersFile, "t.txt");
+  EXPECT_EQ(o.level, 5);
 }
 
 TEST(BotOptions, MistakesAreRefusedWithTheReason) {
@@ -50,6 +52,10 @@ TEST(BotOptions, MistakesAreRefusedWithTheReason) {
       {{"--profile", "p", "--rooms", ":5055"}, "--rooms wants HOST:PORT"},
       {{"--profile", "p", "--rooms", "h:0"}, "--rooms wants HOST:PORT"},
       {{"--profile", "p", "--rooms", "h:70000"}, "--rooms wants HOST:PORT"},
+      {{"--profile", "p", "--level", "0"}, "--level must be a whole number from 1 (sloppy) to 5 (careful), not \"0\""},
+      {{"--profile", "p", "--level", "6"}, "--level must be a whole number from 1"},
+      {{"--profile", "p", "--level", "high"}, "--level must be a whole number from 1"},
+      {{"--profile", "p", "--level"}, "--level needs a value"},
       {{"--profile", "p", "--mode", "rate"}, "unknown option --mode"},
       {{"--profile", "p", "--backend", "http://b:9"}, "unknown option --backend"},
       {{"--profile", "p", "extra"}, "unknown option extra"},
@@ -72,6 +78,7 @@ TEST(BotOptions, HelpWinsOverEverythingElse) {
     EXPECT_FALSE(r.options);
   }
   EXPECT_EQ(BotUsage().find("--backend"), std::string::npos) << "no service reads a backend address yet";
+  EXPECT_NE(BotUsage().find("--level 1..5"), std::string::npos);
 }
 
 }  // namespace

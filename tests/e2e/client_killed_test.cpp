@@ -26,13 +26,13 @@ Pair StartPair(const std::filesystem::path& dir) {
   p.rooms = "127.0.0.1:" + std::to_string(port);
   p.server = StartRoomServer(dir, "server", "127.0.0.1", port);
   if (!p.server) return p;
-  p.master = std::make_unique<ChildProcess>(ZT_BOT_BINARY, BotArgs(dir / "master", p.rooms, dir / "towers-master.txt", 1, 40),
+  p.master = std::make_unique<ChildProcess>(ZT_BOT_BINARY, BotArgs(dir / "master", p.rooms, dir / "towers-master.txt", 1, 80),
                                             dir, "master", std::vector<std::string>{kFaultTimeScale});
   if (!p.server->WaitForStderr("created by session", FaultClock::now() + 15s)) {
     ADD_FAILURE() << "the master never made its room:\n" << p.server->Stderr() << p.master->Stderr();
     return p;
   }
-  p.joiner = std::make_unique<ChildProcess>(ZT_BOT_BINARY, BotArgs(dir / "joiner", p.rooms, dir / "towers-joiner.txt", 1, 40),
+  p.joiner = std::make_unique<ChildProcess>(ZT_BOT_BINARY, BotArgs(dir / "joiner", p.rooms, dir / "towers-joiner.txt", 1, 80),
                                             dir, "joiner", std::vector<std::string>{kFaultTimeScale});
   return p;
 }
@@ -83,9 +83,9 @@ TEST(ClientKilled, BeforeTwoPlacementsTheOtherRecordsNothingAndSearchesAgain) {
   EXPECT_EQ(p.joiner->Stdout(), "") << "nothing recorded for the abandoned match";
 
   // The next player meets it, and they finish a match.
-  ChildProcess next(ZT_BOT_BINARY, BotArgs(dir.path() / "next", p.rooms, dir.path() / "towers-next.txt", 1, 40),
+  ChildProcess next(ZT_BOT_BINARY, BotArgs(dir.path() / "next", p.rooms, dir.path() / "towers-next.txt", 1, 80),
                     dir.path(), "next", {kFaultTimeScale});
-  const auto deadline = FaultClock::now() + 30s;
+  const auto deadline = FaultClock::now() + 50s;
   const std::optional<int> codeJoiner = p.joiner->Wait(deadline), codeNext = next.Wait(deadline);
   ASSERT_TRUE(codeJoiner && codeNext) << p.joiner->Stderr() << next.Stderr();
   EXPECT_EQ(*codeJoiner, 0) << p.joiner->Stderr();

@@ -10,8 +10,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "tests/e2e/fault_support.h"
 #include "tests/platform/test_support/temp_dir.h"
@@ -195,7 +197,7 @@ TEST_F(LossyLink, AMatchOverDelayAndLossEndsWithOneWinnerAndTheSameTowers) {
   ASSERT_TRUE(server);
   const std::string rooms = serverAddress + ":" + std::to_string(kPort);
   const auto bot = [&](const Namespace& ns, const std::string& name) {
-    std::vector<std::string> args = BotArgs(temp.path() / name, rooms, temp.path() / ("towers-" + name + ".txt"), 1, 40);
+    std::vector<std::string> args = BotArgs(temp.path() / name, rooms, temp.path() / ("towers-" + name + ".txt"), 1, 80);
     args.insert(args.begin(), ZT_BOT_BINARY);
     return std::make_unique<ChildProcess>(tools.ip, ns.Exec(args), temp.path(), name,
                                           std::vector<std::string>{"ZT_TIME_SCALE=4"});
@@ -204,7 +206,7 @@ TEST_F(LossyLink, AMatchOverDelayAndLossEndsWithOneWinnerAndTheSameTowers) {
   ASSERT_TRUE(server->WaitForStderr("created by session", FaultClock::now() + 15s)) << server->Stderr() << a->Stderr();
   auto b = bot(nsB, "b");
 
-  const auto deadline = FaultClock::now() + 45s;
+  const auto deadline = FaultClock::now() + 60s;
   const std::optional<int> codeA = a->Wait(deadline), codeB = b->Wait(deadline);
   ASSERT_TRUE(codeA && codeB) << "no result in time\nA:\n" << a->Stderr() << "\nB:\n" << b->Stderr();
   EXPECT_EQ(*codeA, 0) << a->Stderr();

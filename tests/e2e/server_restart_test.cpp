@@ -41,7 +41,7 @@ TEST(ServerRestart, BothGamesLeaveTheMatchCleanlyAndPlayAgainOnceItIsBack) {
     towers[i] = dir.path() / ("towers-" + names[i] + ".txt");
     games[i] = std::make_unique<ChildProcess>(
         ZT_GAME_BINARY, Game(dir.path() / names[i], rooms), dir.path(), names[i],
-        std::vector<std::string>{kFaultTimeScale, "ZT_TIMEOUT=50", "ZT_DUMP_TOWERS=" + towers[i].string()});
+        std::vector<std::string>{kFaultTimeScale, "ZT_TIMEOUT=90", "ZT_DUMP_TOWERS=" + towers[i].string()});
     ASSERT_TRUE(games[i]->spawned());
     if (i == 0) {
       ASSERT_TRUE(server->WaitForStderr("created by session", FaultClock::now() + 15s)) << server->Stderr();
@@ -89,7 +89,7 @@ TEST(ServerRestart, BothGamesLeaveTheMatchCleanlyAndPlayAgainOnceItIsBack) {
       if (MatchLines(games[i]->Stdout()).size() <= linesBefore[i]) return false;
     return true;
   };
-  const auto until = FaultClock::now() + 30s;
+  const auto until = FaultClock::now() + 50s;
   while (!playedAgain() && !games[0]->Poll() && !games[1]->Poll() && FaultClock::now() < until)
     std::this_thread::sleep_for(10ms);
   ASSERT_TRUE(playedAgain()) << "no match after the restart\n" << games[0]->Stderr() << games[1]->Stderr()

@@ -99,16 +99,6 @@ class ServerProcess {
   bool exited_ = false;
 };
 
-TEST(ServerMain, ServicesNotBuiltYetSayItAndExitTwo) {
-  for (const char* command : {"reports", "files"}) {
-    SCOPED_TRACE(command);
-    ServerProcess p({command});
-    ASSERT_TRUE(p.spawned());
-    EXPECT_EQ(p.Wait(), 2);
-    EXPECT_NE(p.Stderr().find("not available yet"), std::string::npos);
-  }
-}
-
 TEST(ServerMain, HelpPrintsTheUsageAndExitsZero) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"rooms", "--help"}, {"-h"},
                                                 {"rooms", "--port", "5055", "--help"}}) {
@@ -120,7 +110,6 @@ TEST(ServerMain, HelpPrintsTheUsageAndExitsZero) {
     EXPECT_NE(out.find("usage: ziptumble-server rooms"), std::string::npos) << out;
     EXPECT_NE(out.find("--max-peers N"), std::string::npos) << out;
     EXPECT_NE(out.find("ziptumble-server backend"), std::string::npos) << out;
-    EXPECT_EQ(out.find("reports"), std::string::npos) << "usage lines list only what works";
   }
 }
 
@@ -150,7 +139,9 @@ TEST(ServerMain, ABadCommandLineSaysWhyAndShowsTheUsage) {
       {{"rooms", "--lobby-timeout", "7200"}, "--lobby-timeout 7200: expected seconds"},
       {{"rooms", "--max-per-address", "0"}, "expected a number from 1 to 4095"},
       {{"rooms", "--max-per-address", "-1"}, "expected a number"},
-      {{"rooms", "--max-per-address", "5000"}, "expected a number from 1 to 4095"}};
+      {{"rooms", "--max-per-address", "5000"}, "expected a number from 1 to 4095"},
+      {{"rooms", "--service-tick-ms", "0"}, "--service-tick-ms 0: expected milliseconds from 1 to 100"},
+      {{"rooms", "--socket-buffer-kb", "8"}, "--socket-buffer-kb 8: expected kilobytes from 64"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ServerProcess p(c.args);

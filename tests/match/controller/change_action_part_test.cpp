@@ -11,12 +11,13 @@
 #include "match/controller/match_display.h"
 #include "match/match_tags.h"
 #include "tests/match/controller/manual_steps.h"
+#include "tests/match/controller/quiet_drop_host.h"
 #include "tests/match/controller/pile_fixture.h"
 
 namespace zt::match::testing {
 namespace {
 
-class FakeMatch final : public ChangeAction::Host, public DropControl::Host, public ManualSteps {
+class FakeMatch final : public ChangeAction::Host, public QuietDropHost, public ManualSteps {
  public:
   bool MatchEnded() const override { return ended; }
   bool myTurn() const override { return turn; }
@@ -25,15 +26,6 @@ class FakeMatch final : public ChangeAction::Host, public DropControl::Host, pub
   void After(float seconds, std::function<void()> step) override { Queue(seconds, std::move(step)); }
   void Rehang() override { rehungAt.push_back(now); }
   void SendChangeNotice(int32_t replaced, float y) override { notices.push_back({now, replaced, y}); }
-  bool isAnimalIsStopped() const override { return true; }
-  bool FixApplied() const override { return true; }
-  bool ChangeRunning() const override { return false; }
-  float DragMinX() const override { return -1.0f; }
-  float DragMaxX() const override { return 1.0f; }
-  float publishPositionyUsingRay() override { return 1.0f; }
-  void AnimalHung(const std::string&) override {}
-  void SendDrop(float, float, float) override {}
-  void CheckCamera() override {}
 
   struct Notice {
     double at;

@@ -13,13 +13,14 @@
 #include "match/controller/strict_sync.h"
 #include "match/match_tags.h"
 #include "tests/match/controller/manual_steps.h"
+#include "tests/match/controller/quiet_drop_host.h"
 #include "tests/match/controller/pile_fixture.h"
 
 namespace zt::match::testing {
 namespace {
 
 class FakeMatch final : public PilePlacement::Host,
-                        public DropControl::Host,
+                        public QuietDropHost,
                         public StrictSync::Host,
                         public FallVerdict::Host,
                         public ManualSteps {
@@ -38,15 +39,7 @@ class FakeMatch final : public PilePlacement::Host,
   void CountPlacement() override { ++score; }
   void SendFix(const AnimalPoseArrays& fix) override { fixes.push_back(fix); }
   void BeginOwnTurn() override { ++turnsBegun; }
-  bool isAnimalIsStopped() const override { return true; }
-  bool FixApplied() const override { return true; }
   bool DropInProgress() const override { return false; }
-  bool ChangeRunning() const override { return false; }
-  float DragMinX() const override { return -1.0f; }
-  float DragMaxX() const override { return 1.0f; }
-  void AnimalHung(const std::string&) override {}
-  void SendDrop(float, float, float) override {}
-  void CheckCamera() override {}
   int32_t TurnCount() const override { return 1; }
   void SendSnapshot(const AnimalMotionArrays&) override {}
   bool MatchStarted() const override { return true; }

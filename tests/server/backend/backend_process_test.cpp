@@ -112,7 +112,7 @@ TEST(BackendProcess, AccountsTitleDataAndStatisticsAcrossOperatorCommands) {
   testing::TempDir dir;
   const std::string data = (dir.path() / "data").string();
   Spawned server(dir.path(), {"backend", "--port", "0", "--data", data});
-  const int port = server.WaitForPort(R"(backend: listening on 127\.0\.0\.1:(\d+))");
+  const int port = server.WaitForPort(R"(backend: listening on http://127\.0\.0\.1:(\d+))");
   ASSERT_GT(port, 0) << server.Log();
   httplib::Client c("127.0.0.1", port);
 
@@ -141,16 +141,27 @@ TEST(BackendProcess, AccountsTitleDataAndStatisticsAcrossOperatorCommands) {
   EXPECT_EQ(log.find(secret), std::string::npos) << log;
 }
 
-TEST(BackendProcess, AllStartsRoomsAndBackendAndStopsOnSigint) {
+TEST(BackendProcess, AllStartsEveryServiceAndStopsOnSigint) {
   testing::TempDir dir;
-  Spawned server(dir.path(), {"all", "--rooms-port", "0", "--backend-port", "0", "--data", (dir.path() / "d").string()});
-  const int port = server.WaitForPort(R"(backend: listening on 127\.0\.0\.1:(\d+))");
-  ASSERT_GT(port, 0) << server.Log();
+  Spawned server(dir.path(), {"all", "--rooms-port", "0", "--backend-port", "0", "--reports-port", "0",
+                              "--files-port", "0", "--data", (dir.path() / "d").string()});
+  const int backend = server.WaitForPort(R"(backend: listening on http://127\.0\.0\.1:(\d+))");
+  ASSERT_GT(backend, 0) << server.Log();
   EXPECT_GT(server.WaitForPort(R"(rooms: listening on 127\.0\.0\.1:(\d+))"), 0) << server.Log();
-  httplib::Client c("127.0.0.1", port);
+  const int reports = server.WaitForPort(R"(reports: listening on http://127\.0\.0\.1:(\d+))");
+  const int files = server.WaitForPort(R"(files: listening on http://127\.0\.0\.1:(\d+))");
+  ASSERT_GT(reports, 0) << server.Log();
+  ASSERT_GT(files, 0) << server.Log();
+  httplib::Client c("127.0.0.1", backend);
   const auto health = c.Get("/health");
   ASSERT_TRUE(health);
   EXPECT_EQ(health->status, 200);
+  // The files service starts from the example folder in DIR/files.
+  httplib::Client f("127.0.0.1", files);
+  const auto banList = f.Get("/MRX_config_file/userban.txt");
+  ASSERT_TRUE(banList);
+  EXPECT_EQ(banList->status, 200);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "d" / "files"));
   EXPECT_EQ(server.Stop(SIGINT), 0) << server.Log();
 }
 
@@ -165,6 +176,7 @@ TEST(BackendProcess, CommandLineMistakesExitTwoAndHelpExitsZero) {
       {{"backend", "--frobnicate", "1"}, 2},
       {{"backend", "--set-title-data", "OnlyKey"}, 2},
       {{"all", "--backend-port", "x"}, 2},
+      {{"all", "--colour", "red"}, 2},
   };
   for (const auto& c : cases) {
     std::string shown;
