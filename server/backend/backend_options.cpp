@@ -24,17 +24,6 @@ const char* const kBackendUsage =
 
 namespace {
 
-std::optional<unsigned> ParseCount(std::string_view text, unsigned min, unsigned max) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value < min || value > max) return std::nullopt;
-  return value;
-}
-
 BucketRate PerAddress(unsigned perSecond) {
   return {static_cast<double>(perSecond), 3.0 * perSecond};
 }
@@ -94,22 +83,22 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
     if (flag == "--host") {
       o.host = std::string(value);
     } else if (flag == "--port") {
-      const auto port = ParseCount(value, 0, 65535);
+      const auto port = ParseDecimal(value, 0, 65535);
       if (!port) return bad("expected a port from 0 to 65535");
       o.port = static_cast<uint16_t>(*port);
     } else if (flag == "--data") {
       if (value.empty()) return bad("expected a directory");
       o.data = std::string(value);
     } else if (flag == "--login-rate") {
-      const auto rate = ParseCount(value, 1, 1000000);
+      const auto rate = ParseDecimal(value, 1, 1000000);
       if (!rate) return bad("expected logins a second from 1 to 1000000");
       o.limits.loginPerAddress = PerAddress(*rate);
     } else if (flag == "--write-rate") {
-      const auto rate = ParseCount(value, 1, 1000000);
+      const auto rate = ParseDecimal(value, 1, 1000000);
       if (!rate) return bad("expected writes a second from 1 to 1000000");
       o.limits.writePerAddress = PerAddress(*rate);
     } else if (flag == "--session-hours") {
-      const auto hours = ParseCount(value, 1, 24 * 365);
+      const auto hours = ParseDecimal(value, 1, 24 * 365);
       if (!hours) return bad("expected hours from 1 to 8760");
       o.limits.sessionSeconds = static_cast<int64_t>(*hours) * 3600;
     } else if (flag == "--set-title-data") {
