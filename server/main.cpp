@@ -1,6 +1,7 @@
 // ziptumble-server: the services the game talks to, on loopback by default. The usage text
 // below is the command line; SIGINT and SIGTERM stop it cleanly.
 #include <signal.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <cstdio>
@@ -10,9 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/log.h"
+#include "server/backend/backend_options.h"
+#include "server/files/file_server.h"
 #include "server/files/files_options.h"
 #include "server/http/service_options.h"
+#include "server/reports/report_server.h"
 #include "server/reports/reports_options.h"
 #include "server/rooms/enet_room_server.h"
 #include "server/time/time_options.h"
@@ -35,6 +42,8 @@ constexpr const char* kUsage =
     "                              [--max-peers N] [--max-per-address N] [--max-seats N]\n"
     "                              [--hello-timeout SECONDS] [--lobby-timeout SECONDS]\n"
     "                              [--service-tick-ms MS] [--socket-buffer-kb KB]\n"
+    "       ziptumble-server backend --help\n"
+    "       ziptumble-server all --help\n"
     "       ziptumble-server --help\n"
     "  --port N,M    one ENet host on each port (default 5055)\n"
     "  --ports COUNT COUNT hosts on consecutive ports from --port\n"
@@ -163,7 +172,8 @@ Parsed Parse(const std::vector<std::string_view>& args) {
   return {o, {}};
 }
 
-int RunRooms(const Options& o, zt::engine::Log& log) {
+// Serves until SIGINT or SIGTERM, or until `stop` is set when another thread waits for those.
+int RunRooms(const Options& o, zt::engine::Log& log, const std::atomic<bool>* stop = nullptr) {
   // Signals are taken synchronously in the loop: no handler, no global flag.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -182,7 +192,8 @@ int RunRooms(const Options& o, zt::engine::Log& log) {
   timespec nextTick{};
   clock_gettime(CLOCK_MONOTONIC, &nextTick);
   for (;;) {
-    const int sig = sigtimedwait(&stopSignals, nullptr, &noWait);
+    if (stop && stop->load()) break;
+    const int sig = stop ? 0 : sigtimedwait(&stopSignals, nullptr, &noWait);
     if (sig == SIGINT || sig == SIGTERM) {
       log.Info(std::string("rooms: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
       break;
@@ -235,11 +246,121 @@ std::optional<int> RunHttpService(const std::vector<std::string_view>& args) {
              [&](const zt::server::ReportsCommand& c) { return zt::server::RunReports(c, log, stdout); });
 }
 
+
+constexpr const char* kAllUsage =
+    "usage: ziptumble-server all [--host 127.0.0.1] [--data DIR]\n"
+    "                            [--rooms-port N] [--backend-port N] [--reports-port N] [--files-port N]\n"
+    "  starts in one process, each with its default options: rooms (UDP 5055), backend\n"
+    "  (HTTP 8080), reports (HTTP 8081) and files (HTTP 8082, DIR/files, seeded from the\n"
+    "  example folder). DIR defaults to ./ziptumble-data. Port 0 takes a free port.\n";
+
+int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
+  std::string host = "127.0.0.1";
+  std::filesystem::path data = zt::server::kDefaultDataDir;
+  Options rooms;
+  uint16_t backendPort = zt::server::kDefaultBackendPort;
+  uint16_t reportsPort = zt::server::kDefaultReportsPort;
+  uint16_t filesPort = zt::server::kDefaultFilesPort;
+  const std::pair<std::string_view, uint16_t*> portFlags[] = {
+      {"--backend-port", &backendPort}, {"--reports-port", &reportsPort}, {"--files-port", &filesPort}};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view flag = args[i];
+    if (flag == "--help" || flag == "-h") {
+      std::fputs(kAllUsage, stdout);
+      return 0;
+    }
+    const auto refuse = [&](const char* why) {
+      std::fprintf(stderr, "ziptumble-server all: %.*s: %s\n%s", static_cast<int>(flag.size()), flag.data(), why,
+                   kAllUsage);
+      return 2;
+    };
+    if (i + 1 >= args.size()) return refuse("unknown option or missing value");
+    const std::string_view value = args[++i];
+    if (flag == "--host") {
+      host = std::string(value);
+      continue;
+    }
+    if (flag == "--data") {
+      data = std::string(value);
+      continue;
+    }
+    const std::optional<unsigned> port = ParseUnsigned(value, 0, 65535);
+    uint16_t* target = nullptr;
+    for (const auto& [name, field] : portFlags)
+      if (flag == name) target = field;
+    if (flag != "--rooms-port" && !target) return refuse("unknown option");
+    if (!port) return refuse("expected a port from 0 to 65535");
+    if (target) {
+      *target = static_cast<uint16_t>(*port);
+    } else {
+      rooms.ports = {static_cast<uint16_t>(*port)};
+    }
+  }
+  rooms.host = host;
+  zt::server::BlockStopSignals();
+
+  const auto backend = zt::server::BackendService::Open(log, zt::server::BackendConfig{data, {}, {}});
+  if (!backend || !backend->Start(host, backendPort)) return 1;
+
+  zt::server::ReportServerOptions reportOptions;
+  reportOptions.host = host;
+  reportOptions.port = reportsPort;
+  reportOptions.data = data;
+  zt::server::ReportServer reports(log, reportOptions);
+  if (!reports.Start()) return 1;
+
+  // The files service's own parser knows where its example folder is.
+  const std::string dataText = data.string();
+  const std::string filesPortText = std::to_string(filesPort);
+  const zt::server::FilesParse files = zt::server::ParseFilesOptions(
+      {"--host", host, "--port", filesPortText, "--data", dataText});
+  if (!files.command) return 1;
+  const std::filesystem::path folder = zt::server::FilesFolder(*files.command);
+  if (!zt::server::SeedFolder(log, folder, files.command->example)) return 1;
+  zt::server::FileServerOptions fileOptions;
+  fileOptions.host = host;
+  fileOptions.port = filesPort;
+  fileOptions.root = folder;
+  zt::server::FileServer fileServer(log, fileOptions);
+  if (!fileServer.Start()) return 1;
+
+  std::atomic<bool> stop{false};
+  int roomsStatus = 0;
+  std::thread roomsThread([&] {
+    roomsStatus = RunRooms(rooms, log, &stop);
+    // A room server that could not start ends the whole process, not just its thread.
+    if (roomsStatus != 0) kill(getpid(), SIGTERM);
+  });
+  zt::server::WaitForStopSignal(log, "all");
+  stop = true;
+  roomsThread.join();
+  fileServer.Stop();
+  reports.Stop();
+  backend->Stop();
+  return roomsStatus;
+}
+
+// Services that read their own command line after their name.
+struct Service {
+  std::string_view name;
+  int (*run)(const std::vector<std::string_view>& args, zt::engine::Log& log);
+};
+constexpr Service kServices[] = {
+    {"backend", zt::server::RunBackendCommand},
+    {"all", RunAll},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const std::optional<int> code = RunHttpService(args)) return *code;
+  for (const Service& service : kServices) {
+    if (args.empty() || args[0] != service.name) continue;
+    zt::engine::Log log("server");
+    log.SetLevel(zt::engine::LogLevel::Info);
+    return service.run({args.begin() + 1, args.end()}, log);
+  }
   const Parsed parsed = Parse(args);
   if (!parsed.options) {
     std::fprintf(stderr, "ziptumble-server: %s\n%s", parsed.error.c_str(), kUsage);
@@ -256,10 +377,6 @@ int main(int argc, char** argv) {
   zt::engine::Log log("server");
   log.SetLevel(zt::engine::LogLevel::Info);
   if (options.command == "rooms") return RunRooms(options, log);
-  if (options.command == "all" || options.command == "backend") {
-    std::fprintf(stderr, "ziptumble-server %s: not available yet\n", options.command.c_str());
-    return 2;
-  }
   std::fprintf(stderr, "ziptumble-server: unknown service %s\n%s", options.command.c_str(), kUsage);
   return 2;
 }

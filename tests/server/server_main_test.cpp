@@ -99,16 +99,6 @@ class ServerProcess {
   bool exited_ = false;
 };
 
-TEST(ServerMain, ServicesNotBuiltYetSayItAndExitTwo) {
-  for (const char* command : {"backend", "all"}) {
-    SCOPED_TRACE(command);
-    ServerProcess p({command});
-    ASSERT_TRUE(p.spawned());
-    EXPECT_EQ(p.Wait(), 2);
-    EXPECT_NE(p.Stderr().find("not available yet"), std::string::npos);
-  }
-}
-
 TEST(ServerMain, HelpPrintsTheUsageAndExitsZero) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"rooms", "--help"}, {"-h"},
                                                 {"rooms", "--port", "5055", "--help"}}) {
@@ -119,7 +109,7 @@ TEST(ServerMain, HelpPrintsTheUsageAndExitsZero) {
     const std::string out = p.Stdout();
     EXPECT_NE(out.find("usage: ziptumble-server rooms"), std::string::npos) << out;
     EXPECT_NE(out.find("--max-peers N"), std::string::npos) << out;
-    EXPECT_EQ(out.find("backend"), std::string::npos) << "usage lines list only what works";
+    EXPECT_NE(out.find("ziptumble-server backend"), std::string::npos) << out;
   }
 }
 

@@ -1,0 +1,142 @@
+#include "server/backend/backend_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/log.h"
+#include "server/backend/sqlite_backend_store.h"
+#include "server/backend/text_rules.h"
+#include "server/http/service_options.h"
+
+namespace zt::server {
+
+const char* const kBackendUsage =
+    "usage: ziptumble-server backend [--host 127.0.0.1] [--port 8080] [--data DIR]\n"
+    "                                [--login-rate N] [--write-rate N] [--session-hours H]\n"
+    "       ziptumble-server backend --set-title-data KEY VALUE [--data DIR]\n"
+    "       ziptumble-server backend --bump-statistic NAME [--data DIR]\n"
+    "  --data DIR          the backend's database, key and title-data.json (default ./ziptumble-data)\n"
+    "  --login-rate N      logins a second from one address (default 20, bursts of 3 seconds' worth)\n"
+    "  --write-rate N      writes a second from one address (default 100)\n"
+    "  --session-hours H   how long a session lasts (default 24)\n"
+    "  --set-title-data    sets one title-data key in DIR/title-data.json; a running server sees it\n"
+    "  --bump-statistic    starts a new version of a statistic: older values stop counting\n";
+
+namespace {
+
+BucketRate PerAddress(unsigned perSecond) {
+  return {static_cast<double>(perSecond), 3.0 * perSecond};
+}
+
+int SetTitleData(const BackendOptions& o) {
+  const auto& [key, value] = *o.setTitleData;
+  if (key.empty() || !IsValidUtf8(key) || !IsValidUtf8(value)) {
+    std::fprintf(stderr, "ziptumble-server backend: the key must be non-empty and both must be UTF-8\n");
+    return 2;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(o.data, ec);
+  std::string error;
+  if (!TitleDataFile::SetKey(BackendService::TitleDataPath(o.data), key, value, error)) {
+    std::fprintf(stderr, "ziptumble-server backend: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("title data %s set in %s\n", key.c_str(), BackendService::TitleDataPath(o.data).c_str());
+  return 0;
+}
+
+int BumpStatistic(const BackendOptions& o, engine::Log& log) {
+  if (std::string why = CheckStatisticName(*o.bumpStatistic); !why.empty()) {
+    std::fprintf(stderr, "ziptumble-server backend: %s\n", why.c_str());
+    return 2;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(o.data, ec);
+  const auto store = SqliteBackendStore::Open(BackendService::DatabaseFile(o.data), log);
+  if (!store) return 1;
+  const std::optional<int64_t> version = store->BumpStatisticVersion(*o.bumpStatistic);
+  if (!version) return 1;
+  std::printf("statistic %s is now at version %lld\n", o.bumpStatistic->c_str(), static_cast<long long>(*version));
+  return 0;
+}
+
+}  // namespace
+
+std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_view>& args, std::string& error) {
+  BackendOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view flag = args[i];
+    if (flag == "--help" || flag == "-h") {
+      o.help = true;
+      continue;
+    }
+    const size_t needed = flag == "--set-title-data" ? 2 : 1;
+    if (i + needed >= args.size()) {
+      error = std::string(flag) + " needs " + (needed == 2 ? "a key and a value" : "a value");
+      return std::nullopt;
+    }
+    const std::string_view value = args[++i];
+    const auto bad = [&](const char* what) {
+      error = std::string(flag) + " " + std::string(value) + ": " + what;
+      return std::nullopt;
+    };
+    if (flag == "--host") {
+      o.host = std::string(value);
+    } else if (flag == "--port") {
+      const auto port = ParseDecimal(value, 0, 65535);
+      if (!port) return bad("expected a port from 0 to 65535");
+      o.port = static_cast<uint16_t>(*port);
+    } else if (flag == "--data") {
+      if (value.empty()) return bad("expected a directory");
+      o.data = std::string(value);
+    } else if (flag == "--login-rate") {
+      const auto rate = ParseDecimal(value, 1, 1000000);
+      if (!rate) return bad("expected logins a second from 1 to 1000000");
+      o.limits.loginPerAddress = PerAddress(*rate);
+    } else if (flag == "--write-rate") {
+      const auto rate = ParseDecimal(value, 1, 1000000);
+      if (!rate) return bad("expected writes a second from 1 to 1000000");
+      o.limits.writePerAddress = PerAddress(*rate);
+    } else if (flag == "--session-hours") {
+      const auto hours = ParseDecimal(value, 1, 24 * 365);
+      if (!hours) return bad("expected hours from 1 to 8760");
+      o.limits.sessionSeconds = static_cast<int64_t>(*hours) * 3600;
+    } else if (flag == "--set-title-data") {
+      o.setTitleData.emplace(std::string(value), std::string(args[++i]));
+    } else if (flag == "--bump-statistic") {
+      o.bumpStatistic = std::string(value);
+    } else {
+      error = "unknown option " + std::string(flag);
+      return std::nullopt;
+    }
+  }
+  if (o.setTitleData && o.bumpStatistic) {
+    error = "--set-title-data and --bump-statistic go one at a time";
+    return std::nullopt;
+  }
+  return o;
+}
+
+int RunBackendCommand(const std::vector<std::string_view>& args, engine::Log& log) {
+  std::string error;
+  const std::optional<BackendOptions> parsed = ParseBackendOptions(args, error);
+  if (!parsed) {
+    std::fprintf(stderr, "ziptumble-server backend: %s\n%s", error.c_str(), kBackendUsage);
+    return 2;
+  }
+  const BackendOptions& o = *parsed;
+  if (o.help) {
+    std::fputs(kBackendUsage, stdout);
+    return 0;
+  }
+  if (o.setTitleData) return SetTitleData(o);
+  if (o.bumpStatistic) return BumpStatistic(o, log);
+  BlockStopSignals();
+  const auto service = BackendService::Open(log, BackendConfig{o.data, o.limits, {}});
+  if (!service || !service->Start(o.host, o.port)) return 1;
+  WaitForStopSignal(log, "backend");
+  service->Stop();
+  return 0;
+}
+
+}  // namespace zt::server

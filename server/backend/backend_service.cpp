@@ -1,0 +1,430 @@
+#include "server/backend/backend_service.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "server/backend/sqlite_backend_store.h"
+#include "server/backend/text_rules.h"
+
+namespace zt::server {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kPruneEverySeconds = 3600;
+constexpr int kPlayerIdAttempts = 4;
+
+struct Reply {
+  int status = 200;
+  json body;
+  int retryAfter = 0;
+};
+
+Reply Error(int status, const char* code, std::string message) {
+  return {status, json{{"error", code}, {"message", std::move(message)}}, 0};
+}
+
+Reply BadRequest(std::string message) { return Error(400, "bad_request", std::move(message)); }
+Reply StoreError() { return Error(503, "store_unavailable", "the store could not complete the request"); }
+
+void Send(httplib::Response& res, const Reply& r) {
+  res.status = r.status;
+  if (r.retryAfter > 0) res.set_header("Retry-After", std::to_string(r.retryAfter));
+  // Text that came from a client is valid UTF-8 (the parser checks it); replace keeps any
+  // stray byte from turning an answer into an exception.
+  res.set_content(r.body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+}
+
+// The answer httplib gives on its own (unknown route, oversized body, broken request line).
+std::pair<const char*, const char*> DefaultError(int status) {
+  switch (status) {
+    case 404: return {"not_found", "no such route"};
+    case 405: return {"method_not_allowed", "method not allowed here"};
+    case 413: return {"too_large", "the request body is too large"};
+    case 414: return {"too_large", "the request line is too long"};
+    case 431: return {"too_large", "the request headers are too large"};
+    default: break;
+  }
+  if (status >= 500) return {"internal", "the server could not answer"};
+  return {"bad_request", "the request is malformed"};
+}
+
+std::string IsoTime(int64_t unixSeconds) {
+  const time_t t = static_cast<time_t>(unixSeconds);
+  tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// The JSON object of a request body, or the answer that refuses it.
+std::optional<Reply> ParseObject(const httplib::Request& req, json& out) {
+  out = json::parse(req.body, nullptr, false);
+  if (out.is_discarded()) return Error(400, "bad_json", "the body is not valid JSON");
+  if (!out.is_object()) return Error(400, "bad_json", "the body is not a JSON object");
+  return std::nullopt;
+}
+
+// A member that must be a string; none and `refusal` when it is missing or not a string.
+const std::string* StringMember(const json& body, const char* name, std::optional<Reply>& refusal) {
+  const auto it = body.find(name);
+  if (it == body.end() || !it->is_string()) {
+    refusal = BadRequest(std::string("\"") + name + "\" must be a string");
+    return nullptr;
+  }
+  return it->get_ptr<const std::string*>();
+}
+
+bool IsPlayerId(const std::string& id) {
+  if (id.size() != 16) return false;
+  for (char c : id)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
+
+json DataObject(const std::vector<UserDataEntry>& entries) {
+  json data = json::object();
+  for (const UserDataEntry& e : entries)
+    data[e.key] = json{{"value", e.value}, {"permission", e.isPublic ? "Public" : "Private"}};
+  return data;
+}
+
+}  // namespace
+
+// The handlers, with access to the service's parts.
+struct BackendService::Routes {
+  BackendService& s;
+
+  double Now() const { return s.config_.clock(); }
+  int64_t NowSeconds() const { return static_cast<int64_t>(Now()); }
+
+  std::optional<Reply> Limit(TokenBuckets& buckets, const std::string& key, const char* what) {
+    const int wait = buckets.Take(key, Now());
+    if (wait == 0) return std::nullopt;
+    Reply r = Error(429, "rate_limited", std::string("too many ") + what + "; retry later");
+    r.retryAfter = wait;
+    return r;
+  }
+
+  // The player of the request's session, or the 401 that refuses it.
+  std::optional<Reply> Authenticate(const httplib::Request& req, std::string& playerId,
+                                    std::optional<std::string>* tokenHash = nullptr) {
+    const std::string header = req.get_header_value("Authorization");
+    constexpr std::string_view kBearer = "Bearer ";
+    if (header.size() <= kBearer.size() || header.compare(0, kBearer.size(), kBearer) != 0)
+      return Error(401, "unauthorized", "a session token is needed (Authorization: Bearer)");
+    const std::optional<std::string> hash = BackendSecrets::HashToken(std::string_view(header).substr(kBearer.size()));
+    if (!hash) return Error(401, "unauthorized", "the session token is not valid");
+    const std::optional<std::string> player = s.store_->SessionPlayer(*hash, NowSeconds());
+    if (!player) return Error(401, "unauthorized", "the session is unknown or has expired");
+    playerId = *player;
+    if (tokenHash) *tokenHash = hash;
+    return std::nullopt;
+  }
+
+  // Authentication and the write limits of address and account.
+  std::optional<Reply> AuthenticateWrite(const httplib::Request& req, std::string& playerId) {
+    if (auto r = Limit(s.writeByAddress_, req.remote_addr, "writes from this address")) return r;
+    if (auto r = Authenticate(req, playerId)) return r;
+    return Limit(s.writeByAccount_, playerId, "writes for this account");
+  }
+
+  void PruneSessionsNow() {
+    const double now = Now();
+    double due = s.nextPrune_.load();
+    if (now < due || !s.nextPrune_.compare_exchange_strong(due, now + kPruneEverySeconds)) return;
+    if (const auto removed = s.store_->PruneSessions(static_cast<int64_t>(now)); removed && *removed > 0)
+      s.log_.Info("backend: " + std::to_string(*removed) + " expired sessions removed");
+  }
+
+  Reply Login(const httplib::Request& req) {
+    if (auto r = Limit(s.loginByAddress_, req.remote_addr, "logins from this address")) return *r;
+    json body;
+    if (auto r = ParseObject(req, body)) return *r;
+    std::optional<Reply> refusal;
+    const std::string* customId = StringMember(body, "custom_id", refusal);
+    if (!customId) return *refusal;
+    if (std::string why = CheckCustomId(*customId); !why.empty()) return BadRequest(why);
+    bool create = false;
+    if (const auto it = body.find("create"); it != body.end()) {
+      if (!it->is_boolean()) return BadRequest("\"create\" must be true or false");
+      create = it->get<bool>();
+    }
+    LoginRequest request;
+    request.customIdHash = s.secrets_->HashCustomId(*customId);
+    if (auto r = Limit(s.loginByAccount_, request.customIdHash, "logins for this account")) return *r;
+    PruneSessionsNow();
+    const std::string token = BackendSecrets::NewToken();
+    request.sessionHash = *BackendSecrets::HashToken(token);
+    request.create = create;
+    request.now = NowSeconds();
+    request.sessionExpires = request.now + s.config_.limits.sessionSeconds;
+    LoginOutcome out;
+    for (int attempt = 0; attempt < kPlayerIdAttempts; ++attempt) {
+      request.newPlayerId = BackendSecrets::NewPlayerId();
+      out = s.store_->Login(request);
+      if (out.result != LoginOutcome::Result::PlayerIdTaken) break;
+    }
+    switch (out.result) {
+      case LoginOutcome::Result::Ok: break;
+      case LoginOutcome::Result::NotFound:
+        s.log_.Info("backend: login refused, no account for the identifier, from " + req.remote_addr);
+        return Error(404, "account_not_found", "no account has this custom_id; log in with \"create\": true");
+      case LoginOutcome::Result::PlayerIdTaken:
+      case LoginOutcome::Result::Failed: return StoreError();
+    }
+    s.log_.Info(std::string("backend: ") + (out.created ? "account created" : "login") + " player " + out.playerId);
+    json answer{{"player_id", out.playerId},
+                {"session", token},
+                {"created", out.created},
+                {"last_login", out.previousLogin ? json(IsoTime(*out.previousLogin)) : json(nullptr)},
+                {"expires", IsoTime(request.sessionExpires)}};
+    return {200, std::move(answer), 0};
+  }
+
+  Reply Session(const httplib::Request& req) {
+    std::string player;
+    if (auto r = Authenticate(req, player)) return *r;
+    const std::optional<Account> account = s.store_->FindAccount(player);
+    if (!account) return StoreError();
+    return {200,
+            json{{"logged_in", true},
+                 {"player_id", player},
+                 {"display_name", account->displayName},
+                 {"avatar_url", account->avatarUrl}},
+            0};
+  }
+
+  Reply Logout(const httplib::Request& req) {
+    std::string player;
+    std::optional<std::string> tokenHash;
+    if (auto r = Authenticate(req, player, &tokenHash)) return *r;
+    if (!s.store_->DeleteSession(*tokenHash)) return StoreError();
+    s.log_.Info("backend: logout player " + player);
+    return {200, json{{"logged_out", true}}, 0};
+  }
+
+  Reply TitleData(const httplib::Request& req) {
+    std::string player;
+    if (auto r = Authenticate(req, player)) return *r;
+    const std::shared_ptr<const zt::server::TitleData> data = s.titleData_.Get();
+    return {200, json{{"data", *data}}, 0};
+  }
+
+  Reply ReadOwnData(const httplib::Request& req) {
+    std::string player;
+    if (auto r = Authenticate(req, player)) return *r;
+    const auto entries = s.store_->ReadUserData(player, false);
+    if (!entries) return StoreError();
+    return {200, json{{"data", DataObject(*entries)}}, 0};
+  }
+
+  Reply ReadPublicData(const httplib::Request& req) {
+    std::string player;
+    if (auto r = Authenticate(req, player)) return *r;
+    const std::string other = req.matches[1];
+    if (!IsPlayerId(other) || !s.store_->FindAccount(other))
+      return Error(404, "player_not_found", "no player has this identifier");
+    const auto entries = s.store_->ReadUserData(other, true);
+    if (!entries) return StoreError();
+    return {200, json{{"player_id", other}, {"data", DataObject(*entries)}}, 0};
+  }
+
+  Reply WriteOwnData(const httplib::Request& req) {
+    std::string player;
+    if (auto r = AuthenticateWrite(req, player)) return *r;
+    json body;
+    if (auto r = ParseObject(req, body)) return *r;
+    const auto data = body.find("data");
+    if (data == body.end() || !data->is_object()) return BadRequest("\"data\" must be an object of key to text");
+    if (data->empty()) return BadRequest("\"data\" holds no key");
+    if (data->size() > s.config_.limits.maxChangesPerWrite)
+      return BadRequest("\"data\" holds more than " + std::to_string(s.config_.limits.maxChangesPerWrite) + " keys");
+    bool isPublic = false;
+    if (const auto it = body.find("permission"); it != body.end()) {
+      if (!it->is_string() || (*it != "Public" && *it != "Private"))
+        return BadRequest("\"permission\" must be \"Public\" or \"Private\"");
+      isPublic = *it == "Public";
+    }
+    std::vector<UserDataChange> changes;
+    for (const auto& [key, value] : data->items()) {
+      if (std::string why = CheckDataKey(key); !why.empty()) return BadRequest(why);
+      if (value.is_null()) {
+        changes.push_back({key, std::nullopt});
+      } else if (value.is_string()) {
+        changes.push_back({key, value.get<std::string>()});
+      } else {
+        return BadRequest("the value of a key must be text, or null to delete it");
+      }
+    }
+    switch (s.store_->WriteUserData(player, changes, isPublic, s.config_.limits.maxKeysPerPlayer)) {
+      case WriteResult::Ok: break;
+      case WriteResult::TooManyKeys:
+        return Error(409, "too_many_keys",
+                     "a player holds at most " + std::to_string(s.config_.limits.maxKeysPerPlayer) + " keys");
+      case WriteResult::Failed: return StoreError();
+    }
+    return {200, json{{"updated", changes.size()}}, 0};
+  }
+
+  Reply SetDisplayName(const httplib::Request& req) {
+    std::string player;
+    if (auto r = AuthenticateWrite(req, player)) return *r;
+    json body;
+    if (auto r = ParseObject(req, body)) return *r;
+    std::optional<Reply> refusal;
+    const std::string* raw = StringMember(body, "display_name", refusal);
+    if (!raw) return *refusal;
+    std::string why;
+    const std::optional<std::string> name = CleanDisplayName(*raw, why);
+    if (!name) return Error(400, "bad_display_name", why);
+    if (!s.store_->SetDisplayName(player, *name)) return StoreError();
+    s.log_.Info("backend: display name set, player " + player);
+    return {200, json{{"display_name", *name}}, 0};
+  }
+
+  Reply SetAvatar(const httplib::Request& req) {
+    std::string player;
+    if (auto r = AuthenticateWrite(req, player)) return *r;
+    json body;
+    if (auto r = ParseObject(req, body)) return *r;
+    std::optional<Reply> refusal;
+    const std::string* url = StringMember(body, "avatar_url", refusal);
+    if (!url) return *refusal;
+    if (std::string why = CheckAvatarUrl(*url); !why.empty()) return Error(400, "bad_avatar_url", why);
+    if (!s.store_->SetAvatarUrl(player, *url)) return StoreError();
+    s.log_.Info("backend: avatar set, player " + player);
+    return {200, json{{"avatar_url", *url}}, 0};
+  }
+
+  Reply WriteStatistics(const httplib::Request& req) {
+    std::string player;
+    if (auto r = AuthenticateWrite(req, player)) return *r;
+    json body;
+    if (auto r = ParseObject(req, body)) return *r;
+    const auto list = body.find("statistics");
+    if (list == body.end() || !list->is_array() || list->empty())
+      return BadRequest("\"statistics\" must be a list of {\"name\", \"value\"}");
+    if (list->size() > s.config_.limits.maxStatisticsPerWrite)
+      return BadRequest("more than " + std::to_string(s.config_.limits.maxStatisticsPerWrite) + " statistics");
+    std::vector<StatisticValue> values;
+    for (const json& item : *list) {
+      if (!item.is_object()) return BadRequest("a statistic must be {\"name\", \"value\"}");
+      const auto name = item.find("name");
+      const auto value = item.find("value");
+      if (name == item.end() || !name->is_string()) return BadRequest("a statistic's \"name\" must be a string");
+      const std::string& text = name->get_ref<const std::string&>();
+      if (std::string why = CheckStatisticName(text); !why.empty()) return BadRequest(why);
+      if (value == item.end() || !value->is_number_integer())
+        return BadRequest("a statistic's \"value\" must be an integer");
+      const bool inRange = value->is_number_unsigned() ? value->get<uint64_t>() <= INT32_MAX
+                                                       : value->get<int64_t>() >= INT32_MIN && value->get<int64_t>() <= INT32_MAX;
+      if (!inRange) return BadRequest("a statistic's \"value\" must fit in 32 bits");
+      values.push_back({text, static_cast<int32_t>(value->get<int64_t>()), 0});
+    }
+    if (!s.store_->WriteStatistics(player, values, NowSeconds())) return StoreError();
+    s.log_.Debug("backend: " + std::to_string(values.size()) + " statistics, player " + player);
+    return {200, json{{"updated", values.size()}}, 0};
+  }
+
+  Reply ReadStatistics(const httplib::Request& req) {
+    std::string player;
+    if (auto r = Authenticate(req, player)) return *r;
+    const auto values = s.store_->ReadStatistics(player);
+    if (!values) return StoreError();
+    json list = json::array();
+    for (const StatisticValue& v : *values) list.push_back({{"name", v.name}, {"value", v.value}, {"version", v.version}});
+    return {200, json{{"statistics", std::move(list)}}, 0};
+  }
+};
+
+std::filesystem::path BackendService::DatabaseFile(const std::filesystem::path& dataDir) { return dataDir / "backend.sqlite"; }
+std::filesystem::path BackendService::KeyFile(const std::filesystem::path& dataDir) { return dataDir / "backend.key"; }
+std::filesystem::path BackendService::TitleDataPath(const std::filesystem::path& dataDir) { return dataDir / "title-data.json"; }
+
+BackendService::BackendService(engine::Log& log, BackendConfig config)
+    : log_("backend"),
+      config_(std::move(config)),
+      titleData_(TitleDataPath(config_.dataDir), log_),
+      loginByAddress_(config_.limits.loginPerAddress),
+      loginByAccount_(config_.limits.loginPerAccount),
+      writeByAddress_(config_.limits.writePerAddress),
+      writeByAccount_(config_.limits.writePerAccount),
+      http_(log_, "backend") {
+  log_.SetSink([this, &log](engine::LogLevel level, std::string_view line) {
+    std::lock_guard lock(logMutex_);
+    log.Write(level, line);
+  });
+  if (!config_.clock) {
+    config_.clock = [] {
+      return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+  }
+}
+
+std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendConfig config) {
+  std::error_code ec;
+  std::filesystem::create_directories(config.dataDir, ec);
+  if (ec) {
+    log.Error("backend: cannot create " + config.dataDir.string() + ": " + ec.message());
+    return nullptr;
+  }
+  std::unique_ptr<BackendService> service(new BackendService(log, std::move(config)));
+  const std::filesystem::path& dir = service->config_.dataDir;
+  service->secrets_ = BackendSecrets::LoadOrCreate(KeyFile(dir), service->log_);
+  if (!service->secrets_) return nullptr;
+  service->store_ = SqliteBackendStore::Open(DatabaseFile(dir), service->log_);
+  if (!service->store_) return nullptr;
+  service->titleData_.Get();
+  return service;
+}
+
+BackendService::~BackendService() { Stop(); }
+
+bool BackendService::Start(const std::string& host, uint16_t port) {
+  httplib::Server& http = http_.server();
+  http.set_payload_max_length(config_.limits.maxBodyBytes);
+  // Answers go out in several writes; without this each waits for the client's delayed ACK.
+  http.set_tcp_nodelay(true);
+  auto routes = std::make_shared<Routes>(Routes{*this});
+  const auto wrap = [routes](Reply (Routes::*handler)(const httplib::Request&)) {
+    return [routes, handler](const httplib::Request& req, httplib::Response& res) { Send(res, ((*routes).*handler)(req)); };
+  };
+  http.Get("/health", [](const httplib::Request&, httplib::Response& res) {
+    Send(res, {200, json{{"status", "ok"}}, 0});
+  });
+  http.Post("/v1/login", wrap(&Routes::Login));
+  http.Get("/v1/session", wrap(&Routes::Session));
+  http.Post("/v1/logout", wrap(&Routes::Logout));
+  http.Get("/v1/title-data", wrap(&Routes::TitleData));
+  http.Get("/v1/user-data", wrap(&Routes::ReadOwnData));
+  http.Post("/v1/user-data", wrap(&Routes::WriteOwnData));
+  http.Get(R"(/v1/players/([^/]+)/public-data)", wrap(&Routes::ReadPublicData));
+  http.Post("/v1/display-name", wrap(&Routes::SetDisplayName));
+  http.Post("/v1/avatar", wrap(&Routes::SetAvatar));
+  http.Post("/v1/statistics", wrap(&Routes::WriteStatistics));
+  http.Get("/v1/statistics", wrap(&Routes::ReadStatistics));
+  // What httplib answers by itself (no route, a body over the cap, a broken request) and a
+  // handler that throws still get the JSON error shape.
+  http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    const auto [code, message] = DefaultError(res.status);
+    const int status = res.status;
+    Send(res, Error(status, code, message));
+    return httplib::Server::HandlerResponse::Handled;
+  }));
+  http.set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+    log_.Error("backend: " + req.method + " " + req.path + " failed inside its handler");
+    Send(res, Error(500, "internal", "the server could not answer"));
+  });
+  if (!http_.Start(host, port)) return false;
+  log_.Info("backend: data in " + config_.dataDir.string());
+  return true;
+}
+
+}  // namespace zt::server

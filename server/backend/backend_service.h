@@ -1,0 +1,82 @@
+// The game backend over HTTP and JSON: login and sessions, title data, per-user data,
+// display name, avatar and statistics, with rate limits, on the shared HTTP service thread.
+// It owns its store, its secrets and the title-data file of the data directory.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "engine/log.h"
+#include "server/backend/backend_secrets.h"
+#include "server/backend/backend_store.h"
+#include "server/backend/title_data_file.h"
+#include "server/backend/token_buckets.h"
+#include "server/http/http_service.h"
+
+namespace zt::server {
+
+inline constexpr uint16_t kDefaultBackendPort = 8080;
+
+struct BackendLimits {
+  BucketRate loginPerAddress{20, 60};
+  BucketRate loginPerAccount{1, 10};
+  BucketRate writePerAddress{100, 300};
+  BucketRate writePerAccount{10, 50};
+  int64_t sessionSeconds = 24 * 3600;
+  size_t maxBodyBytes = 64 * 1024;
+  size_t maxKeysPerPlayer = 300;
+  size_t maxChangesPerWrite = 100;
+  size_t maxStatisticsPerWrite = 50;
+};
+
+struct BackendConfig {
+  std::filesystem::path dataDir;
+  BackendLimits limits;
+  // Unix seconds; tests put a hand-run clock here.
+  std::function<double()> clock;
+};
+
+class BackendService {
+ public:
+  // Opens the store, the key and the title data of `config.dataDir`; none, with a log line,
+  // when one of them cannot be opened. `log` must outlive the service.
+  static std::unique_ptr<BackendService> Open(engine::Log& log, BackendConfig config);
+  ~BackendService();
+  BackendService(const BackendService&) = delete;
+  BackendService& operator=(const BackendService&) = delete;
+
+  // Binds (port 0: a free one) and serves on a thread of its own; false, with a log line,
+  // when the address cannot be bound.
+  bool Start(const std::string& host, uint16_t port);
+  uint16_t port() const { return http_.port(); }
+  void Stop() { http_.Stop(); }
+
+  // The files the service keeps in its data directory.
+  static std::filesystem::path DatabaseFile(const std::filesystem::path& dataDir);
+  static std::filesystem::path KeyFile(const std::filesystem::path& dataDir);
+  static std::filesystem::path TitleDataPath(const std::filesystem::path& dataDir);
+
+  struct Routes;
+
+ private:
+  BackendService(engine::Log& log, BackendConfig config);
+
+  // Every part logs through this one: the HTTP workers write from many threads.
+  engine::Log log_;
+  std::mutex logMutex_;
+  BackendConfig config_;
+  std::unique_ptr<BackendStore> store_;
+  std::optional<BackendSecrets> secrets_;
+  TitleDataFile titleData_;
+  TokenBuckets loginByAddress_, loginByAccount_, writeByAddress_, writeByAccount_;
+  std::atomic<double> nextPrune_{0};
+  HttpService http_;
+};
+
+}  // namespace zt::server

@@ -1,0 +1,136 @@
+// The backend as operators run it: `ziptumble-server backend` and `all` as real processes on
+// free ports, the operator's title-data and statistic-version commands beside a running
+// server, and a log without custom identifiers.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "platform/test_support/temp_dir.h"
+#include "server/files/service_process.h"
+
+namespace zt::test {
+namespace {
+
+using nlohmann::json;
+using std::chrono::seconds;
+using std::chrono::steady_clock;
+
+// Runs the binary to its end; its exit code, or -1.
+int RunToEnd(const std::filesystem::path& outputs, std::vector<std::string> args) {
+  e2e::ChildProcess p(ZT_SERVER_BINARY, std::move(args), outputs, "command");
+  return p.Wait(steady_clock::now() + seconds(10)).value_or(-1);
+}
+
+// The port of the `name` service's "listening on" line, 0 when it did not come.
+int ListeningPort(e2e::ChildProcess& p, const std::string& name) {
+  const std::regex re(name + R"(: listening on (?:http://)?127\.0\.0\.1:(\d+))");
+  const auto deadline = steady_clock::now() + seconds(5);
+  while (steady_clock::now() < deadline) {
+    std::smatch m;
+    const std::string err = p.Stderr();
+    if (std::regex_search(err, m, re)) return std::stoi(m[1]);
+    if (p.Poll()) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+json PostJson(httplib::Client& c, const std::string& path, const json& body, const std::string& token = {}) {
+  httplib::Headers headers;
+  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+  const auto r = c.Post(path, headers, body.dump(), "application/json");
+  return r ? json::parse(r->body, nullptr, false) : json();
+}
+
+json GetJson(httplib::Client& c, const std::string& path, const std::string& token) {
+  const auto r = c.Get(path, {{"Authorization", "Bearer " + token}});
+  return r ? json::parse(r->body, nullptr, false) : json();
+}
+
+TEST(BackendProcess, AccountsTitleDataAndStatisticsAcrossOperatorCommands) {
+  testing::TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  StartedService server = StartService(dir.path(), "backend", {"--data", data});
+  ASSERT_FALSE(server.url.empty()) << server.process->Stderr();
+  httplib::Client c(server.url);
+
+  const std::string secret = "Kq8ZpW3mN5xT7vR2";
+  const json created = PostJson(c, "/v1/login", {{"custom_id", secret}, {"create", true}});
+  ASSERT_EQ(created["created"], true) << created;
+  const json again = PostJson(c, "/v1/login", {{"custom_id", secret}, {"create", true}});
+  EXPECT_EQ(again["created"], false);
+  EXPECT_EQ(again["player_id"], created["player_id"]);
+  EXPECT_TRUE(again["last_login"].is_string());
+  const std::string token = again["session"];
+
+  EXPECT_EQ(RunToEnd(dir.path(), {"backend", "--set-title-data", "EventModeServer7", "true", "--data", data}), 0);
+  EXPECT_EQ(GetJson(c, "/v1/title-data", token)["data"], (json{{"EventModeServer7", "true"}}));
+  EXPECT_EQ(RunToEnd(dir.path(), {"backend", "--set-title-data", "EventModeServer7", "false", "--data", data}), 0);
+  EXPECT_EQ(GetJson(c, "/v1/title-data", token)["data"]["EventModeServer7"], "false");
+
+  PostJson(c, "/v1/statistics", {{"statistics", {{{"name", "Season7_Rate_Month"}, {"value", 1610}}}}}, token);
+  EXPECT_EQ(GetJson(c, "/v1/statistics", token)["statistics"][0]["value"], 1610);
+  EXPECT_EQ(RunToEnd(dir.path(), {"backend", "--bump-statistic", "Season7_Rate_Month", "--data", data}), 0);
+  EXPECT_TRUE(GetJson(c, "/v1/statistics", token)["statistics"].empty());
+
+  server.process->Signal(SIGTERM);
+  EXPECT_EQ(ExitCode(*server.process), 0);
+  const std::string log = server.process->Stderr();
+  EXPECT_NE(log.find("account created player " + created["player_id"].get<std::string>()), std::string::npos) << log;
+  EXPECT_EQ(log.find(secret), std::string::npos) << log;
+}
+
+TEST(BackendProcess, AllStartsEveryServiceAndStopsOnSigint) {
+  testing::TempDir dir;
+  e2e::ChildProcess server(ZT_SERVER_BINARY,
+                           {"all", "--rooms-port", "0", "--backend-port", "0", "--reports-port", "0", "--files-port",
+                            "0", "--data", (dir.path() / "d").string()},
+                           dir.path(), "all");
+  const int backend = ListeningPort(server, "backend");
+  ASSERT_GT(backend, 0) << server.Stderr();
+  EXPECT_GT(ListeningPort(server, "rooms"), 0) << server.Stderr();
+  EXPECT_GT(ListeningPort(server, "reports"), 0) << server.Stderr();
+  const int files = ListeningPort(server, "files");
+  ASSERT_GT(files, 0) << server.Stderr();
+  httplib::Client c("127.0.0.1", backend);
+  const auto health = c.Get("/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+  // The files service starts from the example folder in DIR/files.
+  httplib::Client f("127.0.0.1", files);
+  const auto banList = f.Get("/MRX_config_file/userban.txt");
+  ASSERT_TRUE(banList);
+  EXPECT_EQ(banList->status, 200);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "d" / "files"));
+  server.Signal(SIGINT);
+  EXPECT_EQ(ExitCode(server), 0) << server.Stderr();
+}
+
+TEST(BackendProcess, CommandLineMistakesExitTwoAndHelpExitsZero) {
+  const struct {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {{"backend", "--help"}, 0},
+      {{"all", "--help"}, 0},
+      {{"backend", "--port", "70000"}, 2},
+      {{"backend", "--frobnicate", "1"}, 2},
+      {{"backend", "--set-title-data", "OnlyKey"}, 2},
+      {{"all", "--backend-port", "x"}, 2},
+      {{"all", "--colour", "red"}, 2},
+  };
+  testing::TempDir dir;
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(RunToEnd(dir.path(), c.args), c.code) << shown;
+  }
+}
+
+}  // namespace
+}  // namespace zt::test
