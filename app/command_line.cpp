@@ -6,6 +6,7 @@
 #include "headless/bot_level.h"
 #include "headless/host_port.h"
 #include "platform/device.h"
+#include "platform/network_time.h"
 
 namespace zt::app {
 
@@ -30,11 +31,27 @@ std::string Conflict(const GameOptions& o, bool modeGiven, bool matchesGiven, bo
   return {};
 }
 
+// "a,b:124" as its addresses, or nothing when one of them is not HOST[:PORT] or more than
+// three are given.
+std::vector<std::string> SplitTimeServers(const std::string& text) {
+  std::vector<std::string> servers;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    std::string one = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!platform::ParseTimeServer(one) || servers.size() == 3) return {};
+    servers.push_back(std::move(one));
+    if (comma == std::string::npos) return servers;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
 std::string GameUsage() {
   return "usage: ziptumble --profile DIR [--device iphone-x|ipad|android|desktop]\n"
          "                 [--lang English|Japanese|Deutsch|Spanish|Korean|French|Hantai] [--rooms HOST:PORT]\n"
+         "                 [--time HOST[:PORT][,HOST[:PORT]...]]\n"
          "                 [--headless [--autoplay [--level 1..5]] [--mode rate|friend|event] [--keyword K] [--matches N]\n"
          "                  | --screenshot FILE]\n"
          "       ziptumble --help\n"
@@ -42,6 +59,7 @@ std::string GameUsage() {
          "--headless     plays from matchmaking without a window, one line per match: match N: win|lose score S\n"
          "--autoplay     the automatic player plays the turns (else the countdown drops each animal)\n"
          "--level N      how well it plays: 1 sloppy to 5 careful (default 3)\n"
+         "--time         up to three time servers asked in order (port 1123 when none is given)\n"
          "--keyword K    the friend room's keyword (--mode friend)\n"
          "--screenshot   draws the title into FILE (PNG) and exits; needs no display and no services\n"
          "Headless runs also read ZT_TIME_SCALE, ZT_TIMEOUT and ZT_DUMP_TOWERS (see the README).\n";
@@ -62,7 +80,7 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
       o.autoplay = true;
       continue;
     }
-    if (a != "--profile" && a != "--device" && a != "--lang" && a != "--rooms" && a != "--mode" && a != "--keyword" &&
+    if (a != "--profile" && a != "--device" && a != "--lang" && a != "--rooms" && a != "--time" && a != "--mode" && a != "--keyword" &&
         a != "--matches" && a != "--screenshot" && a != "--level")
       return fail("unknown option " + a);
     if (i + 1 >= args.size() || args[i + 1].empty()) return fail(a + " needs a value");
@@ -78,6 +96,9 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
     } else if (a == "--rooms") {
       if (!headless::SplitHostPort(v)) return fail("--rooms wants HOST:PORT, not \"" + v + "\"");
       o.rooms = v;
+    } else if (a == "--time") {
+      o.timeServers = SplitTimeServers(v);
+      if (o.timeServers.empty()) return fail("--time wants one to three HOST[:PORT] separated by commas, not \"" + v + "\"");
     } else if (a == "--keyword") {
       o.keyword = v;
     } else if (a == "--level") {

@@ -17,6 +17,7 @@ struct GameOptions {
   std::string device;  // empty: the profile's own device file, else desktop
   std::string lang;  // empty: the device's system language
   std::string rooms = "127.0.0.1:5055";
+  std::vector<std::string> timeServers;  // --time; empty: the build's time servers
   bool headless = false;
   bool autoplay = false;
   PlayMode mode = PlayMode::Rate;

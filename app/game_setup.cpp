@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "core/config/build_settings.h"
 #include "core/localisation/localize_manager.h"
 #include "headless/host_port.h"
 #include "match/match_client.h"
@@ -33,6 +34,11 @@ std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
   if (!runtime) {
     std::fprintf(stderr, "ziptumble: the animal content could not be loaded\n");
     return nullptr;
+  }
+  if (!options.timeServers.empty()) {
+    core::BuildSettings settings = core::BuildSettingsOf(*runtime);
+    settings.timeServers = options.timeServers;
+    core::SetBuildSettings(*runtime, std::move(settings));
   }
   title::RegisterTitleScene(*runtime);
   match::RegisterGroundSettingScene(*runtime);

@@ -1,7 +1,8 @@
 // How long matches between the automatic player's levels last: for every pairing of levels
 // a row with the mean placements per match over seeded in-process matches (two clients of
 // the two-client harness on a virtual clock), how often each side made the fatal drop, and
-// the real time the searches took.
+// the real time the searches took. The first row is the player without a search, aiming at
+// the top of the tower, for comparison.
 //   practice_bench [--matches N] [--levels 1,3,5]
 #include <chrono>
 #include <cstdio>
@@ -26,11 +27,19 @@ struct Result {
   int trials = 0;
 };
 
+// Level 0 is the player without a search.
+AutoPlayerSettings Settings(int level, uint64_t seed) {
+  if (level > 0) return SettingsForLevel(level, seed);
+  AutoPlayerSettings blind;
+  blind.seed = seed;
+  return blind;
+}
+
 Result Play(int levelA, int levelB, uint64_t seed) {
   zt::headless::testing::HarnessOptions o;
   o.seedA = 1000 + seed;
   o.seedB = 2000 + seed;
-  zt::headless::testing::AutoPlayerPair pair(SettingsForLevel(levelA, 3 * seed), SettingsForLevel(levelB, 3 * seed + 1), o);
+  zt::headless::testing::AutoPlayerPair pair(Settings(levelA, 3 * seed), Settings(levelB, 3 * seed + 1), o);
   Result r;
   if (!pair.h.StartMatch()) return r;
   pair.h.RunUntil([&] { return pair.BothEnded() || pair.h.gen(0).placementCount() >= kCap; }, 3600.0);
@@ -80,25 +89,28 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("%-8s %8s %10s %10s %8s %10s\n", "levels", "matches", "placements", "falls a/b", "capped", "ms/match");
+  std::vector<std::pair<int, int>> pairings = {{0, 0}};
   for (size_t i = 0; i < levels.size(); ++i)
-    for (size_t j = i; j < levels.size(); ++j) {
-      int sum = 0, falls[2] = {0, 0}, capped = 0;
-      const auto start = std::chrono::steady_clock::now();
-      for (int m = 0; m < matches; ++m) {
-        // Each level moves first in half of the matches.
-        const bool swap = m % 2 == 1;
-        const Result r = Play(swap ? levels[j] : levels[i], swap ? levels[i] : levels[j], static_cast<uint64_t>(m + 1));
-        sum += r.placements;
-        if (r.loser < 0) ++capped;
-        else ++falls[(r.loser == 1) != swap ? 1 : 0];
-      }
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      char pairing[16], fallText[16];
-      std::snprintf(pairing, sizeof pairing, "%d v %d", levels[i], levels[j]);
-      std::snprintf(fallText, sizeof fallText, "%d/%d", falls[0], falls[1]);
-      std::printf("%-8s %8d %10.1f %10s %8d %10.0f\n", pairing, matches, static_cast<double>(sum) / matches, fallText,
-                  capped, ms / matches);
-      std::fflush(stdout);
+    for (size_t j = i; j < levels.size(); ++j) pairings.emplace_back(levels[i], levels[j]);
+  for (const auto& [first, second] : pairings) {
+    int sum = 0, falls[2] = {0, 0}, capped = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int m = 0; m < matches; ++m) {
+      // Each level moves first in half of the matches.
+      const bool swap = m % 2 == 1;
+      const Result r = Play(swap ? second : first, swap ? first : second, static_cast<uint64_t>(m + 1));
+      sum += r.placements;
+      if (r.loser < 0) ++capped;
+      else ++falls[(r.loser == 1) != swap ? 1 : 0];
     }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    char pairing[16], fallText[16];
+    if (first == 0) std::snprintf(pairing, sizeof pairing, "blind");
+    else std::snprintf(pairing, sizeof pairing, "%d v %d", first, second);
+    std::snprintf(fallText, sizeof fallText, "%d/%d", falls[0], falls[1]);
+    std::printf("%-8s %8d %10.1f %10s %8d %10.0f\n", pairing, matches, static_cast<double>(sum) / matches, fallText,
+                capped, ms / matches);
+    std::fflush(stdout);
+  }
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "server/reports/report_server.h"
 #include "server/reports/reports_options.h"
 #include "server/rooms/enet_room_server.h"
+#include "server/time/time_options.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ int RunRooms(const Options& o, zt::engine::Log& log, const std::atomic<bool>* st
 
 // The HTTP services read their own options; nullopt for any other command.
 std::optional<int> RunHttpService(const std::vector<std::string_view>& args) {
-  if (args.empty() || (args[0] != "files" && args[0] != "reports")) return std::nullopt;
+  if (args.empty() || (args[0] != "files" && args[0] != "reports" && args[0] != "time")) return std::nullopt;
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());
   zt::engine::Log log("server");
   log.SetLevel(zt::engine::LogLevel::Info);
@@ -235,6 +236,9 @@ std::optional<int> RunHttpService(const std::vector<std::string_view>& args) {
     }
     return start(*parsed.command);
   };
+  if (args[0] == "time")
+    return run(zt::server::ParseTimeOptions(rest), zt::server::kTimeUsage,
+               [&](const zt::server::TimeCommand& c) { return zt::server::RunTime(c, log); });
   if (args[0] == "files")
     return run(zt::server::ParseFilesOptions(rest), zt::server::kFilesUsage,
                [&](const zt::server::FilesCommand& c) { return zt::server::RunFiles(c, log); });
@@ -367,6 +371,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     std::fputs(zt::server::kFilesUsage, stdout);
     std::fputs(zt::server::kReportsUsage, stdout);
+    std::fputs(zt::server::kTimeUsage, stdout);
     return 0;
   }
   zt::engine::Log log("server");

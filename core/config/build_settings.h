@@ -29,6 +29,9 @@ struct BuildSettings {
   std::string configFileServerUrl = "http://127.0.0.1:8082";        // the first file server
   std::string configFileServerSecondUrl = "http://127.0.0.1:8082";  // selected by "aws"
   std::string partnerToken;
+  // Time servers (HOST[:PORT]) asked in this order until one answers; a release names three
+  // public ones, the local stack runs one that may be asked again.
+  std::vector<std::string> timeServers = {"127.0.0.1:1123", "127.0.0.1:1123", "127.0.0.1:1123"};
 
   // User identifiers exempt from the ban checks, whose name is reset once, and blocked.
   std::vector<std::string> exemptUserIds;

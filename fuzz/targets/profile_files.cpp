@@ -20,11 +20,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ScratchProfile() {
-  std::string dir = (fs::temp_directory_path() / "zt-fuzz-profile-XXXXXX").string();
-  if (!mkdtemp(dir.data())) std::abort();
-  return dir;
-}
+// One profile directory for the whole run, removed when the process ends.
+class ScratchProfile {
+ public:
+  ScratchProfile() {
+    std::string dir = (fs::temp_directory_path() / "zt-fuzz-profile-XXXXXX").string();
+    if (!mkdtemp(dir.data())) std::abort();
+    dir_ = dir;
+  }
+  ~ScratchProfile() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  ScratchProfile(const ScratchProfile&) = delete;
+  ScratchProfile& operator=(const ScratchProfile&) = delete;
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
 
 void ReadEverything(const zt::platform::SqliteStores& s) {
   for (const auto& e : s.prefs->Entries()) {
@@ -49,7 +63,8 @@ void ReadEverything(const zt::platform::SqliteStores& s) {
 }  // namespace
 
 ZT_FUZZ_TARGET(profile_files) {
-  static const fs::path dir = ScratchProfile();
+  static const ScratchProfile scratch;
+  const fs::path& dir = scratch.dir();
   const zt::platform::Profile profile(dir);
   const std::array<fs::path, 5> files = {profile.deviceSettingsFile(), profile.preferencesFile(),
                                          profile.obscuredKeyFile(), profile.saveFile(), profile.keychainFile()};

@@ -33,15 +33,22 @@ std::filesystem::path FilesFolder(const FilesCommand& command) {
   return command.example;
 }
 
-int RunFiles(const FilesCommand& command, engine::Log& log) {
-  BlockStopSignals();
+std::optional<FileServerOptions> PrepareFiles(const FilesCommand& command, engine::Log& log) {
   const std::filesystem::path folder = FilesFolder(command);
-  if (command.root.empty() && !command.service.data.empty() && !SeedFolder(log, folder, command.example)) return 1;
+  if (command.root.empty() && !command.service.data.empty() && !SeedFolder(log, folder, command.example))
+    return std::nullopt;
   FileServerOptions options;
   options.host = command.service.host;
   options.port = command.service.port.value_or(kDefaultFilesPort);
   options.root = folder;
-  FileServer server(log, options);
+  return options;
+}
+
+int RunFiles(const FilesCommand& command, engine::Log& log) {
+  BlockStopSignals();
+  const std::optional<FileServerOptions> options = PrepareFiles(command, log);
+  if (!options) return 1;
+  FileServer server(log, *options);
   if (!server.Start()) return 1;
   WaitForStopSignal(log, "files");
   server.Stop();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/files/file_server.h"
 #include "server/http/service_options.h"
 
 namespace zt::engine {
@@ -33,6 +34,10 @@ FilesParse ParseFilesOptions(const std::vector<std::string_view>& args);
 
 // The folder the command serves: --root, DIR/files of --data, or the example folder.
 std::filesystem::path FilesFolder(const FilesCommand& command);
+
+// The server's options for the command, its folder seeded first where --data asks for it;
+// nullopt when the folder cannot be made. `ziptumble-server all` starts its FileServer so.
+std::optional<FileServerOptions> PrepareFiles(const FilesCommand& command, engine::Log& log);
 
 // Serves until SIGINT or SIGTERM; 0 then, 1 when the service cannot start.
 int RunFiles(const FilesCommand& command, engine::Log& log);

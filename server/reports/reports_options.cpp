@@ -58,16 +58,20 @@ int ListReports(const ReportsCommand& command, engine::Log& log, std::FILE* out)
 
 }  // namespace
 
-int RunReports(const ReportsCommand& command, engine::Log& log, std::FILE* out) {
-  if (command.list) return ListReports(command, log, out);
-  BlockStopSignals();
+ReportServerOptions ReportServerOptionsFor(const ReportsCommand& command) {
   ReportServerOptions options;
   options.host = command.service.host;
   options.port = command.service.port.value_or(kDefaultReportsPort);
   options.data = command.service.data;
   options.maxBodyBytes = static_cast<size_t>(command.maxBodyKb) * 1024;
   options.postsPerMinute = command.postsPerMinute;
-  ReportServer server(log, options);
+  return options;
+}
+
+int RunReports(const ReportsCommand& command, engine::Log& log, std::FILE* out) {
+  if (command.list) return ListReports(command, log, out);
+  BlockStopSignals();
+  ReportServer server(log, ReportServerOptionsFor(command));
   if (!server.Start()) return 1;
   WaitForStopSignal(log, "reports");
   server.Stop();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/http/service_options.h"
+#include "server/reports/report_server.h"
 
 namespace zt::engine {
 class Log;
@@ -31,6 +32,9 @@ using ReportsParse = ParsedCommand<ReportsCommand>;
 
 // The arguments after "reports".
 ReportsParse ParseReportsOptions(const std::vector<std::string_view>& args);
+
+// The server's options for the command; `ziptumble-server all` starts its ReportServer so.
+ReportServerOptions ReportServerOptionsFor(const ReportsCommand& command);
 
 // Serves until SIGINT or SIGTERM, or with --list writes one line per report to `out`;
 // 0 on success, 1 when the store or the port cannot be opened.

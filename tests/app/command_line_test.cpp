@@ -10,8 +10,9 @@ namespace {
 TEST(GameCommandLine, AcceptsTheDocumentedOptions) {
   const auto r = ParseGameOptions({"--profile", "p", "--device", "ipad", "--lang", "Japanese", "--rooms", "h:1",
                                    "--headless", "--autoplay", "--mode", "friend", "--keyword", "neko", "--matches",
-                                   "3"});
+                                   "3", "--level", "5"});
   ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->level, 5);
   EXPECT_EQ(r.options->profileDir, "p");
   EXPECT_EQ(r.options->device, "ipad");
   EXPECT_EQ(r.options->lang, "Japanese");
@@ -20,6 +21,11 @@ TEST(GameCommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(r.options->mode, PlayMode::Friend);
   EXPECT_EQ(r.options->keyword, "neko");
   EXPECT_EQ(r.options->matches, 3);
+
+  const auto time = ParseGameOptions({"--profile", "p", "--time", "127.0.0.1:1124,time.example"});
+  ASSERT_TRUE(time.options) << time.error;
+  EXPECT_EQ(time.options->timeServers, (std::vector<std::string>{"127.0.0.1:1124", "time.example"}));
+  EXPECT_TRUE(r.options->timeServers.empty()) << "without --time the build's servers are asked";
 
   const auto shot = ParseGameOptions({"--profile", "p", "--screenshot", "title.png"});
   ASSERT_TRUE(shot.options) << shot.error;
@@ -54,6 +60,9 @@ TEST(GameCommandLine, RefusesWhatCannotRunWithTheReason) {
       {{"--profile", "p", "--device", "phone"}, "--device must be"},
       {{"--profile", "p", "--lang", "Klingon"}, "--lang must be"},
       {{"--profile", "p", "--rooms", "localhost"}, "--rooms wants HOST:PORT"},
+      {{"--profile", "p", "--time", "h:0"}, "--time wants one to three HOST[:PORT]"},
+      {{"--profile", "p", "--time", "a,b,c,d"}, "--time wants one to three HOST[:PORT]"},
+      {{"--profile", "p", "--time", "a,,b"}, "--time wants one to three HOST[:PORT]"},
       {{"--profile", "p", "--backend", "http://b:1"}, "unknown option --backend"},
       {{"--profile", "p", "--fullscreen"}, "unknown option --fullscreen"},
       {{"--profile", "p", "--headless", "--mode", "friend"}, "--mode friend needs --keyword"},
@@ -64,6 +73,8 @@ TEST(GameCommandLine, RefusesWhatCannotRunWithTheReason) {
       {{"--profile", "p", "--autoplay"}, "need --headless"},
       {{"--profile", "p", "--mode", "event"}, "need --headless"},
       {{"--profile", "p", "--matches", "2"}, "need --headless"},
+      {{"--profile", "p", "--headless", "--level", "2"}, "--level sets the automatic player"},
+      {{"--profile", "p", "--headless", "--autoplay", "--level", "0"}, "--level must be a whole number from 1"},
       {{"--profile", "p", "--screenshot", "t.png", "--mode", "friend", "--keyword", "k"}, "need --headless"},
   };
   for (const Case& c : cases) {

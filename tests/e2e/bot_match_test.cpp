@@ -36,8 +36,9 @@ std::optional<Report> OnlyMatchLine(const std::string& out) {
 }
 
 std::vector<std::string> Bot(const std::filesystem::path& profile, uint16_t port, const std::filesystem::path& towers) {
+  // The sloppiest level keeps the match short: this run is about meeting and agreeing.
   return {"--profile", profile.string(), "--rooms", "127.0.0.1:" + std::to_string(port), "--matches", "1",
-          "--dump-towers", towers.string(), "--timeout", "45"};
+          "--level", "1", "--dump-towers", towers.string(), "--timeout", "45"};
 }
 
 TEST(BotMatch, TwoBotsOverTheRoomServerPlayOneMatchAndAgree) {

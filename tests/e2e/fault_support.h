@@ -62,10 +62,11 @@ inline std::unique_ptr<ChildProcess> StartRoomServer(const std::filesystem::path
   return server;
 }
 
-// A bot's command line: `matches` matches against the rooms at `rooms`, towers dumped.
+// A bot's command line: `matches` matches against the rooms at `rooms`, towers dumped. The
+// sloppiest level keeps the matches short: these runs are about the faults, not the play.
 inline std::vector<std::string> BotArgs(const std::filesystem::path& profile, const std::string& rooms,
                                         const std::filesystem::path& towers, int matches, int timeoutSeconds) {
-  return {"--profile", profile.string(), "--rooms", rooms, "--matches", std::to_string(matches),
+  return {"--profile", profile.string(), "--rooms", rooms, "--matches", std::to_string(matches), "--level", "1",
           "--dump-towers", towers.string(), "--timeout", std::to_string(timeoutSeconds)};
 }
 

@@ -23,8 +23,9 @@ void SetStored(const std::filesystem::path& profile, const std::string& key, con
 }
 
 std::vector<std::string> Game(const std::filesystem::path& profile, uint16_t port) {
+  // The sloppiest player keeps the match short: this run is about meeting and agreeing.
   return {"--profile", profile.string(), "--rooms", "127.0.0.1:" + std::to_string(port), "--headless", "--autoplay",
-          "--matches", "1"};
+          "--level", "1", "--matches", "1"};
 }
 
 TEST(GameMatch, TwoHeadlessGamesMeetInTheBucketOfTheirRatingAndAgree) {

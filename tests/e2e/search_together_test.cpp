@@ -43,7 +43,7 @@ TEST_P(SearchTogether, TwoGamesStartedTogetherMeetOnTheirFirstSearchAndFinish) {
 
   const auto args = [&](const char* profile) {
     std::vector<std::string> a = {"--profile", (dir.path() / profile).string(), "--rooms",
-                                  "127.0.0.1:" + std::to_string(port), "--headless", "--autoplay", "--matches", "1"};
+                                  "127.0.0.1:" + std::to_string(port), "--headless", "--autoplay", "--level", "1", "--matches", "1"};
     a.insert(a.end(), c.modeArgs.begin(), c.modeArgs.end());
     return a;
   };

@@ -17,7 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 
 std::vector<std::string> Game(const std::filesystem::path& profile, const std::string& rooms) {
-  return {"--profile", profile.string(), "--rooms", rooms, "--headless", "--autoplay", "--matches", "2"};
+  // The sloppiest player keeps the match after the restart within the wait below.
+  return {"--profile", profile.string(), "--rooms", rooms, "--headless", "--autoplay", "--level", "1", "--matches", "2"};
 }
 
 // The tower lines without their match numbers, which differ when one side has a match

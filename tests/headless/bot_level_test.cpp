@@ -56,7 +56,10 @@ Played Play(int levelA, int levelB, uint64_t seed, int cap) {
   out.placements = std::min(a.score, cap);
   if (pair.BothEnded()) out.loser = a.gameWin ? 1 : 0;
   EXPECT_EQ(pair.inputOutsideTurn(0) + pair.inputOutsideTurn(1), 0);
-  for (int i = 0; i < 2; ++i) out.searched[i] = pair.player(i).stats().searchedTurns;
+  for (int i = 0; i < 2; ++i) {
+    out.searched[i] = pair.player(i).stats().searchedTurns;
+    EXPECT_EQ(pair.player(i).stats().retries, 0) << "a chosen drop was refused";
+  }
   return out;
 }
 

@@ -68,6 +68,7 @@ TEST_F(AnimalPileTest, TheFixPutsEveryAnimalAtItsPoseAtRestAndEndsTheMainAnimal)
   fix.posY = {0.1f, 0.2f};
   fix.rotationZ = {10.0f, 20.0f};
   engine::Log log;
+  log.SetSink({});
   engine::LogCapture lines(log);
   pile.ApplyFix(fix, log);
   EXPECT_FLOAT_EQ(a->transform().position().x, -0.25f);

@@ -188,6 +188,14 @@ TEST(FilesProcess, SeedsServesAndStopsOnSigterm) {
   EXPECT_NE(s.process->Stderr().find("seeded"), std::string::npos);
 }
 
+TEST(FilesProcess, AFolderThatCannotBeReadEndsItWithOne) {
+  testing::TempDir dir;
+  e2e::ChildProcess p(ZT_SERVER_BINARY, {"files", "--root", (dir.path() / "missing").string(), "--port", "0"},
+                      dir.path(), "files");
+  EXPECT_EQ(test::ExitCode(p), 1);
+  EXPECT_NE(p.Stderr().find("cannot be read"), std::string::npos) << p.Stderr();
+}
+
 TEST(FilesProcess, HelpListsTheOptions) {
   testing::TempDir dir;
   e2e::ChildProcess p(ZT_SERVER_BINARY, {"files", "--help"}, dir.path(), "help");

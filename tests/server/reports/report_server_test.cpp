@@ -216,6 +216,7 @@ TEST(ReportsProcess, CommandLineErrorsAndHelp) {
       {{"reports", "--data", "d", "--posts-per-minute", "0"}, 2, "expected 1 to 100000"},
       {{"reports", "--data", "d", "--root", "x"}, 2, "unknown option --root"},
       {{"reports", "--help"}, 0, "ziptumble-server reports --list --data DIR"},
+      {{"reports", "--list", "--data", (dir.path() / "fresh").string()}, 0, "no reports stored in"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,0 +1,132 @@
+#include "server/time/time_server.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "engine/log.h"
+#include "platform/sntp_packet.h"
+
+namespace zt::server {
+namespace {
+
+// Buckets kept at most; past it the full ones are forgotten, so spoofed senders cannot grow
+// the table without end.
+constexpr size_t kMaxBuckets = 4096;
+
+double MonotonicSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string AddressText(const sockaddr_storage& from) {
+  char text[INET6_ADDRSTRLEN] = "?";
+  if (from.ss_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(from).sin_addr, text, sizeof text);
+  else if (from.ss_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(from).sin6_addr, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+TimeServer::TimeServer(engine::Log& log, TimeServerOptions options)
+    : log_(log), options_(std::move(options)), offsetSeconds_(options_.offsetSeconds) {}
+
+TimeServer::~TimeServer() { Stop(); }
+
+bool TimeServer::Start() {
+  const std::string where = options_.host + ":" + std::to_string(options_.port);
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_DGRAM;
+  hints.ai_flags = AI_PASSIVE;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(options_.host.c_str(), std::to_string(options_.port).c_str(), &hints, &found) != 0 || !found) {
+    log_.Error("time: cannot resolve " + where);
+    return false;
+  }
+  fd_ = socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const bool bound = fd_ >= 0 && bind(fd_, found->ai_addr, found->ai_addrlen) == 0;
+  freeaddrinfo(found);
+  if (!bound) {
+    log_.Error("time: cannot bind " + where + ": " + std::strerror(errno));
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  sockaddr_storage local{};
+  socklen_t length = sizeof local;
+  getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length);
+  boundPort_ = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(local).sin6_port
+                                                 : reinterpret_cast<sockaddr_in&>(local).sin_port);
+  log_.Info("time: SNTP with offset " + std::to_string(offsetSeconds_.load()) + " s, listening on " +
+            options_.host + ":" + std::to_string(boundPort_));
+  stopping_ = false;
+  thread_ = std::thread([this] { Serve(); });
+  return true;
+}
+
+void TimeServer::Stop() {
+  if (!thread_.joinable()) return;
+  stopping_ = true;
+  thread_.join();
+  close(fd_);
+  fd_ = -1;
+}
+
+bool TimeServer::Allow(const std::string& address, double nowSeconds) {
+  if (buckets_.size() >= kMaxBuckets && !buckets_.contains(address)) {
+    std::erase_if(buckets_, [&](const auto& entry) {
+      return entry.second.tokens + (nowSeconds - entry.second.updated) * options_.perSecond >= options_.burst;
+    });
+    if (buckets_.size() >= kMaxBuckets) return false;
+  }
+  auto [it, fresh] = buckets_.try_emplace(address, Bucket{options_.burst, nowSeconds});
+  Bucket& b = it->second;
+  if (!fresh) b.tokens = std::min(options_.burst, b.tokens + (nowSeconds - b.updated) * options_.perSecond);
+  b.updated = nowSeconds;
+  if (b.tokens < 1) return false;
+  b.tokens -= 1;
+  return true;
+}
+
+void TimeServer::Serve() {
+  using namespace std::chrono;
+  const auto networkNow = [this] {
+    const int64_t unixMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return platform::NtpTimestampFromMilliseconds(unixMs + (platform::kNtpToUnixSeconds + offsetSeconds_) * 1000);
+  };
+  while (!stopping_) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    uint8_t buffer[platform::kSntpPacketSize + 16];
+    sockaddr_storage from{};
+    socklen_t fromLength = sizeof from;
+    const ssize_t n =
+        recvfrom(fd_, buffer, sizeof buffer, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (n < 0) continue;
+    const platform::NtpTimestamp received = networkNow();
+    const std::string address = AddressText(from);
+    if (!platform::ParseSntpRequest(buffer, static_cast<size_t>(n))) {
+      log_.Debug("time: ignored " + std::to_string(n) + " bytes from " + address + ": not an SNTP client request");
+      continue;
+    }
+    if (!Allow(address, MonotonicSeconds())) {
+      log_.Debug("time: " + address + " asks too often, not answered");
+      continue;
+    }
+    const platform::SntpPacket reply = platform::MakeSntpReply(buffer, received, networkNow());
+    if (sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength) ==
+        static_cast<ssize_t>(reply.size()))
+      ++answered_;
+  }
+}
+
+}  // namespace zt::server
