@@ -86,6 +86,10 @@ TEST(BackendLogin, TheCustomIdIsNeverLoggedNorStoredInTheClear) {
     EXPECT_EQ(line.find(secret), std::string::npos) << line;
     EXPECT_EQ(line.find("UnknownSecret99"), std::string::npos) << line;
   }
+  // Only the server's user may read the database and the key.
+  for (const auto& file : {server::BackendService::DatabaseFile(b.dataDir()), server::BackendService::KeyFile(b.dataDir())})
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write) << file;
   b.Restart();  // closes the database so every byte is in the main file
   for (const auto& entry : std::filesystem::directory_iterator(b.dataDir())) {
     std::ifstream in(entry.path(), std::ios::binary);
