@@ -34,7 +34,7 @@ inline const std::vector<Layer>& LayerTable() {
       {"platform", kPlatform},
       {"core", kCore},
       {"match", kGame, {"results"}},
-      {"title", kGame, {"match"}},
+      {"title", kGame, {"match", "results"}},
       {"headless", kGame, {"match", "title"}},
       {"results", kGame},
       {"backend", kGame},
