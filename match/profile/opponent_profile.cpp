@@ -32,15 +32,6 @@ constexpr float kBannersStay = 3.3f;
 constexpr float kBannersLeave = 0.4f;
 constexpr float kBannerSlide = 810.0f;  // a banner's width
 
-engine::ObjectRef Named(engine::Runtime& rt, std::string_view name) {
-  engine::GameObject* go = rt.FindIncludingInactive(name);
-  if (!go) {
-    rt.log().Warning("AnimalGenerator: the scene has no object " + std::string(name));
-    return {};
-  }
-  return go->weak();
-}
-
 engine::Label* LabelOf(const engine::ObjectRef& ref, bool panelText = false) {
   auto go = ref.lock();
   if (!go) return nullptr;
@@ -74,16 +65,23 @@ void OpponentProfile::Attach(engine::Runtime& rt, engine::Component& owner) {
     rt.log().Warning("AnimalGenerator: no ban-word list \"" + std::string(kBanWordsFile) +
                      "\" in the content folders; opponent names go unchecked");
   }
-  panel0 = Named(rt, names::kPanel0);
-  panel1 = Named(rt, names::kPanel1);
-  bannerProfileOpponent = Named(rt, names::kBannerProfileOpponent);
-  bannerProfileMe = Named(rt, names::kBannerProfileMe);
-  vsTextObject = Named(rt, names::kVsText);
-  opponentTurnIcon = Named(rt, names::kOpponentTurnIcon);
-  userIdText = Named(rt, names::kUserIdText);
-  opponentTurnUsernameText = Named(rt, names::kOpponentTurnUsernameText);
-  opponentTurnUsernameText2 = Named(rt, names::kOpponentTurnUsernameText2);
-  opponentTurnUsernameText2Turn = Named(rt, names::kOpponentTurnUsernameText2Turn);
+  const std::pair<engine::ObjectRef*, std::string_view> objects[] = {
+      {&panel0, names::kPanel0},
+      {&panel1, names::kPanel1},
+      {&bannerProfileOpponent, names::kBannerProfileOpponent},
+      {&bannerProfileMe, names::kBannerProfileMe},
+      {&vsTextObject, names::kVsText},
+      {&opponentTurnIcon, names::kOpponentTurnIcon},
+      {&userIdText, names::kUserIdText},
+      {&opponentTurnUsernameText, names::kOpponentTurnUsernameText},
+      {&opponentTurnUsernameText2, names::kOpponentTurnUsernameText2},
+      {&opponentTurnUsernameText2Turn, names::kOpponentTurnUsernameText2Turn}};
+  for (const auto& [ref, name] : objects) {
+    if (engine::GameObject* go = rt.FindIncludingInactive(name))
+      *ref = go->weak();
+    else
+      rt.log().Warning("AnimalGenerator: the scene has no profile object " + std::string(name));
+  }
 }
 
 void OpponentProfile::UpdatePlayerInfo(const std::vector<platform::RemotePlayer>& players) {
