@@ -56,8 +56,8 @@ TEST(ServerRestart, BothGamesLeaveTheMatchCleanlyAndPlayAgainOnceItIsBack) {
   server->Signal(SIGKILL);
   ASSERT_EQ(server->Wait(FaultClock::now() + 5s), -1);
 
-  // Each game finds the link dead and goes to the title, the match left running for the
-  // title to book. Until it notices, the player whose turn it is plays on alone: if its
+  // Each game finds the link dead and goes to the title, which books the match it left
+  // running as a loss (an animal was down). Until it notices, the player whose turn it is plays on alone: if its
   // own drop falls meanwhile, that loss is its own, recorded as any fall is.
   size_t linesBefore[2], towersBefore[2];
   int ownFalls = 0;
@@ -71,7 +71,8 @@ TEST(ServerRestart, BothGamesLeaveTheMatchCleanlyAndPlayAgainOnceItIsBack) {
     const std::vector<MatchLine> lines = MatchLines(g.Stdout());
     if (lines.empty()) {
       ASSERT_TRUE(left()) << "a game did not leave the match\n" << g.Stderr();
-      EXPECT_EQ(StoredValue(dir.path() / names[i], "PlayingNow2", dir.path()), "1");
+      EXPECT_EQ(StoredValue(dir.path() / names[i], "PlayingNow2", dir.path()), "0");
+      EXPECT_EQ(StoredValue(dir.path() / names[i], "LoseCount_Season7", dir.path()), "1");
     } else {
       ++ownFalls;
       ASSERT_EQ(lines.size(), 1u);
