@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
+#include <cctype>
 #include <charconv>
+#include <string_view>
 
 #include "core/localisation/localize_manager.h"
 #include "headless/bot_level.h"
@@ -46,12 +48,36 @@ std::vector<std::string> SplitTimeServers(const std::string& text) {
   }
 }
 
+// The option's field for a service address, or nullptr when `name` names none.
+std::string* ServiceUrlOption(GameOptions& o, const std::string& name) {
+  if (name == "--backend") return &o.backend;
+  if (name == "--files") return &o.files;
+  if (name == "--reports") return &o.reports;
+  return nullptr;
+}
+
 }  // namespace
+
+bool IsServiceBaseUrl(const std::string& url) {
+  static constexpr std::string_view kScheme = "http://";
+  if (!url.starts_with(kScheme)) return false;
+  const std::string rest = url.substr(kScheme.size());
+  const size_t colon = rest.find(':');
+  const std::string host = rest.substr(0, colon);
+  if (host.empty()) return false;
+  for (unsigned char c : host)
+    if (!(std::isalnum(c) || c == '.' || c == '-')) return false;
+  if (colon == std::string::npos) return true;
+  const std::string port = rest.substr(colon + 1);
+  int n = 0;
+  auto [p, ec] = std::from_chars(port.data(), port.data() + port.size(), n);
+  return !port.empty() && ec == std::errc() && p == port.data() + port.size() && n >= 1 && n <= 65535;
+}
 
 std::string GameUsage() {
   return "usage: ziptumble --profile DIR [--device iphone-x|ipad|android|desktop]\n"
          "                 [--lang English|Japanese|Deutsch|Spanish|Korean|French|Hantai] [--rooms HOST:PORT]\n"
-         "                 [--time HOST[:PORT][,HOST[:PORT]...]]\n"
+         "                 [--time HOST[:PORT][,HOST[:PORT]...]] [--backend URL] [--files URL] [--reports URL]\n"
          "                 [--headless [--autoplay [--level 1..5]] [--mode rate|friend|event] [--keyword K] [--matches N]\n"
          "                  | --screenshot FILE]\n"
          "       ziptumble --help\n"
@@ -60,6 +86,7 @@ std::string GameUsage() {
          "--autoplay     the automatic player plays the turns (else the countdown drops each animal)\n"
          "--level N      how well it plays: 1 sloppy to 5 careful (default 3)\n"
          "--time         up to three time servers asked in order (port 1123 when none is given)\n"
+         "--backend, --files, --reports  the game backend, file server and report server, http://HOST[:PORT]\n"
          "--keyword K    the friend room's keyword (--mode friend)\n"
          "--screenshot   draws the title into FILE (PNG) and exits; needs no display and no services\n"
          "Headless runs also read ZT_TIME_SCALE, ZT_TIMEOUT and ZT_DUMP_TOWERS (see the README).\n";
@@ -81,11 +108,15 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (a != "--profile" && a != "--device" && a != "--lang" && a != "--rooms" && a != "--time" && a != "--mode" && a != "--keyword" &&
-        a != "--matches" && a != "--screenshot" && a != "--level")
+        a != "--matches" && a != "--screenshot" && a != "--level" &&
+        !ServiceUrlOption(o, a))
       return fail("unknown option " + a);
     if (i + 1 >= args.size() || args[i + 1].empty()) return fail(a + " needs a value");
     const std::string& v = args[++i];
-    if (a == "--profile") {
+    if (std::string* url = ServiceUrlOption(o, a)) {
+      if (!IsServiceBaseUrl(v)) return fail(a + " wants http://HOST[:PORT], not \"" + v + "\"");
+      *url = v;
+    } else if (a == "--profile") {
       o.profileDir = v;
     } else if (a == "--device") {
       if (!platform::DevicePreset(v)) return fail("--device must be iphone-x, ipad, android or desktop");

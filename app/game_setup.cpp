@@ -35,11 +35,13 @@ std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
     std::fprintf(stderr, "ziptumble: the animal content could not be loaded\n");
     return nullptr;
   }
-  if (!options.timeServers.empty()) {
-    core::BuildSettings settings = core::BuildSettingsOf(*runtime);
-    settings.timeServers = options.timeServers;
-    core::SetBuildSettings(*runtime, std::move(settings));
-  }
+  core::BuildSettings settings = core::BuildSettingsOf(*runtime);
+  if (!options.timeServers.empty()) settings.timeServers = options.timeServers;
+  if (!options.backend.empty()) settings.backendUrl = options.backend;
+  if (!options.reports.empty()) settings.reportServerUrl = options.reports;
+  // One local file server answers for both server choices of the remote configuration.
+  if (!options.files.empty()) settings.configFileServerUrl = settings.configFileServerSecondUrl = options.files;
+  core::SetBuildSettings(*runtime, std::move(settings));
   title::RegisterTitleScene(*runtime);
   match::RegisterGroundSettingScene(*runtime);
   if (!options.lang.empty()) {

@@ -2,10 +2,12 @@
 
 #include <array>
 
+#include "core/http_pump.h"
 #include "core/identity/game_id.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "platform/haptics.h"
+#include "platform/http.h"
 #include "platform/profile.h"
 #include "platform/stores/memory/memory_stores.h"
 
@@ -60,6 +62,10 @@ std::unique_ptr<engine::Runtime> CreateDeviceRuntime(const DeviceRuntimeOptions&
   runtime->services().Set(std::make_shared<platform::Stores>(std::move(stores)));
   runtime->services().Set(std::make_shared<platform::DeviceInfo>(std::move(device)));
   runtime->services().Set<platform::Haptics>(std::make_shared<platform::RecordingHaptics>());
+  if (options.withHttp) {
+    runtime->services().Set(std::make_shared<platform::HttpClient>());
+    HttpPump::Instance(*runtime);
+  }
   return runtime;
 }
 

@@ -1,6 +1,6 @@
 // Builds the runtime of one device: the engine runtime sized to the device's screen, with
-// its four stores (a profile directory on disk, or memory), its DeviceInfo and a recording
-// haptic plugin registered in runtime.services(). Two calls with two profiles are two
+// its four stores (a profile directory on disk, or memory), its DeviceInfo, a recording
+// haptic plugin and an HTTP client (polled each frame) registered in runtime.services(). Two calls with two profiles are two
 // phones in one process. Reach the adapters through core/services.h.
 #pragma once
 
@@ -26,6 +26,9 @@ struct DeviceRuntimeOptions {
   bool inMemoryStores = false;
   // Used as it is instead of the preset and the profile's device.json.
   std::optional<platform::DeviceInfo> deviceOverride{};
+  // Without an HTTP client every backend, file and report call is skipped with a log line:
+  // for tests that must not reach any service.
+  bool withHttp = true;
 };
 
 // Never fails: stores that cannot be opened log why and read as empty, an unknown device

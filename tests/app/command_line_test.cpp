@@ -27,6 +27,12 @@ TEST(GameCommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(time.options->timeServers, (std::vector<std::string>{"127.0.0.1:1124", "time.example"}));
   EXPECT_TRUE(r.options->timeServers.empty()) << "without --time the build's servers are asked";
 
+  const auto services = ParseGameOptions({"--profile", "p", "--backend", "http://10.0.0.2:9080", "--files",
+                                           "http://files.example", "--reports", "http://127.0.0.1:1"});
+  ASSERT_TRUE(services.options) << services.error;
+  EXPECT_EQ(services.options->backend, "http://10.0.0.2:9080");
+  EXPECT_EQ(services.options->files, "http://files.example");
+  EXPECT_EQ(services.options->reports, "http://127.0.0.1:1");
   const auto shot = ParseGameOptions({"--profile", "p", "--screenshot", "title.png"});
   ASSERT_TRUE(shot.options) << shot.error;
   EXPECT_EQ(shot.options->screenshot, "title.png");
@@ -42,7 +48,7 @@ TEST(GameCommandLine, HelpWinsOverEverythingElse) {
     EXPECT_FALSE(r.options);
   }
   EXPECT_NE(GameUsage().find("--screenshot FILE"), std::string::npos);
-  EXPECT_EQ(GameUsage().find("--backend"), std::string::npos) << "no service reads a backend address yet";
+  EXPECT_NE(GameUsage().find("[--backend URL] [--files URL] [--reports URL]"), std::string::npos);
 }
 
 TEST(GameCommandLine, RefusesWhatCannotRunWithTheReason) {
@@ -63,7 +69,13 @@ TEST(GameCommandLine, RefusesWhatCannotRunWithTheReason) {
       {{"--profile", "p", "--time", "h:0"}, "--time wants one to three HOST[:PORT]"},
       {{"--profile", "p", "--time", "a,b,c,d"}, "--time wants one to three HOST[:PORT]"},
       {{"--profile", "p", "--time", "a,,b"}, "--time wants one to three HOST[:PORT]"},
-      {{"--profile", "p", "--backend", "http://b:1"}, "unknown option --backend"},
+      {{"--profile", "p", "--backend", "https://b:1"}, "--backend wants http://HOST[:PORT]"},
+      {{"--profile", "p", "--backend", "http://b:1/v1"}, "--backend wants http://HOST[:PORT]"},
+      {{"--profile", "p", "--files", "http://:8082"}, "--files wants http://HOST[:PORT]"},
+      {{"--profile", "p", "--reports", "http://h:0"}, "--reports wants http://HOST[:PORT]"},
+      {{"--profile", "p", "--reports", "http://h:65536"}, "--reports wants http://HOST[:PORT]"},
+      {{"--profile", "p", "--backend", "127.0.0.1:8080"}, "--backend wants http://HOST[:PORT]"},
+      {{"--profile", "p", "--backend"}, "--backend needs a value"},
       {{"--profile", "p", "--fullscreen"}, "unknown option --fullscreen"},
       {{"--profile", "p", "--headless", "--mode", "friend"}, "--mode friend needs --keyword"},
       {{"--profile", "p", "--headless", "--keyword", "neko"}, "--keyword needs --mode friend"},

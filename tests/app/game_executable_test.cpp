@@ -43,7 +43,7 @@ TEST(GameExecutable, CombinationsThatCannotRunExitTwoWithTheReason) {
   const Case cases[] = {
       {{"--profile", profile, "--headless", "--screenshot", (dir.path() / "t.png").string()}, "cannot go with --headless"},
       {{"--profile", profile, "--autoplay"}, "need --headless"},
-      {{"--profile", profile, "--backend", "http://127.0.0.1:8080"}, "unknown option --backend"},
+      {{"--profile", profile, "--backend", "ftp://127.0.0.1:8080"}, "--backend wants http://HOST[:PORT]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
