@@ -1,5 +1,6 @@
 #include "title/title_manager.h"
 
+#include "backend/playfab_manager.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
@@ -45,6 +46,7 @@ void TitleManager::Start() {
   // A match the app never finished is booked before the rating is shown, so the line
   // already counts it.
   results::SettleInterruptedMatch(runtime());
+  backend::PlayfabManager::Instance(runtime()).LoginPlayfab();
   auto& stores = core::StoresOf(runtime());
   if (auto* name = runtime().Find("PlayerNameLabel"))
     name->GetComponent<engine::Label>()->text = keys::Read(stores, keys::PlayerName);

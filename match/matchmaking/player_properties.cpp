@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "backend/playfab_manager.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
@@ -24,6 +25,12 @@ keys::RecordScope ScopeOf(const PlayerPropertyInputs& inputs) {
   return keys::Season7Scope();
 }
 
+// The logged-in account's player identifier; empty before a login succeeded.
+std::string BackendPlayerIdOf(engine::Runtime& runtime) {
+  const backend::PlayfabManager* playfab = backend::PlayfabManager::Existing(runtime);
+  return playfab ? playfab->myplayfabid : std::string();
+}
+
 }  // namespace
 
 PlayerPropertyInputs PlayerPropertyInputsOf(engine::Runtime& runtime, core::GameId& gameId, bool namebanme,
@@ -39,7 +46,7 @@ PlayerPropertyInputs PlayerPropertyInputsOf(engine::Runtime& runtime, core::Game
       .idForBan = gameId.GetIDForBanAndNameBan(),
       .osstring = std::move(osstring),
       .versionStr = core::DeviceOf(runtime).appVersion,
-      .playfabid = std::move(playfabid),
+      .playfabid = playfabid.empty() ? BackendPlayerIdOf(runtime) : std::move(playfabid),
       .badges = badges.empty() ? std::string(kNoFavoriteBadges) : std::move(badges),
       .withGameplayId = withGameplayId,
   };

@@ -46,7 +46,8 @@ struct PlayerPropertyInputs {
 };
 
 // This device's inputs: its stores, QZMrxConfig's mode and event, `gameId`'s identifiers
-// and the device's app version; the rest as given, empty `badges` as three empty slots.
+// and the device's app version; the rest as given, empty `badges` as three empty slots and
+// empty `playfabid` as the logged-in backend account's, if any.
 PlayerPropertyInputs PlayerPropertyInputsOf(engine::Runtime& runtime, core::GameId& gameId, bool namebanme,
                                             std::string osstring, std::string playfabid, std::string badges,
                                             bool withGameplayId);

@@ -1,0 +1,63 @@
+// The client's connection to the game backend: login with the device's custom identifier
+// (made once and kept in the obscured store), the session in memory, the title data read
+// into the configuration, the display name and the avatar. Every call runs on the runtime's
+// HTTP client; an unreachable backend is a log line and a logged-out client, never a wait.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backend/title_data.h"
+#include "engine/singleton.h"
+#include "engine/time.h"
+
+namespace zt::platform {
+struct HttpResponse;
+}
+
+namespace zt::backend {
+
+inline constexpr int kCustomIdLength = 16;
+inline constexpr float kRequireUpdateRetrySeconds = 0.3f;
+
+class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
+ public:
+  static constexpr std::string_view kInstanceObjectName = "PlayfabManager";
+
+  std::string myplayfabid;  // the backend's player identifier once logged in
+  bool successLogin = false;
+  bool recreatingAccount = false;
+  // The account's previous login, or the local time of this login when it had none.
+  std::optional<engine::TimePoint> lastLoginedDatetime;
+
+  // Logs in (or, already logged in, only rereads the title data); waits while the app must
+  // be updated first.
+  void LoginPlayfab();
+  // The custom login identifier, made and saved first when the device has none.
+  std::string GetAndGenerateIDForPlayfab();
+  void ClientGetTitleData();
+  void ClientGetTitleDataGameScene();
+  // A banned name is sent as "No name".
+  void UpdateUserTitleDisplayNameRequest(const std::string& newname);
+  void UpdateAvatarEmoteUrl(const std::string& newnumstr);
+
+  bool loggedIn() const { return !session_.empty(); }
+
+ private:
+  using Answer = std::function<void(const std::string& body)>;
+  // Sends a JSON call to the backend; `onOk` runs with a 2xx answer's body, everything else
+  // is logged as "`what` failed: ..." and goes to `onError` when given.
+  void Call(bool post, const std::string& path, std::string body, std::string what, Answer onOk,
+            std::function<void()> onError = {});
+  void OnLoginSuccess(const std::string& body);
+  void ReadTitleData(bool gameSceneOnly);
+
+  std::string session_;  // the bearer token; memory only
+};
+
+// "2024-05-01T10:20:30Z" as a time point; nothing for any other text.
+std::optional<engine::TimePoint> ParseUtcTime(std::string_view text);
+
+}  // namespace zt::backend
