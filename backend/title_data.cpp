@@ -98,18 +98,20 @@ constexpr Entry kEntries[] = {
 void ApplyKeys(engine::Runtime& runtime, const TitleData& data, bool gameSceneOnly) {
   Target target{core::QZMrxConfig::Instance(runtime), core::StoresOf(runtime)};
   engine::Log& log = runtime.log();
+  std::string absent;
   for (const Entry& entry : kEntries) {
     if (gameSceneOnly && !entry.gameScene) continue;
     if (!gameSceneOnly && entry.key == "EventModeServer7") target.config.useChangeButton = true;
     const auto it = data.find(std::string(entry.key));
     if (it == data.end()) {
       if (entry.key == "EventEndDateDinosaur") log.Info("cannot get EventEndDate");
-      else log.Info("title data: no " + std::string(entry.key));
+      else absent += (absent.empty() ? "" : ", ") + std::string(entry.key);
       continue;
     }
     if (!entry.apply(target, it->second))
       log.Warning("title data: " + std::string(entry.key) + " does not parse: \"" + it->second + "\"; kept as it was");
   }
+  if (!absent.empty()) log.Debug("title data without " + absent + "; those values stay");
   // The event period is running while the local time has not passed the stored end.
   if (!gameSceneOnly && data.contains("EventEndDateDinosaur"))
     keys::Write(target.stores, keys::isEventModePeriodDinosaur, target.config.IsEnableEventPlay());

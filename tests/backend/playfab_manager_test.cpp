@@ -1,0 +1,217 @@
+// PlayfabManager against the real backend service on a free loopback port: account creation
+// and re-login from the device's stores, title data into the configuration, display names,
+// the published player id, and a backend that is down.
+#include "backend/playfab_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "core/config/build_settings.h"
+#include "core/config/qz_mrx_config.h"
+#include "core/device_runtime.h"
+#include "core/identity/game_id.h"
+#include "core/keys/key_index.h"
+#include "core/services.h"
+#include "engine/log.h"
+#include "match/matchmaking/player_properties.h"
+#include "platform/http.h"
+#include "platform/test_support/temp_dir.h"
+#include "server/backend/backend_fixture.h"
+#include "title/title_manager.h"
+
+namespace zt::backend {
+namespace {
+
+namespace keys = core::keys;
+
+class PlayfabManagerTest : public ::testing::Test {
+ protected:
+  // A phone on `profile` whose backend is `url`, with a capture of its log.
+  std::unique_ptr<engine::Runtime> Phone(const std::filesystem::path& profile, const std::string& url) {
+    core::DeviceRuntimeOptions options;
+    options.name = "A";
+    options.profileDir = profile;
+    auto rt = core::CreateDeviceRuntime(options);
+    core::BuildSettings settings = core::BuildSettingsOf(*rt);
+    settings.backendUrl = url;
+    core::SetBuildSettings(*rt, std::move(settings));
+    captures_.push_back(std::make_unique<engine::LogCapture>(rt->log()));
+    return rt;
+  }
+  std::string BackendUrl() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
+
+  // Frames until every HTTP answer (and what it sent in turn) has arrived; false after 10 s.
+  // The first frames let a scene that was just loaded start and send.
+  static bool Settle(engine::Runtime& rt) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int frame = 0;; ++frame) {
+      rt.Tick(1.0f / 60.0f);
+      if (frame >= 3 && rt.services().Require<platform::HttpClient>().pending() == 0) return true;
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  static PlayfabManager& LoggedIn(engine::Runtime& rt) {
+    PlayfabManager& playfab = PlayfabManager::Instance(rt);
+    playfab.LoginPlayfab();
+    EXPECT_TRUE(Settle(rt));
+    return playfab;
+  }
+  bool AnyLogHolds(std::string_view fragment) const {
+    for (const auto& capture : captures_)
+      if (capture->Contains(fragment)) return true;
+    return server_.log().Contains(fragment);
+  }
+  void WriteTitleData(const std::string& json) {
+    std::ofstream(server::BackendService::TitleDataPath(server_.dataDir())) << json;
+  }
+
+  test::BackendFixture server_;
+  testing::TempDir dir_;
+  std::vector<std::unique_ptr<engine::LogCapture>> captures_;
+};
+
+TEST_F(PlayfabManagerTest, FirstRunCreatesTheAccountAndTheNextRunLogsInToIt) {
+  ASSERT_TRUE(server_.ok());
+  const auto profile = dir_.path() / "phone";
+  std::string customId, playerId;
+  {
+    auto rt = Phone(profile, BackendUrl());
+    PlayfabManager& playfab = LoggedIn(*rt);
+    ASSERT_TRUE(playfab.successLogin);
+    playerId = playfab.myplayfabid;
+    EXPECT_FALSE(playerId.empty());
+    const platform::Stores& stores = core::StoresOf(*rt);
+    customId = keys::Read(stores, keys::mrxplayfabid2);
+    EXPECT_EQ(customId.size(), static_cast<size_t>(kCustomIdLength));
+    EXPECT_EQ(keys::Read(stores, keys::myplayfabid_s), playerId);
+    EXPECT_EQ(keys::Read(stores, keys::loginPlayfabCount), 1) << "the first login sets the avatar once";
+    ASSERT_TRUE(playfab.lastLoginedDatetime);
+    EXPECT_TRUE(server_.log().Contains("account created player " + playerId));
+  }
+  auto rt = Phone(profile, BackendUrl());
+  PlayfabManager& playfab = LoggedIn(*rt);
+  ASSERT_TRUE(playfab.successLogin);
+  EXPECT_EQ(playfab.myplayfabid, playerId) << "the stored identifier reaches the same account";
+  EXPECT_EQ(keys::Read(core::StoresOf(*rt), keys::mrxplayfabid2), customId);
+  ASSERT_TRUE(playfab.lastLoginedDatetime);
+  EXPECT_EQ(*playfab.lastLoginedDatetime, std::chrono::system_clock::from_time_t(1'800'000'000))
+      << "the previous login is the backend's, not the local clock's";
+  EXPECT_FALSE(AnyLogHolds(customId)) << "the custom identifier is a secret";
+
+  // Back at the title the client stays logged in and only rereads the title data.
+  playfab.LoginPlayfab();
+  ASSERT_TRUE(Settle(*rt));
+  size_t logins = 0;
+  for (const std::string& line : server_.log().lines()) logins += line.find("backend: login player") != std::string::npos;
+  EXPECT_EQ(logins, 1u) << "the return to the title sent no login";
+}
+
+TEST_F(PlayfabManagerTest, TitleDataIsAppliedAndAFailedReadKeepsThePreviousValues) {
+  ASSERT_TRUE(server_.ok());
+  WriteTitleData(R"({"StrictMode2": "TRUE", "StrictModeDelayTime": "1.5", "IceModeRandomNumber": "0",
+                     "CurrentSeasonNumber": "8", "EventModeServer7": "true", "MatchingWaitDuration": "20",
+                     "FileServer": "aws", "StopBanCheck": "maybe", "SaveGameData": "true",
+                     "StrictModeCheckDuration": "0.6s", "EventID7": "icemode0"})");
+  auto rt = Phone(dir_.path() / "phone", BackendUrl());
+  auto& config = core::QZMrxConfig::Instance(*rt);
+  config.useChangeButton = false;
+  PlayfabManager& playfab = LoggedIn(*rt);
+  ASSERT_TRUE(playfab.successLogin);
+  const platform::Stores& stores = core::StoresOf(*rt);
+  EXPECT_TRUE(config.isStrictModeOn);
+  EXPECT_FLOAT_EQ(config.strictModeDelayTime, 1.5f);
+  EXPECT_EQ(config.iceModeRandomNumber, 1) << "below 2 is stored as 1";
+  EXPECT_EQ(config.seasonNumberServer, 8);
+  EXPECT_TRUE(config.isEventModeServer);
+  EXPECT_FALSE(keys::Read(stores, keys::EventEnd7));
+  EXPECT_FLOAT_EQ(keys::Read(stores, keys::MatchingWaitDuration), 20.0f);
+  EXPECT_EQ(config.fileServer, "aws");
+  EXPECT_EQ(config.eventID, "icemode0");
+  EXPECT_TRUE(config.isReadySaveGameDataToPlayfab);
+  EXPECT_TRUE(keys::Read(stores, keys::IsReadySaveGameDataToPlayfab));
+  EXPECT_TRUE(config.useChangeButton) << "set at every load";
+  // Values that do not parse keep their targets and say so; the keys after them still apply.
+  EXPECT_FALSE(config.stopBanCheck);
+  EXPECT_FLOAT_EQ(config.strictModeCheckDuration, 0.6f);
+  EXPECT_TRUE(AnyLogHolds("StopBanCheck does not parse"));
+  EXPECT_TRUE(AnyLogHolds("cannot get EventEndDate"));
+
+  // The game scene's reread takes only its own keys.
+  WriteTitleData(R"({"StrictMode2": "false", "FileServer": "sakura", "CurrentSeasonNumber": "9"})");
+  playfab.ClientGetTitleDataGameScene();
+  ASSERT_TRUE(Settle(*rt));
+  EXPECT_FALSE(config.isStrictModeOn);
+  EXPECT_EQ(config.seasonNumberServer, 9);
+  EXPECT_EQ(config.fileServer, "aws");
+}
+
+TEST_F(PlayfabManagerTest, ABackendThatIsDownLeavesTheTitlePlayable) {
+  // A port that was free a moment ago: nothing answers there.
+  std::string url;
+  {
+    test::BackendFixture gone;
+    ASSERT_TRUE(gone.ok());
+    url = "http://127.0.0.1:" + std::to_string(gone.port());
+  }
+  auto rt = Phone(dir_.path() / "phone", url);
+  title::RegisterTitleScene(*rt);
+  rt->LoadScene("TitleScene");
+  ASSERT_TRUE(Settle(*rt));
+  PlayfabManager* playfab = PlayfabManager::Existing(*rt);
+  ASSERT_NE(playfab, nullptr) << "the title starts the login";
+  EXPECT_FALSE(playfab->successLogin);
+  EXPECT_TRUE(playfab->myplayfabid.empty());
+  EXPECT_TRUE(AnyLogHolds("login failed"));
+  EXPECT_NE(rt->Find("PlayerNameLabel"), nullptr) << "the title is still there";
+  const std::string customId = keys::Read(core::StoresOf(*rt), keys::mrxplayfabid2);
+  EXPECT_FALSE(customId.empty()) << "made and kept for the next try";
+  EXPECT_FALSE(AnyLogHolds(customId));
+
+  // The next title start logs in once the backend is back.
+  ASSERT_TRUE(server_.ok());
+  core::BuildSettings settings = core::BuildSettingsOf(*rt);
+  settings.backendUrl = BackendUrl();
+  core::SetBuildSettings(*rt, std::move(settings));
+  rt->LoadScene("TitleScene");
+  ASSERT_TRUE(Settle(*rt));
+  EXPECT_TRUE(playfab->successLogin);
+}
+
+TEST_F(PlayfabManagerTest, TheDisplayNameOfABannedPlayerIsNoName) {
+  ASSERT_TRUE(server_.ok());
+  struct Case {
+    bool nameban;
+    const char* expected;
+  };
+  for (const Case& c : {Case{false, "Neko"}, Case{true, "No name"}}) {
+    SCOPED_TRACE(c.nameban);
+    auto rt = Phone(dir_.path() / (c.nameban ? "banned" : "fine"), BackendUrl());
+    keys::Write(core::StoresOf(*rt), keys::nameban, c.nameban);
+    PlayfabManager& playfab = LoggedIn(*rt);
+    ASSERT_TRUE(playfab.successLogin);
+    playfab.UpdateUserTitleDisplayNameRequest("Neko");
+    ASSERT_TRUE(Settle(*rt));
+    EXPECT_TRUE(AnyLogHolds(std::string("The player's display name is now: ") + c.expected));
+  }
+}
+
+TEST_F(PlayfabManagerTest, TheRoomPropertyCarriesTheLoggedInPlayerId) {
+  ASSERT_TRUE(server_.ok());
+  auto rt = Phone(dir_.path() / "phone", BackendUrl());
+  auto published = [&] {
+    const auto inputs = match::PlayerPropertyInputsOf(*rt, core::GameId::Instance(*rt), false, "other", "", "", false);
+    const auto properties = match::BuildPlayerProperties(inputs, [](int n) { return std::string(n, 'x'); });
+    return std::get<std::string>(properties.at("playfabid"));
+  };
+  EXPECT_EQ(published(), "") << "nothing before a login";
+  PlayfabManager& playfab = LoggedIn(*rt);
+  ASSERT_TRUE(playfab.successLogin);
+  EXPECT_EQ(published(), playfab.myplayfabid);
+}
+
+}  // namespace
+}  // namespace zt::backend
