@@ -8,6 +8,7 @@
 #include "core/config/build_settings.h"
 #include "core/config/qz_common_action.h"
 #include "core/http_pump.h"
+#include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/component_extension.h"
@@ -38,6 +39,12 @@ std::string ErrorReport(const platform::HttpResponse& response) {
 std::string StringMember(const json& object, const char* name) {
   const auto it = object.find(name);
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A value of the own user data ({key: {"value": text, "permission": ...}}); "" when absent.
+std::string UserDataValue(const json& data, const char* key) {
+  const auto it = data.find(key);
+  return it != data.end() && it->is_object() ? StringMember(*it, "value") : std::string();
 }
 
 }  // namespace
@@ -129,11 +136,94 @@ void PlayfabManager::OnLoginSuccess(const std::string& body) {
   lastLoginedDatetime = ParseUtcTime(previous);
   if (!lastLoginedDatetime) lastLoginedDatetime = rt.wallClock().Now();
   rt.log().Info("login: player " + myplayfabid + (answer.value("created", false) ? " (account created)" : ""));
+  // While this device's backup waits to be taken over, nothing of the account is touched.
   if (keys::Read(stores, keys::WaitingBackUp)) return;
+  const bool handOverPending = keys::Read(stores, keys::DoFinishHikitsugiAction);
   if (keys::Read(stores, keys::loginPlayfabCount) == 0) {
     UpdateAvatarEmoteUrl(std::to_string(keys::Read(stores, keys::EmoteMyAnimal)));
     keys::Write(stores, keys::loginPlayfabCount, 1);
   }
+  ReadUserDataAndCheckDevice(handOverPending);
+}
+
+void PlayfabManager::ReadUserDataAndCheckDevice(bool handOverPending) {
+  Call(false, "/v1/user-data", {}, "Got error retrieving user data:", [this, handOverPending](const std::string& body) {
+    const json answer = json::parse(body, nullptr, false);
+    const auto data = answer.is_object() ? answer.find("data") : answer.end();
+    // A fresh account has an empty object: that still gets its device check.
+    if (data == answer.end() || !data->is_object()) {
+      runtime().log().Info("Data is null");
+      return;
+    }
+    platform::Stores& stores = core::StoresOf(runtime());
+    auto flag = [&](const char* key) { return UserDataValue(*data, key) == "true"; };
+    if (data->contains("leaderboard_ban")) keys::Write(stores, keys::leaderboard_ban, flag("leaderboard_ban"));
+    const bool stopDeviceCheck = flag("StopUpdateDeviceAndMrxID");
+    if (data->contains("StopUpdateDeviceAndMrxID")) keys::Write(stores, keys::StopUpdateDeviceAndMrxID, stopDeviceCheck);
+    stores.obscured->Save();
+    if (!handOverPending && !stopDeviceCheck) LoginDeviceCheck(UserDataValue(*data, "deviceid_new"), UserDataValue(*data, "mrxid_new"));
+  });
+}
+
+void PlayfabManager::LoginDeviceCheck(const std::string& serverSavedDeviceId_new, const std::string& serverSavedMrxid_new) {
+  engine::Runtime& rt = runtime();
+  const std::string localDevice = core::DeviceOf(rt).uniqueIdentifier;
+  const std::string localUser = core::GameId::Instance(rt).GetAndGenerateUserId();
+  const bool anotherPlayer = !serverSavedMrxid_new.empty() && !localUser.empty() && serverSavedMrxid_new != localUser;
+  if (anotherPlayer && !keys::Read(core::StoresOf(rt), keys::StopReCreateAccount)) {
+    rt.log().Info("login: this account belongs to another player's installation; making a fresh one");
+    recreatingAccount = true;
+    LogoutAndCreateNewUser();
+    return;
+  }
+  if (serverSavedDeviceId_new == localDevice && serverSavedMrxid_new == localUser) return;
+  if (!serverSavedDeviceId_new.empty() && !serverSavedMrxid_new.empty())
+    rt.log().Info("login: the account moved to this device; its identifiers are written over");
+  WriteUserData(json{{"deviceid_new", localDevice}, {"mrxid_new", localUser}}, "Private", "device check");
+}
+
+void PlayfabManager::WriteUserData(const json& data, const char* permission, std::string what) {
+  const json request{{"data", data}, {"permission", permission}};
+  Call(true, "/v1/user-data", request.dump(), std::move(what), [](const std::string&) {});
+}
+
+void PlayfabManager::LogoutAndCreateNewUser() {
+  session_.clear();
+  platform::Stores& stores = core::StoresOf(runtime());
+  keys::Write(stores, keys::mrxplayfabid2, core::QZCommonAction::Instance(runtime()).GenerateRandomStr_v2(kCustomIdLength));
+  stores.obscured->Save();
+  const json request{{"custom_id", GetAndGenerateIDForPlayfab()}, {"create", true}};
+  // A failed login leaves recreatingAccount set: no match in this run, a fresh account next start.
+  Call(true, "/v1/login", request.dump(), "login of the new account", [this](const std::string& body) {
+    const json answer = json::parse(body, nullptr, false);
+    const std::string playerId = answer.is_object() ? StringMember(answer, "player_id") : std::string();
+    const std::string session = answer.is_object() ? StringMember(answer, "session") : std::string();
+    if (playerId.empty() || session.empty()) {
+      runtime().log().Warning("login of the new account failed: the answer holds no player or session");
+      return;
+    }
+    session_ = session;
+    myplayfabid = playerId;
+    SetUpRecreate();
+  });
+}
+
+void PlayfabManager::SetUpRecreate() {
+  engine::Runtime& rt = runtime();
+  const platform::Stores& stores = core::StoresOf(rt);
+  const std::string icon = std::to_string(keys::Read(stores, keys::EmoteMyAnimal));
+  WriteUserData(json{{"deviceid_new", core::DeviceOf(rt).uniqueIdentifier},
+                     {"mrxid_new", core::GameId::Instance(rt).GetAndGenerateUserId()},
+                     {"icon", icon},
+                     {"os", core::QZCommonAction::Instance(rt).GetOSString()},
+                     {"version", core::DeviceOf(rt).appVersion}},
+                "Private", "user data of the new account");
+  UpdateAvatarEmoteUrl(icon);
+  UpdateUserTitleDisplayNameRequest(std::string(keys::Read(stores, keys::PlayerName)));
+  engine::ComponentExtension::DelayMethod(*this, kRecreateReloadSeconds, [this] {
+    recreatingAccount = false;
+    runtime().LoadScene("TitleScene");
+  });
 }
 
 void PlayfabManager::ClientGetTitleData() { ReadTitleData(false); }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "backend/title_data.h"
 #include "engine/singleton.h"
 #include "engine/time.h"
@@ -21,6 +23,7 @@ namespace zt::backend {
 
 inline constexpr int kCustomIdLength = 16;
 inline constexpr float kRequireUpdateRetrySeconds = 0.3f;
+inline constexpr float kRecreateReloadSeconds = 3.0f;
 
 class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
  public:
@@ -53,6 +56,13 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
             std::function<void()> onError = {});
   void OnLoginSuccess(const std::string& body);
   void ReadTitleData(bool gameSceneOnly);
+  // The account's own data: its switches, then whether it still belongs to this device.
+  void ReadUserDataAndCheckDevice(bool handOverPending);
+  void LoginDeviceCheck(const std::string& serverSavedDeviceId_new, const std::string& serverSavedMrxid_new);
+  // A fresh account under a new identifier, given this player's name and icon, then the title anew.
+  void LogoutAndCreateNewUser();
+  void SetUpRecreate();
+  void WriteUserData(const nlohmann::json& data, const char* permission, std::string what);
 
   std::string session_;  // the bearer token; memory only
 };

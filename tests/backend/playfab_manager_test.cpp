@@ -181,6 +181,63 @@ TEST_F(PlayfabManagerTest, ABackendThatIsDownLeavesTheTitlePlayable) {
   EXPECT_TRUE(playfab->successLogin);
 }
 
+// What the backend holds for the account of `customId`, read with a session of its own.
+nlohmann::json AccountData(test::BackendFixture& server, const std::string& customId) {
+  return server.Get("/v1/user-data", server.NewSession(customId)).body["data"];
+}
+
+TEST_F(PlayfabManagerTest, TheFirstLoginBindsTheAccountToThisDeviceAndPlayer) {
+  ASSERT_TRUE(server_.ok());
+  auto rt = Phone(dir_.path() / "phone", BackendUrl());
+  ASSERT_TRUE(LoggedIn(*rt).successLogin);
+  nlohmann::json data = AccountData(server_, keys::Read(core::StoresOf(*rt), keys::mrxplayfabid2));
+  EXPECT_EQ(data["deviceid_new"]["value"], core::DeviceOf(*rt).uniqueIdentifier) << data.dump();
+  EXPECT_EQ(data["mrxid_new"]["value"], core::GameId::Instance(*rt).GetAndGenerateUserId()) << data.dump();
+}
+
+// An installation copied to another phone logs in with the first phone's identifier, and the
+// account it reaches is bound to the first phone's player.
+TEST_F(PlayfabManagerTest, ACopiedInstallationGetsAFreshAccountUnlessTheServerSaysNo) {
+  ASSERT_TRUE(server_.ok());
+  for (const bool stopRecreate : {false, true}) {
+    SCOPED_TRACE(stopRecreate);
+    WriteTitleData(stopRecreate ? R"({"StopReCreateAccount": "true"})" : "{}");
+    const std::string tag = stopRecreate ? "kept" : "fresh";
+    auto first = Phone(dir_.path() / (tag + "-first"), BackendUrl());
+    const std::string firstPlayer = LoggedIn(*first).myplayfabid;
+    const std::string copiedId = keys::Read(core::StoresOf(*first), keys::mrxplayfabid2);
+
+    auto copy = Phone(dir_.path() / (tag + "-copy"), BackendUrl());
+    title::RegisterTitleScene(*copy);
+    keys::Write(core::StoresOf(*copy), keys::mrxplayfabid2, copiedId);
+    PlayfabManager& playfab = LoggedIn(*copy);
+    ASSERT_TRUE(playfab.successLogin);
+    const std::string copyUser = core::GameId::Instance(*copy).GetAndGenerateUserId();
+    ASSERT_NE(copyUser, core::GameId::Instance(*first).GetAndGenerateUserId());
+    const std::string nowId = keys::Read(core::StoresOf(*copy), keys::mrxplayfabid2);
+    if (stopRecreate) {
+      EXPECT_FALSE(playfab.recreatingAccount);
+      EXPECT_EQ(playfab.myplayfabid, firstPlayer);
+      EXPECT_EQ(nowId, copiedId);
+      EXPECT_EQ(AccountData(server_, copiedId)["mrxid_new"]["value"], copyUser) << "written over";
+      continue;
+    }
+    EXPECT_TRUE(playfab.recreatingAccount) << "no match may start until the title reloads";
+    EXPECT_NE(nowId, copiedId);
+    EXPECT_NE(playfab.myplayfabid, firstPlayer);
+    EXPECT_EQ(AccountData(server_, copiedId)["mrxid_new"]["value"], core::GameId::Instance(*first).GetAndGenerateUserId())
+        << "the first phone's account is left alone";
+    nlohmann::json fresh = AccountData(server_, nowId);
+    EXPECT_EQ(fresh["mrxid_new"]["value"], copyUser) << fresh.dump();
+    EXPECT_EQ(fresh["os"]["value"], "other");
+    copy->Advance(kRecreateReloadSeconds + 0.1f);
+    EXPECT_FALSE(playfab.recreatingAccount);
+    EXPECT_NE(copy->Find("PlayerNameLabel"), nullptr) << "the title was loaded anew";
+    EXPECT_FALSE(AnyLogHolds(copiedId));
+    EXPECT_FALSE(AnyLogHolds(nowId));
+  }
+}
+
 TEST_F(PlayfabManagerTest, TheDisplayNameOfABannedPlayerIsNoName) {
   ASSERT_TRUE(server_.ok());
   struct Case {
