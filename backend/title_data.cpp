@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/config/local_date_time.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
@@ -35,9 +36,25 @@ std::optional<T> ParseNumber(std::string_view text) {
 }
 
 struct Target {
+  engine::Runtime& runtime;
   core::QZMrxConfig& config;
   platform::Stores& stores;
 };
+
+// The end of the event period, in the device's local time; the texts the title shows for it.
+bool ApplyEventEnd(Target& t, std::string_view text) {
+  keys::Write(t.stores, keys::EventEndDateDinosaur, text);
+  keys::Write(t.stores, keys::EventEndDateStr, text);
+  const engine::TimeZone& zone = t.runtime.timeZone();
+  const std::optional<engine::TimePoint> end = core::ParseLocalDateTime(text, zone);
+  keys::Write(t.stores, keys::isEventModePeriodDinosaur, end && t.runtime.wallClock().Now() <= *end);
+  if (!end) return false;
+  const engine::CivilTime local = zone.ToLocal(*end);
+  keys::Write(t.stores, keys::EventEndTextDinosaur, "〜" + std::to_string(local.month) + "/" + std::to_string(local.day));
+  const std::string minute = (local.minute < 10 ? "0" : "") + std::to_string(local.minute);
+  keys::Write(t.stores, keys::EventEndTextTimeDinosaur, std::to_string(local.hour) + ":" + minute);
+  return true;
+}
 
 // Applies one value; false when the text does not parse as the key's type.
 using ApplyValue = bool (*)(Target&, std::string_view);
@@ -82,7 +99,7 @@ constexpr Entry kEntries[] = {
     {"IceModeRandomNumber", false, ZT_INT(t.config.SetIceModeRandomNumber(n))},
     {"EventModeServer7", true, ZT_BOOL(t.config.isEventModeServer = b; keys::Write(t.stores, keys::EventEnd7, !b))},
     {"EventID7", false, ZT_TEXT(t.config.eventID = std::string(v))},
-    {"EventEndDateDinosaur", false, ZT_TEXT(keys::Write(t.stores, keys::EventEndDateStr, v))},
+    {"EventEndDateDinosaur", false, ApplyEventEnd},
     {"XWRecordTitleEn", false, ZT_TEXT(t.config.xWRecordTitleEn = std::string(v))},
     {"XWRecordTitleJp", false, ZT_TEXT(t.config.XWRecordTitleJp = std::string(v))},
     {"StopCoinAndShop", false, ZT_BOOL(keys::Write(t.stores, keys::stop_coin_and_shop, b))},
@@ -96,7 +113,7 @@ constexpr Entry kEntries[] = {
 #undef ZT_TEXT
 
 void ApplyKeys(engine::Runtime& runtime, const TitleData& data, bool gameSceneOnly) {
-  Target target{core::QZMrxConfig::Instance(runtime), core::StoresOf(runtime)};
+  Target target{runtime, core::QZMrxConfig::Instance(runtime), core::StoresOf(runtime)};
   engine::Log& log = runtime.log();
   std::string absent;
   for (const Entry& entry : kEntries) {
@@ -112,9 +129,6 @@ void ApplyKeys(engine::Runtime& runtime, const TitleData& data, bool gameSceneOn
       log.Warning("title data: " + std::string(entry.key) + " does not parse: \"" + it->second + "\"; kept as it was");
   }
   if (!absent.empty()) log.Debug("title data without " + absent + "; those values stay");
-  // The event period is running while the local time has not passed the stored end.
-  if (!gameSceneOnly && data.contains("EventEndDateDinosaur"))
-    keys::Write(target.stores, keys::isEventModePeriodDinosaur, target.config.IsEnableEventPlay());
   target.stores.obscured->Save();
 }
 

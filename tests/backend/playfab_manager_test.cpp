@@ -181,6 +181,33 @@ TEST_F(PlayfabManagerTest, ABackendThatIsDownLeavesTheTitlePlayable) {
   EXPECT_TRUE(playfab->successLogin);
 }
 
+TEST_F(PlayfabManagerTest, TheEventEndSetsThePeriodAndItsTexts) {
+  ASSERT_TRUE(server_.ok());
+  struct Case {
+    const char* end;
+    bool running;
+    const char* dateText;
+    const char* timeText;
+  };
+  const Case cases[] = {
+      {"2099/03/05 21:07", true, "〜3/5", "21:07"},
+      {"2001-12-24T09:30:00", false, "〜12/24", "9:30"},
+      {"someday", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    WriteTitleData(nlohmann::json{{"EventEndDateDinosaur", c.end}}.dump());
+    auto rt = Phone(dir_.path() / std::to_string(&c - cases), BackendUrl());
+    const platform::Stores& stores = core::StoresOf(*rt);
+    keys::Write(core::StoresOf(*rt), keys::isEventModePeriodDinosaur, !c.running);
+    ASSERT_TRUE(LoggedIn(*rt).successLogin);
+    EXPECT_EQ(keys::Read(stores, keys::isEventModePeriodDinosaur), c.running);
+    EXPECT_EQ(keys::Read(stores, keys::EventEndDateStr), c.end);
+    EXPECT_EQ(keys::Read(stores, keys::EventEndTextDinosaur), c.dateText);
+    EXPECT_EQ(keys::Read(stores, keys::EventEndTextTimeDinosaur), c.timeText);
+  }
+}
+
 // What the backend holds for the account of `customId`, read with a session of its own.
 nlohmann::json AccountData(test::BackendFixture& server, const std::string& customId) {
   return server.Get("/v1/user-data", server.NewSession(customId)).body["data"];
