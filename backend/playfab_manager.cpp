@@ -49,6 +49,18 @@ std::string UserDataValue(const json& data, const char* key) {
 
 }  // namespace
 
+json RecreatedStatistics(const platform::Stores& stores) {
+  json list = json::array();
+  for (int season = keys::kCurrentSeason; season >= keys::kFirstSeason; --season) {
+    const keys::RecordScope scope = *keys::SeasonScope(season);
+    const std::string prefix = season == keys::kFirstSeason ? "" : "Season" + std::to_string(season) + "_";
+    list.push_back({{"name", prefix + "Rate_All"}, {"value", keys::Read(stores, keys::RecordKey(keys::RatingMax, scope))}});
+    list.push_back(
+        {{"name", prefix + "Successive_Win"}, {"value", keys::Read(stores, keys::RecordKey(keys::RensyoRecord, scope))}});
+  }
+  return list;
+}
+
 std::optional<engine::TimePoint> ParseUtcTime(std::string_view text) {
   tm t{};
   int consumed = 0;
@@ -220,6 +232,9 @@ void PlayfabManager::SetUpRecreate() {
                 "Private", "user data of the new account");
   UpdateAvatarEmoteUrl(icon);
   UpdateUserTitleDisplayNameRequest(std::string(keys::Read(stores, keys::PlayerName)));
+  const json statistics{{"statistics", RecreatedStatistics(stores)}};
+  Call(true, "/v1/statistics", statistics.dump(), "statistics of the new account",
+       [this](const std::string&) { runtime().log().Info("User statistics updated"); });
   engine::ComponentExtension::DelayMethod(*this, kRecreateReloadSeconds, [this] {
     recreatingAccount = false;
     runtime().LoadScene("TitleScene");

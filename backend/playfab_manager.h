@@ -17,6 +17,7 @@
 
 namespace zt::platform {
 struct HttpResponse;
+struct Stores;
 }
 
 namespace zt::backend {
@@ -66,6 +67,10 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
 
   std::string session_;  // the bearer token; memory only
 };
+
+// What a fresh account takes over of the local record: each season's best rating and best
+// streak, season 7 down to season 1, as the backend's list of {"name", "value"}.
+nlohmann::json RecreatedStatistics(const platform::Stores& stores);
 
 // "2024-05-01T10:20:30Z" as a time point; nothing for any other text.
 std::optional<engine::TimePoint> ParseUtcTime(std::string_view text);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "core/config/build_settings.h"
@@ -236,7 +237,11 @@ TEST_F(PlayfabManagerTest, ACopiedInstallationGetsAFreshAccountUnlessTheServerSa
 
     auto copy = Phone(dir_.path() / (tag + "-copy"), BackendUrl());
     title::RegisterTitleScene(*copy);
-    keys::Write(core::StoresOf(*copy), keys::mrxplayfabid2, copiedId);
+    platform::Stores& copyStores = core::StoresOf(*copy);
+    keys::Write(copyStores, keys::mrxplayfabid2, copiedId);
+    keys::Write(copyStores, keys::RecordKey(keys::RatingMax, keys::Season7Scope()), 1620);
+    keys::Write(copyStores, keys::RecordKey(keys::RensyoRecord, *keys::SeasonScope(3)), 4);
+    keys::Write(copyStores, keys::RecordKey(keys::RensyoRecord, *keys::SeasonScope(1)), 9);
     PlayfabManager& playfab = LoggedIn(*copy);
     ASSERT_TRUE(playfab.successLogin);
     const std::string copyUser = core::GameId::Instance(*copy).GetAndGenerateUserId();
@@ -257,6 +262,17 @@ TEST_F(PlayfabManagerTest, ACopiedInstallationGetsAFreshAccountUnlessTheServerSa
     nlohmann::json fresh = AccountData(server_, nowId);
     EXPECT_EQ(fresh["mrxid_new"]["value"], copyUser) << fresh.dump();
     EXPECT_EQ(fresh["os"]["value"], "other");
+    // The best values of the local record, by name.
+    std::map<std::string, int> statistics;
+    const test::Answer read = server_.Get("/v1/statistics", server_.NewSession(nowId));
+    for (const auto& item : read.body["statistics"])
+      statistics[item["name"]] = item["value"];
+    EXPECT_EQ(statistics.size(), 14u) << read.status << " " << read.body.dump();
+    EXPECT_EQ(statistics["Season7_Rate_All"], 1620);
+    EXPECT_EQ(statistics["Season6_Rate_All"], 1500) << "the default best rating";
+    EXPECT_EQ(statistics["Season3_Successive_Win"], 4);
+    EXPECT_EQ(statistics["Successive_Win"], 9) << "season 1 has no suffix";
+    EXPECT_EQ(statistics["Rate_All"], 1500);
     copy->Advance(kRecreateReloadSeconds + 0.1f);
     EXPECT_FALSE(playfab.recreatingAccount);
     EXPECT_NE(copy->Find("PlayerNameLabel"), nullptr) << "the title was loaded anew";
