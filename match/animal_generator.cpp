@@ -22,6 +22,7 @@
 #include "match/animals/animal_templates.h"
 #include "match/controller/naming_agreement.h"
 #include "match/controller/settle_check.h"
+#include "match/director/game_director.h"
 #include "match/game_scene_names.h"
 #include "match/matchmaking/room_check_duration.h"
 #include "match/mirrored_objects.h"
@@ -439,6 +440,7 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
   display_.ShowBackButton();
   // The pile stays as it ended.
   pile_.FreezeAll();
+  if (GameDirector* director = GameDirector::Find(rt)) director->MatchOver();
 }
 
 // ---------------------------------------------------------------- emotes and ground
