@@ -13,6 +13,7 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/button.h"
 #include "match/controller/background_rules.h"
+#include "match/director/recording_cleanup.h"
 #include "match/game_scene_names.h"
 #include "platform/replay_and_review.h"
 #include "platform/room_service.h"
@@ -190,6 +191,10 @@ void GameDirector::StartReviewFlow() {
     return;
   }
   if (!review->LaunchReviewFlow()) rt.log().Debug("launchFlowOperation.Error");
+}
+
+int GameDirector::DeleteRecordVideoFiles(int maxDeleteCount) {
+  return match::DeleteRecordVideoFiles(core::StoresOf(runtime()), runtime().log(), recordingFolders, maxDeleteCount);
 }
 
 void StartNextMatch(engine::Runtime& runtime) {

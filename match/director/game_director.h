@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "engine/component.h"
 #include "match/director/end_menu.h"
@@ -61,6 +63,11 @@ class GameDirector final : public engine::Component {
   void WriteReview();
   void RateButtonGameOverViewPressed();
   void AdjustSoundVolume();
+  // Deletes old recordings (see match/director/recording_cleanup.h); the count, or -1.
+  int DeleteRecordVideoFiles(int maxDeleteCount);
+
+  // Where this device's recorders leave files (RecordingFolders); none on a device without one.
+  std::vector<std::filesystem::path> recordingFolders;
 
  private:
   bool RecordingUsable();
