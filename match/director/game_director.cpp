@@ -145,6 +145,16 @@ RetryOutcome GameDirector::RetryButtonPressed() {
   return RetryOutcome::Started;
 }
 
+bool GameDirector::BackKeyPressed() {
+  engine::Runtime& rt = runtime();
+  if (core::DeviceOf(rt).platform != platform::PlatformKind::Android) return false;
+  if (rt.activeScene().name() != scene_names::kGameScene) return false;
+  if (keys::Read(core::StoresOf(rt), keys::PlayingNow2) == 1) return false;
+  DiscardReplayKitRecord();
+  rt.LoadScene(scene_names::kTitleScene);
+  return true;
+}
+
 void GameDirector::BackTitle() {
   DiscardReplayKitRecord();
   core::QZCommonAction::Instance(runtime()).HapticAction(platform::HapticKind::LightImpact);

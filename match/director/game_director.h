@@ -53,6 +53,9 @@ class GameDirector final : public engine::Component {
   void ShowEndMenu();
   bool endMenuShown() const;
 
+  // The Android back key: back to the title, only between matches; true when it left.
+  bool BackKeyPressed();
+
   RetryOutcome RetryButtonPressed();
   void BackTitle();
   void BackToTitleAfterPause();

@@ -183,6 +183,30 @@ TEST_F(EndedScene, RetryGatesSendElsewhereOrHoldStill) {
   }
 }
 
+struct BackKeyCase {
+  const char* what;
+  platform::PlatformKind platform;
+  int playingNow;
+  bool leaves;
+};
+
+TEST_F(EndedScene, TheBackKeyLeavesOnlyOnAndroidBetweenMatches) {
+  const BackKeyCase cases[] = {
+      {"Android after the match", platform::PlatformKind::Android, 0, true},
+      {"Android during a match", platform::PlatformKind::Android, 1, false},
+      {"iPhone", platform::PlatformKind::IPhone, 0, false},
+  };
+  for (const BackKeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    core::DeviceOf(*rt).platform = c.platform;
+    keys::Write(core::StoresOf(*rt), keys::PlayingNow2, c.playingNow);
+    EXPECT_EQ(Director().BackKeyPressed(), c.leaves);
+    rt->Tick(kFrame);
+    EXPECT_EQ(rt->activeScene().name(), c.leaves ? scene_names::kTitleScene : scene_names::kGameScene);
+  }
+}
+
 struct AwayCase {
   const char* what;
   int32_t leaveAtMs;  // of the local day
