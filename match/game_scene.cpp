@@ -14,6 +14,7 @@
 #include "match/animal_generator.h"
 #include "match/director/end_menu.h"
 #include "match/director/game_director.h"
+#include "match/director/game_over_view_director.h"
 #include "match/game_scene_layout.h"
 #include "match/game_scene_names.h"
 #include "match/mirrored_objects.h"
@@ -184,6 +185,7 @@ void BuildGameScene(engine::Runtime& rt) {
   BuildControls(rt, canvas);
   BuildResultAndProfile(rt, canvas);
   end_menu::BuildEndMenu(rt, canvas);
+  BuildCoinView(rt, canvas);
   BuildEffects(rt);
 
   // The scene's own identity object, which matchmaking asks for the ids and the name ban.
@@ -191,6 +193,7 @@ void BuildGameScene(engine::Runtime& rt) {
   rt.CreateObject(std::string(N::kPhotonManager)).AddComponent<PhotonManager>();
 
   rt.CreateObject(std::string(GameDirector::kObjectName)).AddComponent<GameDirector>();
+  rt.CreateObject(std::string(GameOverViewDirector::kObjectName)).AddComponent<GameOverViewDirector>();
 
   GameObject& generator = rt.CreateObject(std::string(N::kAnimalGenerator));
   generator.AddComponent<MatchStage>();
