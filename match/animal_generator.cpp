@@ -30,6 +30,7 @@
 #include "match/photon_manager.h"
 #include "match/stage/camera_controller.h"
 #include "match/stage/match_stage.h"
+#include "results/result_recorder.h"
 
 namespace zt::match {
 
@@ -41,6 +42,7 @@ namespace keys = core::keys;
 // The scene reload and the disconnect wait a moment so the last messages go out.
 constexpr float kReloadSceneDelay = 0.2f;
 constexpr float kDisconnectDelay = 0.2f;
+constexpr int32_t kAnimalsOfAFriendOrEventMatch = 10;
 
 bool IsEventMatch(const core::QZMrxConfig& config) {
   return config.gameMode == core::GameModeType::Event ||
@@ -431,11 +433,16 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
   });
   rt.log().Info(std::string("AnimalGenerator: game over, ") + (win ? "win" : "lose") + " after " +
                 std::to_string(score) + " placements");
-  // The result is not recorded: the match is closed either way, so the next start finds
-  // no match running.
-  (void)recordResult;
-  keys::Write(s, keys::PlayingNow2, 0);
-  s.obscured->Save();
+  if (recordResult) {
+    // The recorder clears "PlayingNow2" and saves. Friend and event records count ten
+    // animals a match; a rated one the placements.
+    const core::GameModeType mode = core::QZMrxConfig::Instance(rt).gameMode;
+    const int32_t animals = mode == core::GameModeType::Rate ? score : kAnimalsOfAFriendOrEventMatch;
+    results::ResultRecorder(rt).RecordResultOf(mode, win, animals);
+  } else {
+    keys::Write(s, keys::PlayingNow2, 0);
+    s.obscured->Save();
+  }
   // Without an end menu the back button is the way out.
   display_.ShowBackButton();
   // The pile stays as it ended.

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "results/interrupted_match.h"
 #include "title/title_layout.h"
 
 namespace zt::title {
@@ -41,6 +42,9 @@ engine::Label& AddLabel(engine::Runtime& rt, engine::Transform& parent, const ch
 void TitleManager::Start() {
   // Debug output is for development; the title switches it off as the game starts.
   runtime().log().SetDebugEnabled(false);
+  // A match the app never finished is booked before the rating is shown, so the line
+  // already counts it.
+  results::SettleInterruptedMatch(runtime());
   auto& stores = core::StoresOf(runtime());
   if (auto* name = runtime().Find("PlayerNameLabel"))
     name->GetComponent<engine::Label>()->text = keys::Read(stores, keys::PlayerName);

@@ -40,7 +40,7 @@ PlayerPropertyInputs PlayerPropertyInputsOf(engine::Runtime& runtime, core::Game
       .osstring = std::move(osstring),
       .versionStr = core::DeviceOf(runtime).appVersion,
       .playfabid = std::move(playfabid),
-      .badges = std::move(badges),
+      .badges = badges.empty() ? std::string(kNoFavoriteBadges) : std::move(badges),
       .withGameplayId = withGameplayId,
   };
 }

@@ -25,6 +25,8 @@ inline constexpr std::string_view kBannedNameShown = "No name.";
 inline constexpr std::string_view kFriendUserIdPrefix = "b";
 inline constexpr int kFriendUserIdRandomLength = 10;
 inline constexpr int kGameplayIdLength = 15;
+// Three empty favourite-badge slots: what is published while no badges are chosen.
+inline constexpr std::string_view kNoFavoriteBadges = "-1,-1,-1";
 
 // `length` random characters (QZCommonAction.GenerateRandomStr in the game).
 using RandomText = std::function<std::string(int length)>;
@@ -39,12 +41,12 @@ struct PlayerPropertyInputs {
   std::string osstring;     // "Android", "iOS" or "other"
   std::string versionStr;   // the device's app version
   std::string playfabid;    // the backend's player identifier
-  std::string badges;       // the favourite badges as text; "" until badges exist
+  std::string badges;       // the favourite badges as text, "3,7,-1"
   bool withGameplayId = false;  // the room creator, once, when it creates the room
 };
 
 // This device's inputs: its stores, QZMrxConfig's mode and event, `gameId`'s identifiers
-// and the device's app version; the rest as given.
+// and the device's app version; the rest as given, empty `badges` as three empty slots.
 PlayerPropertyInputs PlayerPropertyInputsOf(engine::Runtime& runtime, core::GameId& gameId, bool namebanme,
                                             std::string osstring, std::string playfabid, std::string badges,
                                             bool withGameplayId);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "server/text/utf8.h"
+
 namespace zt::server {
 
 namespace {
@@ -10,32 +12,12 @@ namespace {
 // The code points of well-formed UTF-8, or none.
 std::optional<std::vector<char32_t>> Decode(std::string_view text) {
   std::vector<char32_t> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto b0 = static_cast<uint8_t>(text[i]);
-    size_t len = 0;
+  while (!text.empty()) {
     char32_t cp = 0;
-    char32_t min = 0;
-    if (b0 < 0x80) {
-      len = 1, cp = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (i + len > text.size()) return std::nullopt;
-    for (size_t k = 1; k < len; ++k) {
-      const auto b = static_cast<uint8_t>(text[i + k]);
-      if ((b & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    const size_t len = DecodeUtf8(text, cp);
+    if (len == 0) return std::nullopt;
     out.push_back(cp);
-    i += len;
+    text.remove_prefix(len);
   }
   return out;
 }
@@ -45,8 +27,7 @@ bool IsTrimmedSpace(char32_t c) { return c == U' ' || c == U'\u3000' || c == U'\
 bool IsRefusedInName(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;          // C0, DEL, C1 controls
   if (c == 0x2028 || c == 0x2029) return true;                      // line and paragraph separators
-  if (c == 0x061C || c == 0x200E || c == 0x200F) return true;       // direction marks
-  if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return true;  // embeddings, isolates
+  if (IsBidiControl(c)) return true;
   if (c == 0xFEFF || c == 0xFFFE || c == 0xFFFF) return true;
   return false;
 }

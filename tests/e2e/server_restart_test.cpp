@@ -56,11 +56,12 @@ TEST(ServerRestart, BothGamesLeaveTheMatchCleanlyAndPlayAgainOnceItIsBack) {
   server->Signal(SIGKILL);
   ASSERT_EQ(server->Wait(FaultClock::now() + 5s), -1);
 
-  // Each game finds the link dead and goes to the title, the match left running for the
-  // title to book. Until it notices, the player whose turn it is plays on alone: if its
-  // own drop falls meanwhile, that loss is its own, recorded as any fall is.
+  // Each game finds the link dead and goes to the title, which books the match it left
+  // running as a loss (an animal was down). Until a game notices, it plays on alone and the
+  // match may end by its own rules, recorded as any end is: the player whose turn it is may
+  // lose to its own falling drop, and the one waiting may win by the opponent-silence rule
+  // when ENet takes longer than that rule's 19 s of game time to call the link dead.
   size_t linesBefore[2], towersBefore[2];
-  int ownFalls = 0;
   for (int i = 0; i < 2; ++i) {
     ChildProcess& g = *games[i];
     const auto until = FaultClock::now() + 15s;
@@ -71,16 +72,14 @@ TEST(ServerRestart, BothGamesLeaveTheMatchCleanlyAndPlayAgainOnceItIsBack) {
     const std::vector<MatchLine> lines = MatchLines(g.Stdout());
     if (lines.empty()) {
       ASSERT_TRUE(left()) << "a game did not leave the match\n" << g.Stderr();
-      EXPECT_EQ(StoredValue(dir.path() / names[i], "PlayingNow2", dir.path()), "1");
+      EXPECT_EQ(StoredValue(dir.path() / names[i], "PlayingNow2", dir.path()), "0");
+      EXPECT_EQ(StoredValue(dir.path() / names[i], "LoseCount_Season7", dir.path()), "1");
     } else {
-      ++ownFalls;
       ASSERT_EQ(lines.size(), 1u);
-      EXPECT_FALSE(lines[0].win) << "nobody wins a match with a dead link";
       EXPECT_EQ(StoredValue(dir.path() / names[i], "PlayingNow2", dir.path()), "0");
     }
     linesBefore[i] = lines.size();
   }
-  EXPECT_LE(ownFalls, 1);
   for (int i = 0; i < 2; ++i) towersBefore[i] = ReadWholeFile(towers[i]).size();
 
   server = StartRoomServer(dir.path(), "server-again", "127.0.0.1", port);

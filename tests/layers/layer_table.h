@@ -1,7 +1,8 @@
 // The one table of the repository's layers: which folder may include which. A folder may
 // include its own files and any folder of a lower level; within a level only the edges
-// listed in `alsoUses`, which point down the game level (title builds on the match, the
-// headless run on both). Folders that do not exist yet are entries all the same.
+// listed in `alsoUses`, which point down the game level (the match records through results,
+// title builds on the match, the headless run on both). Folders that do not exist yet are
+// entries all the same.
 #pragma once
 
 #include <string_view>
@@ -32,8 +33,8 @@ inline const std::vector<Layer>& LayerTable() {
       {"wire", kWire},
       {"platform", kPlatform},
       {"core", kCore},
-      {"match", kGame},
-      {"title", kGame, {"match"}},
+      {"match", kGame, {"results"}},
+      {"title", kGame, {"match", "results"}},
       {"headless", kGame, {"match", "title"}},
       {"results", kGame},
       {"backend", kGame},

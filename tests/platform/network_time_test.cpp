@@ -118,7 +118,9 @@ TEST(TimeQuery, IgnoresBadRepliesAndTakesTheGoodOne) {
     int64_t wrong = kAt + 1000000;
     const auto at = [&] { return Bytes(ReplyAt(request, wrong += 3600000)); };
     std::vector<ScriptedTimeServer::Reply> replies;
-    replies.push_back({{at().begin(), at().begin() + 47}});
+    std::vector<uint8_t> shortReply = at();
+    shortReply.pop_back();
+    replies.push_back({shortReply});
     std::vector<uint8_t> clientMode = at();
     clientMode[0] = (clientMode[0] & 0xF8) | 3;
     replies.push_back({clientMode});

@@ -171,7 +171,9 @@ TEST(PlayerProperties, InputsOfTheDeviceComeFromGameIdConfigAndDevice) {
   const std::string gameplayId = GetProperty(p, "gameplayid", "");
   EXPECT_EQ(gameplayId.size(), 15u);
   EXPECT_EQ(gameplayId.find_first_not_of(core::QZCommonAction::passwordChars), std::string::npos);
-  EXPECT_EQ(GetProperty(p, "badges", "?"), "");
+  EXPECT_EQ(GetProperty(p, "badges", "?"), "-1,-1,-1");
+  // Chosen badges go out as given.
+  EXPECT_EQ(PlayerPropertyInputsOf(*rt, gameId, false, "iOS", "PF1", "3,7,-1", false).badges, "3,7,-1");
 }
 
 }  // namespace

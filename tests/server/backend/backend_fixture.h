@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -14,6 +16,30 @@
 #include "server/backend/backend_service.h"
 
 namespace zt::test {
+
+// Lines the service logged; its HTTP workers write them while the test reads.
+class SharedLog {
+ public:
+  explicit SharedLog(engine::Log& log) {
+    log.AddSink([this](engine::LogLevel, std::string_view line) {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+  std::vector<std::string> lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  bool Contains(std::string_view fragment) const {
+    for (const std::string& line : lines())
+      if (line.find(fragment) != std::string::npos) return true;
+    return false;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
 
 struct Answer {
   int status = 0;
@@ -41,7 +67,7 @@ class BackendFixture {
   uint16_t port() const { return service_->port(); }
   const std::filesystem::path& dataDir() const { return dir_.path(); }
   void Advance(double seconds) { now_ = now_.load() + seconds; }
-  const engine::LogCapture& log() const { return capture_; }
+  const SharedLog& log() const { return capture_; }
 
   Answer Get(const std::string& path, const std::string& token = {}) { return Call("GET", path, "", token); }
   Answer Post(const std::string& path, const std::string& body, const std::string& token = {}) {
@@ -74,7 +100,7 @@ class BackendFixture {
 
   testing::TempDir dir_;
   engine::Log log_{"test"};
-  engine::LogCapture capture_;
+  SharedLog capture_;
   std::atomic<double> now_{1'800'000'000.0};
   std::unique_ptr<server::BackendService> service_;
 };

@@ -8,7 +8,8 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/test_support/temp_dir.h"
 #include "server/files/service_process.h"
@@ -28,12 +29,13 @@ int RunToEnd(const std::filesystem::path& outputs, std::vector<std::string> args
 
 // The port of the `name` service's "listening on" line, 0 when it did not come.
 int ListeningPort(e2e::ChildProcess& p, const std::string& name) {
-  const std::regex re(name + R"(: listening on (?:http://)?127\.0\.0\.1:(\d+))");
   const auto deadline = steady_clock::now() + seconds(5);
   while (steady_clock::now() < deadline) {
-    std::smatch m;
     const std::string err = p.Stderr();
-    if (std::regex_search(err, m, re)) return std::stoi(m[1]);
+    const size_t line = err.find(name + ": listening on ");
+    const size_t colon = line == std::string::npos ? line : err.find("127.0.0.1:", line);
+    if (colon != std::string::npos && err.find('\n', colon) != std::string::npos)
+      return std::atoi(err.c_str() + colon + 10);
     if (p.Poll()) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

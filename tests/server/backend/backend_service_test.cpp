@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "server/backend/title_data_file.h"
 #include "server/backend/backend_fixture.h"
@@ -34,15 +36,32 @@ TEST(BackendLogin, CreatesOnceAndReportsThePreviousLogin) {
   EXPECT_EQ(second["last_login"], "2027-01-15T08:00:00Z");  // the first login's time
   EXPECT_NE(second["session"], first["session"]);
 
-  // The account survives a restart of the service on the same data.
+  // The account and its session survive a restart of the service on the same data.
   b.Advance(60);
   b.Restart();
   ASSERT_TRUE(b.ok());
+  EXPECT_EQ(b.Get("/v1/session", second["session"]).body["player_id"], player);
   const json third = b.Login("custom-ABCDEFGH1234", false);
   EXPECT_EQ(third["player_id"], player);
   EXPECT_EQ(third["last_login"], "2027-01-15T09:00:00Z");
 
   EXPECT_NE(b.Login("custom-other")["player_id"], player);
+}
+
+TEST(BackendLogin, SimultaneousFirstLoginsMakeOneAccount) {
+  BackendFixture b;
+  ASSERT_TRUE(b.ok());
+  std::vector<json> answers(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < answers.size(); ++i) threads.emplace_back([&, i] { answers[i] = b.Login("raced-custom-id"); });
+  for (auto& t : threads) t.join();
+  int created = 0;
+  for (const json& a : answers) {
+    ASSERT_TRUE(a.contains("player_id")) << a;
+    EXPECT_EQ(a["player_id"], answers[0]["player_id"]);
+    created += a["created"].get<bool>() ? 1 : 0;
+  }
+  EXPECT_EQ(created, 1);
 }
 
 TEST(BackendLogin, MissingAccountWithoutCreateIs404AndCreatesNothing) {
@@ -67,6 +86,10 @@ TEST(BackendLogin, TheCustomIdIsNeverLoggedNorStoredInTheClear) {
     EXPECT_EQ(line.find(secret), std::string::npos) << line;
     EXPECT_EQ(line.find("UnknownSecret99"), std::string::npos) << line;
   }
+  // Only the server's user may read the database and the key.
+  for (const auto& file : {server::BackendService::DatabaseFile(b.dataDir()), server::BackendService::KeyFile(b.dataDir())})
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write) << file;
   b.Restart();  // closes the database so every byte is in the main file
   for (const auto& entry : std::filesystem::directory_iterator(b.dataDir())) {
     std::ifstream in(entry.path(), std::ios::binary);
