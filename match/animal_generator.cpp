@@ -443,7 +443,7 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
     keys::Write(s, keys::PlayingNow2, 0);
     s.obscured->Save();
   }
-  // Without an end menu the back button is the way out.
+  // The back button shows again beside the end menu.
   display_.ShowBackButton();
   // The pile stays as it ended.
   pile_.FreezeAll();
