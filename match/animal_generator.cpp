@@ -68,6 +68,7 @@ void AnimalGenerator::Awake() {
   verdict_.Attach(runtime());
   start_.Attach(runtime());
   change_.Attach(runtime());
+  profile_.Attach(runtime(), *this);
   display_.Find(runtime(), *this,
                 {[this] { RotateTopAnimal(); }, [this] { RotateButtonLongTapped(); },
                  [this] { RotateButtonLongTappedEnd(); }, [this] { ChangeButtonPressed(); },
@@ -155,6 +156,12 @@ NamingAgreement AnimalGenerator::ReadNaming() const {
   const platform::RoomService* r = room();
   if (!r) return start_.naming;
   return AgreeOnNaming(r->Players(), r->LocalActorNumber(), r->MasterClientActorNumber());
+}
+
+void AnimalGenerator::ShowProfiles() {
+  if (const platform::RoomService* r = room()) profile_.UpdatePlayerInfo(r->Players());
+  gameplayid = profile_.gameplayid;
+  profile_.AnimButtonPressed();
 }
 
 void AnimalGenerator::SendGround(const GroundChoice& choice) {

@@ -29,6 +29,7 @@
 #include "match/controller/match_watchdogs.h"
 #include "match/controller/strict_sync.h"
 #include "match/match_tags.h"
+#include "match/profile/opponent_profile.h"
 #include "match/remote_calls.h"
 #include "platform/room_service.h"
 
@@ -69,6 +70,7 @@ class AnimalGenerator final : public engine::Component,
   MatchWatchdogs watchdogs_;
   BackgroundRules background_;
   EmoteRelay emotes_{*this};
+  OpponentProfile profile_;
 
  public:
   static constexpr std::string_view kObjectName = "AnimalGenerator";
@@ -128,6 +130,8 @@ class AnimalGenerator final : public engine::Component,
   MatchWatchdogs& watchdogs() { return watchdogs_; }
   const MatchWatchdogs& watchdogs() const { return watchdogs_; }
   BackgroundRules& background() { return background_; }
+  OpponentProfile& profile() { return profile_; }
+  const OpponentProfile& profile() const { return profile_; }
   const BackgroundRules& background() const { return background_; }
 
   // ---- life cycle ----
@@ -247,6 +251,7 @@ class AnimalGenerator final : public engine::Component,
   void SendOpeningDone() override { SendToOthers(rpc::kReceiveOpponentGameStartPrepare, {}); }
   void SendGround(const GroundChoice& choice) override;
   void BeginFirstTurn() override { checkAnimalsIsMoving(); }
+  void ShowProfiles() override;
   bool MatchStarted() const override { return start_.isGameStarted; }
   int32_t Score() const override { return score; }
   void NextFrame(std::function<void()> step) override;

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <tuple>
 
 #include "core/identity/game_id.h"
 #include "engine/audio_source.h"
@@ -20,6 +21,7 @@
 #include "match/mirrored_objects.h"
 #include "match/photon_manager.h"
 #include "match/press_hold_trigger.h"
+#include "match/profile/vs_profile_banner.h"
 #include "match/stage/match_stage.h"
 #include "match/stage/stage_layout.h"
 
@@ -149,8 +151,12 @@ void BuildResultAndProfile(engine::Runtime& rt, GameObject& canvas) {
   MakeLabel(rt, N::kOpponentTurnUsernameText, L::kOpponentTurnUsername, canvas);
   MakeLabel(rt, N::kOpponentTurnUsernameText2, L::kOpponentTurnUsername2, canvas);
   MakeLabel(rt, N::kOpponentTurnUsernameText2Turn, L::kOpponentTurnUsername2Turn, canvas);
-  MakeImage(rt, N::kBannerProfileOpponent, L::kBannerOpponent, canvas, "banner_opponent", false).SetActive(false);
-  MakeImage(rt, N::kBannerProfileMe, L::kBannerMe, canvas, "banner_me", false).SetActive(false);
+  for (auto [name, place, picture] : {std::tuple{N::kBannerProfileOpponent, L::kBannerOpponent, "banner_opponent"},
+                                      std::tuple{N::kBannerProfileMe, L::kBannerMe, "banner_me"}}) {
+    GameObject& banner = MakeImage(rt, name, place, canvas, picture, false);
+    BuildVSProfileBanner(rt, banner);
+    banner.SetActive(false);
+  }
   MakeImage(rt, N::kOpponentTurnIcon, L::kOpponentTurnIcon, canvas, "icon0", false);
   MakeImage(rt, N::kReviewAlertImage, L::kReviewAlertImage, canvas, "review_alert", false).SetActive(false);
   MakeButton(rt, N::kReviewYesButton, L::kReviewYesButton, canvas, "review_yes").SetActive(false);

@@ -79,7 +79,8 @@ void MatchStart::StartGameAction() {
 
 void MatchStart::ProfileStep() {
   if (host_.MatchEnded()) return;
-  // The banners show no profiles; the names of the animals need the numbering agreement.
+  host_.ShowProfiles();
+  // The names of the animals need the numbering agreement.
   naming = host_.ReadNaming();
   StartOpening();
   if (isSente) GroundDecisionOnMaster();

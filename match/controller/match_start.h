@@ -38,6 +38,8 @@ class MatchStart {
     virtual void SendOpeningDone() = 0;
     virtual void SendGround(const GroundChoice& choice) = 0;
     virtual void BeginFirstTurn() = 0;
+    // Both players' profiles and their banners, before the numbering agreement is read.
+    virtual void ShowProfiles() {}
   };
 
   MatchStart(Host& host, MatchDisplay& display, StrictSync& sync) : host_(host), display_(display), sync_(sync) {}

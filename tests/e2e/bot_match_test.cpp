@@ -4,9 +4,7 @@
 // fix both held the same tower.
 #include <gtest/gtest.h>
 
-#include <regex>
-
-#include "tests/e2e/child_process.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/platform/test_support/temp_dir.h"
 
 namespace zt::e2e {
@@ -18,22 +16,6 @@ using namespace std::chrono_literals;
 // Frame time runs this much faster than real time; the match's own timings (a 10 s
 // countdown, 0.8 s settle checks) shrink with it, the network's latency does not.
 constexpr const char* kTimeScale = "ZT_TIME_SCALE=6";
-
-struct Report {
-  bool win = false;
-  int score = 0;
-};
-
-// The one match line a bot printed; a failure for anything else on its stdout.
-std::optional<Report> OnlyMatchLine(const std::string& out) {
-  const std::regex form(R"(match 1: (win|lose) score (\d+)\n)");
-  std::smatch m;
-  if (!std::regex_match(out, m, form)) {
-    ADD_FAILURE() << "expected exactly one \"match 1: ...\" line, got:\n" << out;
-    return std::nullopt;
-  }
-  return Report{m[1] == "win", std::stoi(m[2])};
-}
 
 std::vector<std::string> Bot(const std::filesystem::path& profile, uint16_t port, const std::filesystem::path& towers) {
   // The sloppiest level keeps the match short: this run is about meeting and agreeing.
@@ -47,16 +29,14 @@ TEST(BotMatch, TwoBotsOverTheRoomServerPlayOneMatchAndAgree) {
   ASSERT_NE(port, 0);
   const auto start = Clock::now();
 
-  ChildProcess server(ZT_SERVER_BINARY, {"rooms", "--host", "127.0.0.1", "--port", std::to_string(port)}, dir.path(),
-                      "server");
-  ASSERT_TRUE(server.spawned());
-  ASSERT_TRUE(server.WaitForStderr("listening on 127.0.0.1:" + std::to_string(port), start + 5s)) << server.Stderr();
+  const std::unique_ptr<ChildProcess> server = StartRoomServer(dir.path(), "server", "127.0.0.1", port);
+  ASSERT_TRUE(server);
 
   const auto towersA = dir.path() / "towers-a.txt", towersB = dir.path() / "towers-b.txt";
   ChildProcess a(ZT_BOT_BINARY, Bot(dir.path() / "profile-a", port, towersA), dir.path(), "a", {kTimeScale});
   ASSERT_TRUE(a.spawned());
   // The second bot comes once the first waits in its room, so it joins that room.
-  ASSERT_TRUE(server.WaitForStderr("created by session", start + 15s)) << server.Stderr() << a.Stderr();
+  ASSERT_TRUE(server->WaitForStderr("created by session", start + 15s)) << server->Stderr() << a.Stderr();
   ChildProcess b(ZT_BOT_BINARY, Bot(dir.path() / "profile-b", port, towersB), dir.path(), "b", {kTimeScale});
   ASSERT_TRUE(b.spawned());
 
@@ -67,22 +47,23 @@ TEST(BotMatch, TwoBotsOverTheRoomServerPlayOneMatchAndAgree) {
   EXPECT_EQ(*codeB, 0) << b.Stderr();
 
   // Fresh profiles rate 1500: both searched the same bucket and met in one room.
-  const std::string log = server.Stderr();
+  const std::string log = server->Stderr();
   EXPECT_NE(log.find("[ZipTumble10_Season7]: actor 2 joined"), std::string::npos) << log;
 
-  const auto reportA = OnlyMatchLine(a.Stdout()), reportB = OnlyMatchLine(b.Stdout());
-  ASSERT_TRUE(reportA && reportB);
-  EXPECT_NE(reportA->win, reportB->win);
-  EXPECT_EQ(reportA->score, reportB->score);
+  const std::vector<MatchLine> linesA = MatchLines(a.Stdout()), linesB = MatchLines(b.Stdout());
+  ASSERT_EQ(linesA.size(), 1u) << a.Stdout();
+  ASSERT_EQ(linesB.size(), 1u) << b.Stdout();
+  EXPECT_NE(linesA[0].win, linesB[0].win);
+  EXPECT_EQ(linesA[0].score, linesB[0].score);
 
   // One fix after every placement but the one that fell; a match lost on its first drop has
   // no fix to compare.
   const std::string towers = ReadWholeFile(towersA);
   EXPECT_EQ(towers, ReadWholeFile(towersB));
-  EXPECT_EQ(std::count(towers.begin(), towers.end(), '\n'), reportA->score - 1) << towers;
+  EXPECT_EQ(std::count(towers.begin(), towers.end(), '\n'), linesA[0].score - 1) << towers;
 
-  server.Signal(SIGTERM);
-  EXPECT_EQ(server.Wait(Clock::now() + 5s), 0);
+  server->Signal(SIGTERM);
+  EXPECT_EQ(server->Wait(Clock::now() + 5s), 0);
 }
 
 TEST(BotMatch, WithoutARoomServiceTheBotGivesUpAtItsTimeout) {

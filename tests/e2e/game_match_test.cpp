@@ -3,9 +3,7 @@
 // through the real room server, play one match and agree on the tower and the outcome.
 #include <gtest/gtest.h>
 
-#include <regex>
-
-#include "tests/e2e/child_process.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/platform/test_support/temp_dir.h"
 
 namespace zt::e2e {
@@ -38,16 +36,14 @@ TEST(GameMatch, TwoHeadlessGamesMeetInTheBucketOfTheirRatingAndAgree) {
   SetStored(profileA, "Rating_Season7", "1700", dir.path());
   SetStored(profileB, "Rating_Season7", "1720", dir.path());
 
-  ChildProcess server(ZT_SERVER_BINARY, {"rooms", "--host", "127.0.0.1", "--port", std::to_string(port)}, dir.path(),
-                      "server");
-  ASSERT_TRUE(server.spawned());
-  ASSERT_TRUE(server.WaitForStderr("listening on 127.0.0.1:" + std::to_string(port), start + 5s)) << server.Stderr();
+  const std::unique_ptr<ChildProcess> server = StartRoomServer(dir.path(), "server", "127.0.0.1", port);
+  ASSERT_TRUE(server);
 
   const auto towersA = dir.path() / "towers-a.txt", towersB = dir.path() / "towers-b.txt";
   const std::string scale = "ZT_TIME_SCALE=6", timeout = "ZT_TIMEOUT=45";
   ChildProcess a(ZT_GAME_BINARY, Game(profileA, port), dir.path(), "a", {scale, timeout, "ZT_DUMP_TOWERS=" + towersA.string()});
   ASSERT_TRUE(a.spawned());
-  ASSERT_TRUE(server.WaitForStderr("created by session", start + 15s)) << server.Stderr() << a.Stderr();
+  ASSERT_TRUE(server->WaitForStderr("created by session", start + 15s)) << server->Stderr() << a.Stderr();
   ChildProcess b(ZT_GAME_BINARY, Game(profileB, port), dir.path(), "b", {scale, timeout, "ZT_DUMP_TOWERS=" + towersB.string()});
   ASSERT_TRUE(b.spawned());
 
@@ -57,20 +53,18 @@ TEST(GameMatch, TwoHeadlessGamesMeetInTheBucketOfTheirRatingAndAgree) {
   EXPECT_EQ(*codeA, 0) << a.Stderr();
   EXPECT_EQ(*codeB, 0) << b.Stderr();
 
-  const std::string log = server.Stderr();
+  const std::string log = server->Stderr();
   EXPECT_NE(log.find("[ZipTumble10_Season7_midhigh]: actor 2 joined"), std::string::npos) << log;
 
-  const std::regex form(R"(match 1: (win|lose) score (\d+)\n)");
-  std::smatch ma, mb;
-  const std::string outA = a.Stdout(), outB = b.Stdout();
-  ASSERT_TRUE(std::regex_match(outA, ma, form)) << outA;
-  ASSERT_TRUE(std::regex_match(outB, mb, form)) << outB;
-  EXPECT_NE(ma[1], mb[1]) << "one wins, the other loses";
-  EXPECT_EQ(ma[2], mb[2]) << "both count the same animals";
+  const std::vector<MatchLine> linesA = MatchLines(a.Stdout()), linesB = MatchLines(b.Stdout());
+  ASSERT_EQ(linesA.size(), 1u) << a.Stdout();
+  ASSERT_EQ(linesB.size(), 1u) << b.Stdout();
+  EXPECT_NE(linesA[0].win, linesB[0].win) << "one wins, the other loses";
+  EXPECT_EQ(linesA[0].score, linesB[0].score) << "both count the same animals";
   EXPECT_EQ(ReadWholeFile(towersA), ReadWholeFile(towersB));
 
-  server.Signal(SIGTERM);
-  EXPECT_EQ(server.Wait(Clock::now() + 5s), 0);
+  server->Signal(SIGTERM);
+  EXPECT_EQ(server->Wait(Clock::now() + 5s), 0);
 }
 
 }  // namespace

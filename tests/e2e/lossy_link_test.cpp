@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/e2e/fault_support.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/platform/test_support/temp_dir.h"
 
 namespace zt::e2e {

@@ -3,9 +3,7 @@
 // join-random-or-create in one step, such a pair each made a room and waited alone.
 #include <gtest/gtest.h>
 
-#include <regex>
-
-#include "tests/e2e/child_process.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/platform/test_support/temp_dir.h"
 
 namespace zt::e2e {
@@ -22,12 +20,6 @@ struct ModeCase {
 
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
-size_t Occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
 class SearchTogether : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(SearchTogether, TwoGamesStartedTogetherMeetOnTheirFirstSearchAndFinish) {
@@ -36,10 +28,8 @@ TEST_P(SearchTogether, TwoGamesStartedTogetherMeetOnTheirFirstSearchAndFinish) {
   const uint16_t port = FreeUdpPort();
   ASSERT_NE(port, 0);
   const auto start = Clock::now();
-  ChildProcess server(ZT_SERVER_BINARY, {"rooms", "--host", "127.0.0.1", "--port", std::to_string(port)}, dir.path(),
-                      "server");
-  ASSERT_TRUE(server.spawned());
-  ASSERT_TRUE(server.WaitForStderr("listening on 127.0.0.1:" + std::to_string(port), start + 5s)) << server.Stderr();
+  const std::unique_ptr<ChildProcess> server = StartRoomServer(dir.path(), "server", "127.0.0.1", port);
+  ASSERT_TRUE(server);
 
   const auto args = [&](const char* profile) {
     std::vector<std::string> a = {"--profile", (dir.path() / profile).string(), "--rooms",
@@ -54,7 +44,7 @@ TEST_P(SearchTogether, TwoGamesStartedTogetherMeetOnTheirFirstSearchAndFinish) {
 
   const auto deadline = start + 50s;
   const std::optional<int> codeA = a.Wait(deadline), codeB = b.Wait(deadline);
-  const std::string log = server.Stderr();
+  const std::string log = server->Stderr();
   ASSERT_TRUE(codeA && codeB) << "no result in time\nserver:\n" << log << "\nA:\n" << a.Stderr() << "\nB:\n" << b.Stderr();
   EXPECT_EQ(*codeA, 0) << a.Stderr();
   EXPECT_EQ(*codeB, 0) << b.Stderr();
@@ -63,15 +53,13 @@ TEST_P(SearchTogether, TwoGamesStartedTogetherMeetOnTheirFirstSearchAndFinish) {
   EXPECT_EQ(Occurrences(log, "created by session"), 1u) << log;
   EXPECT_EQ(Occurrences(log, "[" + c.bucket + "]: actor 2 joined"), 1u) << log;
 
-  const std::regex form(R"(match 1: (win|lose) score (\d+)\n)");
-  std::smatch ma, mb;
-  const std::string outA = a.Stdout(), outB = b.Stdout();
-  ASSERT_TRUE(std::regex_match(outA, ma, form)) << outA;
-  ASSERT_TRUE(std::regex_match(outB, mb, form)) << outB;
-  EXPECT_NE(ma[1], mb[1]) << "one wins, the other loses";
+  const std::vector<MatchLine> linesA = MatchLines(a.Stdout()), linesB = MatchLines(b.Stdout());
+  ASSERT_EQ(linesA.size(), 1u) << a.Stdout();
+  ASSERT_EQ(linesB.size(), 1u) << b.Stdout();
+  EXPECT_NE(linesA[0].win, linesB[0].win) << "one wins, the other loses";
 
-  server.Signal(SIGTERM);
-  EXPECT_EQ(server.Wait(Clock::now() + 5s), 0);
+  server->Signal(SIGTERM);
+  EXPECT_EQ(server->Wait(Clock::now() + 5s), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,7 +8,7 @@
 
 #include <regex>
 
-#include "tests/e2e/fault_support.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/platform/test_support/temp_dir.h"
 
 namespace zt::e2e {
@@ -72,7 +72,8 @@ TEST(ServerRestart, BothGamesLeaveTheMatchCleanlyAndPlayAgainOnceItIsBack) {
     const std::vector<MatchLine> lines = MatchLines(g.Stdout());
     if (lines.empty()) {
       ASSERT_TRUE(left()) << "a game did not leave the match\n" << g.Stderr();
-      EXPECT_EQ(StoredValue(dir.path() / names[i], "PlayingNow2", dir.path()), "0");
+      const auto settled = FaultClock::now() + 5s;
+      EXPECT_EQ(WaitForStoredValue(dir.path() / names[i], "PlayingNow2", "0", dir.path(), settled), "0");
       EXPECT_EQ(StoredValue(dir.path() / names[i], "LoseCount_Season7", dir.path()), "1");
     } else {
       ASSERT_EQ(lines.size(), 1u);

@@ -1,4 +1,4 @@
-// What the fault tests share: the room server and headless players as processes, the
+// What the end-to-end tests share: the room server and headless players as processes, the
 // match lines and tower dumps they write, and the stored values they leave behind.
 #pragma once
 
@@ -95,6 +95,18 @@ inline std::string StoredValue(const std::filesystem::path& profile, const std::
   std::string out = tool.Stdout();
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
+}
+
+// Waits until a profile's stored `key` reads `expected` (a running game writes it a frame or
+// two after what the test saw); the last value read otherwise.
+inline std::string WaitForStoredValue(const std::filesystem::path& profile, const std::string& key,
+                                      const std::string& expected, const std::filesystem::path& cwd,
+                                      FaultClock::time_point deadline) {
+  for (;;) {
+    std::string value = StoredValue(profile, key, cwd);
+    if (value == expected || FaultClock::now() >= deadline) return value;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 }  // namespace zt::e2e
