@@ -22,6 +22,7 @@
 #include "match/animals/animal_templates.h"
 #include "match/controller/naming_agreement.h"
 #include "match/controller/settle_check.h"
+#include "match/director/game_director.h"
 #include "match/game_scene_names.h"
 #include "match/matchmaking/room_check_duration.h"
 #include "match/mirrored_objects.h"
@@ -449,10 +450,11 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
     keys::Write(s, keys::PlayingNow2, 0);
     s.obscured->Save();
   }
-  // Without an end menu the back button is the way out.
+  // The back button shows again beside the end menu.
   display_.ShowBackButton();
   // The pile stays as it ended.
   pile_.FreezeAll();
+  if (GameDirector* director = GameDirector::Find(rt)) director->MatchOver();
 }
 
 // ---------------------------------------------------------------- emotes and ground
