@@ -28,6 +28,7 @@
 #include "match/mirrored_objects.h"
 #include "match/opponent_emote_receiver.h"
 #include "match/photon_manager.h"
+#include "match/profile/result_panel_texts.h"
 #include "match/stage/camera_controller.h"
 #include "match/stage/match_stage.h"
 #include "results/result_recorder.h"
@@ -455,6 +456,18 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
   // The pile stays as it ended.
   pile_.FreezeAll();
   if (GameDirector* director = GameDirector::Find(rt)) director->MatchOver();
+  ShowGameOverView(win);
+}
+
+void AnimalGenerator::ShowGameOverView(bool win) {
+  engine::Runtime& rt = runtime();
+  display_.ShowGameOver(win);
+  ShowResultPanelTexts(rt);
+  if (engine::GameObject* cam = rt.FindIncludingInactive(stage_names::kMainCamera))
+    if (auto* controller = cam->GetComponent<CameraController>()) {
+      controller->CameraEndMove();
+      if (!win && !core::QZMrxConfig::Instance(rt).night) controller->ChangeToLoseColor();
+    }
 }
 
 // ---------------------------------------------------------------- emotes and ground

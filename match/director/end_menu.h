@@ -21,8 +21,8 @@ inline constexpr std::string_view kEndButton2 = "EndButton2";  // back to the ti
 inline constexpr std::string_view kLabel = "Text";
 
 // Above the water and clear of the emote button, below the result panel.
-inline constexpr game_layout::Place kEndButton1Place{{0.3f, 0.3f}, {380.0f, 150.0f}};
-inline constexpr game_layout::Place kEndButton2Place{{0.7f, 0.3f}, {380.0f, 150.0f}};
+inline constexpr game_layout::Place kEndButton1Place{{0.27f, 0.3f}, {300.0f, 130.0f}};
+inline constexpr game_layout::Place kEndButton2Place{{0.73f, 0.3f}, {300.0f, 130.0f}};
 inline constexpr int kButtonFont = 44;
 
 // How far the buttons rise on a notched phone, and when: button k starts after k times the step.
