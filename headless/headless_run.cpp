@@ -14,6 +14,7 @@
 #include "headless/auto_player.h"
 #include "headless/bot_level.h"
 #include "match/animal_generator.h"
+#include "match/director/game_director.h"
 #include "match/game_scene_names.h"
 
 namespace zt::headless {
@@ -126,6 +127,20 @@ bool HeadlessSession::EnterGameScene() {
   return runtime_.LoadScene(names::kGameScene);
 }
 
+void HeadlessSession::NextMatch() {
+  // A person retries through the end menu; so does the headless player, and only where
+  // the menu sends it elsewhere does it enter the game scene the way the title would.
+  match::GameDirector* director = match::GameDirector::Find(runtime_);
+  if (director && runtime_.activeScene().name() == names::kGameScene) {
+    if (director->RetryButtonPressed() == match::RetryOutcome::Started) {
+      reloadIn_ = -1.0f;
+      return;
+    }
+    runtime_.log().Info("headless: retry did not start a match; entering the game scene again");
+  }
+  EnterGameScene();
+}
+
 match::AnimalGenerator* HeadlessSession::Generator() const {
   engine::GameObject* go = runtime_.Find(names::kAnimalGenerator);
   return go ? go->GetComponent<match::AnimalGenerator>() : nullptr;
@@ -150,7 +165,7 @@ bool HeadlessSession::AfterFrame() {
   }
   if (reloadIn_ >= 0.0f) {
     reloadIn_ -= dt;
-    if (reloadIn_ < 0.0f) EnterGameScene();
+    if (reloadIn_ < 0.0f) NextMatch();
     return false;
   }
   if (runtime_.activeScene().name() != names::kGameScene) {

@@ -76,6 +76,8 @@ class HeadlessSession {
 
  private:
   bool EnterGameScene();
+  // Retry from the end menu, or entering the game scene where retry leads elsewhere.
+  void NextMatch();
   void Print(const std::string& line);
   match::AnimalGenerator* Generator() const;
 

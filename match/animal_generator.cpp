@@ -22,11 +22,13 @@
 #include "match/animals/animal_templates.h"
 #include "match/controller/naming_agreement.h"
 #include "match/controller/settle_check.h"
+#include "match/director/game_director.h"
 #include "match/game_scene_names.h"
 #include "match/matchmaking/room_check_duration.h"
 #include "match/mirrored_objects.h"
 #include "match/opponent_emote_receiver.h"
 #include "match/photon_manager.h"
+#include "match/profile/result_panel_texts.h"
 #include "match/stage/camera_controller.h"
 #include "match/stage/match_stage.h"
 #include "results/result_recorder.h"
@@ -449,10 +451,23 @@ void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
     keys::Write(s, keys::PlayingNow2, 0);
     s.obscured->Save();
   }
-  // Without an end menu the back button is the way out.
+  // The back button shows again beside the end menu.
   display_.ShowBackButton();
   // The pile stays as it ended.
   pile_.FreezeAll();
+  if (GameDirector* director = GameDirector::Find(rt)) director->MatchOver();
+  ShowGameOverView(win);
+}
+
+void AnimalGenerator::ShowGameOverView(bool win) {
+  engine::Runtime& rt = runtime();
+  display_.ShowGameOver(win);
+  ShowResultPanelTexts(rt);
+  if (engine::GameObject* cam = rt.FindIncludingInactive(stage_names::kMainCamera))
+    if (auto* controller = cam->GetComponent<CameraController>()) {
+      controller->CameraEndMove();
+      if (!win && !core::QZMrxConfig::Instance(rt).night) controller->ChangeToLoseColor();
+    }
 }
 
 // ---------------------------------------------------------------- emotes and ground

@@ -223,6 +223,9 @@ class AnimalGenerator final : public engine::Component,
   void SceneLoadSteps();
   // The back button leaves for the title while searching and once the match is over.
   void BackButtonPressed();
+  // What game over shows: the result panel, the controls out of the way, the camera's end
+  // move and, on a loss by day, the losing sky.
+  void ShowGameOverView(bool win);
 
   // Per-frame loop steps.
   bool FirstTurnWatchdogStep(float dt);

@@ -13,6 +13,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "match/animal_generator.h"
+#include "match/director/end_menu.h"
+#include "match/director/game_director.h"
+#include "match/director/game_over_view_director.h"
 #include "match/game_scene_layout.h"
 #include "match/game_scene_names.h"
 #include "match/mirrored_objects.h"
@@ -187,11 +190,16 @@ void BuildGameScene(engine::Runtime& rt) {
   BuildLabels(rt, canvas);
   BuildControls(rt, canvas);
   BuildResultAndProfile(rt, canvas);
+  end_menu::BuildEndMenu(rt, canvas);
+  BuildCoinView(rt, canvas);
   BuildEffects(rt);
 
   // The scene's own identity object, which matchmaking asks for the ids and the name ban.
   rt.CreateObject(std::string(core::GameId::kObjectName)).AddComponent<core::GameId>();
   rt.CreateObject(std::string(N::kPhotonManager)).AddComponent<PhotonManager>();
+
+  rt.CreateObject(std::string(GameDirector::kObjectName)).AddComponent<GameDirector>();
+  rt.CreateObject(std::string(GameOverViewDirector::kObjectName)).AddComponent<GameOverViewDirector>();
 
   GameObject& generator = rt.CreateObject(std::string(N::kAnimalGenerator));
   generator.AddComponent<MatchStage>();

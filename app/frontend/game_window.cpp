@@ -9,6 +9,7 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/interface_raycast.h"
+#include "match/director/game_director.h"
 
 namespace zt::app {
 
@@ -55,6 +56,9 @@ void GameWindow::Handle(const SDL_Event& e) {
   }
   if (e.type == SDL_APP_WILLENTERBACKGROUND) SetBackground(true);
   if (e.type == SDL_APP_DIDENTERFOREGROUND) SetBackground(false);
+  // The Android back key; the director itself knows when it leaves.
+  if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_AC_BACK && !e.key.repeat)
+    if (match::GameDirector* director = match::GameDirector::Find(runtime_)) director->BackKeyPressed();
   const PointerEdge edge = input_.Handle(e, runtime_.input());
   if (edge.kind == PointerEdge::Kind::Press) PointerPressed(edge.screen);
   if (edge.kind == PointerEdge::Kind::Release) PointerReleased(edge.screen);

@@ -11,7 +11,7 @@ using engine::Color;
 
 constexpr Color Rgb(int r, int g, int b, int a = 255) { return Color::FromBytes(r, g, b, a); }
 
-const std::array<std::pair<std::string_view, SpriteLook>, 25> kLooks{{
+const std::array<std::pair<std::string_view, SpriteLook>, 27> kLooks{{
     {"dai", {Rgb(121, 85, 58), LookShape::RoundedRect, {}}},
     {"ice_dai", {Rgb(200, 236, 250), LookShape::RoundedRect, {}}},
     {"ice_block", {Rgb(170, 220, 245), LookShape::Rect, {}}},
@@ -37,6 +37,8 @@ const std::array<std::pair<std::string_view, SpriteLook>, 25> kLooks{{
     {"result_panel", {Rgb(30, 40, 60, 220), LookShape::RoundedRect, {}}},
     {"review_alert", {Rgb(255, 255, 255, 240), LookShape::RoundedRect, {}}},
     {"review_yes", {Rgb(255, 160, 40), LookShape::RoundedRect, {}}},
+    {"end_retry", {Rgb(255, 160, 40), LookShape::RoundedRect, {}}},
+    {"end_title", {Rgb(90, 110, 140), LookShape::RoundedRect, {}}},
 }};
 
 }  // namespace

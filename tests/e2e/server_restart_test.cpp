@@ -1,9 +1,9 @@
 // End to end: the room server is killed (SIGKILL) in the middle of a match between two
 // headless games and started again on the same port. Both games leave the match for the
-// title without hanging or crashing, the abandoned match stays marked as running for the
-// title to book, and once the server is back they meet again and finish a match on which
-// they agree. Each may play two matches: a drop that falls before its player notices the
-// dead link is a loss like any other, and that player then needs one more.
+// title without hanging or crashing, the title books the abandoned match as a loss, and
+// once the server is back they meet again and finish a match on which they agree. A match
+// may end by a fall before the kill or before a player notices the dead link: that is a
+// result like any other, so each may play up to three matches.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 std::vector<std::string> Game(const std::filesystem::path& profile, const std::string& rooms) {
   // The sloppiest player keeps the match after the restart within the wait below.
-  return {"--profile", profile.string(), "--rooms", rooms, "--headless", "--autoplay", "--level", "1", "--matches", "2"};
+  return {"--profile", profile.string(), "--rooms", rooms, "--headless", "--autoplay", "--level", "1", "--matches", "3"};
 }
 
 // The tower lines without their match numbers, which differ when one side has a match
@@ -49,10 +49,17 @@ TEST(ServerRestart, BothGamesLeaveTheMatchCleanlyAndPlayAgainOnceItIsBack) {
     }
   }
 
-  // Mid-match: the first animal is down and fixed on both.
+  // Mid-match: the first animal of a match is down and fixed on both (the sloppy players'
+  // first match may already have ended by a fall).
   for (const auto& file : towers)
-    ASSERT_TRUE(WaitForFileText(file, "match 1 fix 1:", FaultClock::now() + 20s))
+    ASSERT_TRUE(WaitForFileText(file, " fix 1:", FaultClock::now() + 20s))
         << games[0]->Stderr() << games[1]->Stderr();
+  std::string lossesBefore[2];
+  size_t linesAtKill[2];
+  for (int i = 0; i < 2; ++i) {
+    lossesBefore[i] = StoredValue(dir.path() / names[i], "LoseCount_Season7", dir.path());
+    linesAtKill[i] = MatchLines(games[i]->Stdout()).size();
+  }
   server->Signal(SIGKILL);
   ASSERT_EQ(server->Wait(FaultClock::now() + 5s), -1);
 
@@ -66,17 +73,19 @@ TEST(ServerRestart, BothGamesLeaveTheMatchCleanlyAndPlayAgainOnceItIsBack) {
     ChildProcess& g = *games[i];
     const auto until = FaultClock::now() + 15s;
     const auto left = [&] { return g.Stderr().find("back at \"TitleScene\"") != std::string::npos; };
-    while (!left() && g.Stdout().empty() && !g.Poll() && FaultClock::now() < until)
+    const auto ended = [&] { return MatchLines(g.Stdout()).size() > linesAtKill[i]; };
+    while (!left() && !ended() && !g.Poll() && FaultClock::now() < until)
       std::this_thread::sleep_for(10ms);
     ASSERT_FALSE(g.Poll()) << "still running, not crashed or given up\n" << g.Stderr();
     const std::vector<MatchLine> lines = MatchLines(g.Stdout());
-    if (lines.empty()) {
+    if (lines.size() == linesAtKill[i]) {
       ASSERT_TRUE(left()) << "a game did not leave the match\n" << g.Stderr();
       const auto settled = FaultClock::now() + 5s;
       EXPECT_EQ(WaitForStoredValue(dir.path() / names[i], "PlayingNow2", "0", dir.path(), settled), "0");
-      EXPECT_EQ(StoredValue(dir.path() / names[i], "LoseCount_Season7", dir.path()), "1");
+      EXPECT_EQ(StoredValue(dir.path() / names[i], "LoseCount_Season7", dir.path()),
+                std::to_string(std::stoi(lossesBefore[i]) + 1));
     } else {
-      ASSERT_EQ(lines.size(), 1u);
+      ASSERT_EQ(lines.size(), linesAtKill[i] + 1);
       EXPECT_EQ(StoredValue(dir.path() / names[i], "PlayingNow2", dir.path()), "0");
     }
     linesBefore[i] = lines.size();

@@ -1,0 +1,218 @@
+#include "match/director/game_director.h"
+
+#include <string>
+
+#include "core/config/qz_common_action.h"
+#include "core/config/qz_mrx_config.h"
+#include "core/identity/game_id.h"
+#include "core/keys/key_index.h"
+#include "core/services.h"
+#include "engine/audio_source.h"
+#include "engine/component_extension.h"
+#include "engine/runtime.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/button.h"
+#include "match/controller/background_rules.h"
+#include "match/director/recording_cleanup.h"
+#include "match/game_scene_names.h"
+#include "platform/replay_and_review.h"
+#include "platform/room_service.h"
+
+namespace zt::match {
+
+namespace {
+
+namespace keys = core::keys;
+using engine::ComponentExtension::DelayMethod;
+
+// The sound sources the player's volume scales, besides the match controller's own.
+constexpr std::string_view kScaledSounds[] = {"KiraSound2", "MakeSound", "cloudparticle", "BubbleButtonSound"};
+
+engine::GameObject* EndButton(engine::Runtime& rt, int k) {
+  return rt.FindIncludingInactive(k == 1 ? end_menu::kEndButton1 : end_menu::kEndButton2);
+}
+
+int32_t MillisecondsNow(engine::Runtime& rt) { return MillisecondsOfDay(rt.timeZone(), rt.wallClock().Now()); }
+
+}  // namespace
+
+GameDirector* GameDirector::Find(engine::Runtime& runtime) {
+  engine::GameObject* go = runtime.FindIncludingInactive(kObjectName);
+  return go ? go->GetComponent<GameDirector>() : nullptr;
+}
+
+void GameDirector::Awake() {
+  engine::Runtime& rt = runtime();
+  if (engine::GameObject* retry = EndButton(rt, 1))
+    if (auto* b = retry->GetComponent<engine::Button>()) b->onClick.AddListener(*this, [this] { RetryButtonPressed(); });
+  if (engine::GameObject* back = EndButton(rt, 2))
+    if (auto* b = back->GetComponent<engine::Button>()) b->onClick.AddListener(*this, [this] { BackTitle(); });
+}
+
+void GameDirector::Start() {
+  if (runtime().activeScene().name() == scene_names::kGameScene) AdjustSoundVolume();
+}
+
+void GameDirector::AdjustSoundVolume() {
+  engine::Runtime& rt = runtime();
+  platform::Stores& s = core::StoresOf(rt);
+  const float volume = keys::Read(s, keys::soundvolume);
+  keys::Write(s, keys::soundvolume, volume);
+  auto scale = [volume](engine::GameObject* go) {
+    if (!go) return;
+    if (auto* source = go->GetComponent<engine::AudioSource>()) source->SetVolume(source->volume() * volume);
+  };
+  for (std::string_view name : kScaledSounds) scale(rt.FindIncludingInactive(name));
+  scale(rt.FindIncludingInactive(scene_names::kAnimalGenerator));
+}
+
+void GameDirector::OnApplicationPause(bool paused) {
+  if (paused) {
+    goBackGround = true;
+    starttime = MillisecondsNow(runtime());
+    return;
+  }
+  if (!goBackGround) return;
+  goBackGround = false;
+  now = MillisecondsNow(runtime());
+  duration = now - starttime;
+  if (AwayTooLong(starttime, now)) DelayMethod(*this, kBackToTitleDelay, [this] { BackToTitleAfterPause(); });
+}
+
+void GameDirector::BackToTitleAfterPause() { runtime().LoadScene(scene_names::kTitleScene); }
+
+void GameDirector::MatchOver() {
+  DelayMethod(*this, kEndMenuButtonDelay, [this] { isEnableEndMenuButton = true; });
+  ShowEndMenu();
+}
+
+bool GameDirector::endMenuShown() const {
+  engine::GameObject* menu = runtime().FindIncludingInactive(end_menu::kEndMenu);
+  return menu && menu->activeInHierarchy();
+}
+
+void GameDirector::ShowEndMenu() {
+  engine::Runtime& rt = runtime();
+  engine::GameObject* menu = rt.FindIncludingInactive(end_menu::kEndMenu);
+  if (!menu) {
+    rt.log().Debug("GameDirector: the scene has no end menu");
+    return;
+  }
+  menu->SetActive(true);
+  const core::QZCommonAction& common = core::QZCommonAction::Instance(rt);
+  for (int k = 1; k <= 2; ++k) {
+    engine::GameObject* button = EndButton(rt, k);
+    if (!button) continue;
+    engine::Transform& t = button->transform();
+    if (common.isTablet()) t.SetLocalScale(t.localScale() * 0.9f);
+    const float delay = static_cast<float>(k) * end_menu::kRiseStepSeconds;
+    if (common.iphonex()) {
+      rt.tweens()
+          .MoveLocalY(*button, t.localPosition().y + end_menu::kNotchRise, end_menu::kRiseSeconds)
+          .SetDelay(delay)
+          .SetEase(engine::Ease::OutBack);
+    } else {
+      // The buttons' own entrance: they grow out of nothing.
+      const engine::Vec2 full = t.localScale();
+      t.SetLocalScale({0.0f, 0.0f});
+      rt.tweens().Scale(*button, full, end_menu::kRiseSeconds).SetDelay(delay).SetEase(engine::Ease::OutBack);
+    }
+  }
+}
+
+RetryOutcome GameDirector::RetryButtonPressed() {
+  if (performingTransition || !isEnableEndMenuButton) return RetryOutcome::Ignored;
+  engine::Runtime& rt = runtime();
+  core::QZMrxConfig& config = core::QZMrxConfig::Instance(rt);
+  if (!config.isCurrentSeasonVersiionOK()) {
+    BackToTitleAfterPause();
+    return RetryOutcome::ToTitle;
+  }
+  DiscardReplayKitRecord();
+  core::QZCommonAction::Instance(rt).HapticAction(platform::HapticKind::SelectionChange);
+  if (config.gameMode == core::GameModeType::Event && !config.isEventModeServer) {
+    rt.LoadScene(scene_names::kTitleScene);
+    return RetryOutcome::ToTitle;
+  }
+  const bool offline = core::DeviceOf(rt).reachability == platform::Reachability::NotReachable;
+  core::GameId& id = core::GameId::Instance(rt);
+  if ((offline || id.isBanned_renew()) && !id.IsExempt(id.GetAndGenerateUserId())) {
+    rt.log().Debug(offline ? "GameDirector: retry while offline" : "GameDirector: retry while banned");
+    return RetryOutcome::Blocked;
+  }
+  performingTransition = true;
+  StartNextMatch(rt);
+  return RetryOutcome::Started;
+}
+
+bool GameDirector::BackKeyPressed() {
+  engine::Runtime& rt = runtime();
+  if (core::DeviceOf(rt).platform != platform::PlatformKind::Android) return false;
+  if (rt.activeScene().name() != scene_names::kGameScene) return false;
+  if (keys::Read(core::StoresOf(rt), keys::PlayingNow2) == 1) return false;
+  DiscardReplayKitRecord();
+  rt.LoadScene(scene_names::kTitleScene);
+  return true;
+}
+
+void GameDirector::BackTitle() {
+  DiscardReplayKitRecord();
+  core::QZCommonAction::Instance(runtime()).HapticAction(platform::HapticKind::LightImpact);
+  runtime().LoadScene(scene_names::kTitleScene);
+}
+
+bool GameDirector::RecordingUsable() {
+  engine::Runtime& rt = runtime();
+  const core::QZMrxConfig& config = core::QZMrxConfig::Instance(rt);
+  return rt.services().Get<platform::ScreenRecorder>() && config.isUseReplayFunction() && !config.isGameTV;
+}
+
+bool GameDirector::DiscardReplayKitRecord() {
+  if (!RecordingUsable()) return true;
+  const bool ok = runtime().services().Get<platform::ScreenRecorder>()->DiscardRecording();
+  runtime().log().Debug(ok ? "Replay Kit Discard Success" : "ReplayKitDiscard NOT Success ");
+  return ok;
+}
+
+void GameDirector::ReplayRecordButtonPressed() {
+  if (RecordingUsable()) runtime().services().Get<platform::ScreenRecorder>()->ShowPreview();
+  else runtime().log().Debug("GameDirector: no screen recording on this device");
+}
+
+void GameDirector::WriteReview() {
+  engine::Runtime& rt = runtime();
+  core::QZCommonAction::Instance(rt).HapticAction(platform::HapticKind::SelectionChange);
+  platform::Stores& s = core::StoresOf(rt);
+  keys::Write(s, keys::review, 1);
+  s.obscured->Save();
+  StartReviewFlow();
+}
+
+void GameDirector::RateButtonGameOverViewPressed() {
+  core::QZCommonAction::Instance(runtime()).HapticAction(platform::HapticKind::SelectionChange);
+  StartReviewFlow();
+}
+
+void GameDirector::StartReviewFlow() {
+  engine::Runtime& rt = runtime();
+  platform::StoreReview* review = rt.services().Get<platform::StoreReview>();
+  if (!review || !review->RequestReviewInfo()) {
+    rt.log().Debug("requestFlowOperation.Error");
+    return;
+  }
+  if (!review->LaunchReviewFlow()) rt.log().Debug("launchFlowOperation.Error");
+}
+
+int GameDirector::DeleteRecordVideoFiles(int maxDeleteCount) {
+  return match::DeleteRecordVideoFiles(core::StoresOf(runtime()), runtime().log(), recordingFolders, maxDeleteCount);
+}
+
+void StartNextMatch(engine::Runtime& runtime) {
+  if (auto* room = runtime.services().Get<platform::RoomService>()) room->Disconnect();
+  platform::Stores& s = core::StoresOf(runtime);
+  core::keys::Write(s, core::keys::PlayingNow2, 0);
+  s.obscured->Save();
+  runtime.LoadScene(scene_names::kGameScene);
+}
+
+}  // namespace zt::match

@@ -1,0 +1,88 @@
+// The game scene's director: everything around a match but the match itself. The sound
+// set-up at scene start, the end menu at game over with retry (gated until 0.9 s after the
+// end, and once only) and back to the title, the return to the title after more than 15
+// minutes in the background, and the screen-recording and store-review hooks, which go to
+// the platform's services and read a missing one as unavailable.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "match/director/end_menu.h"
+
+namespace zt::engine {
+class Runtime;
+}
+
+namespace zt::match {
+
+// What a retry press did.
+enum class RetryOutcome {
+  Ignored,      // too early after the end, or a retry is already under way
+  ToTitle,      // the build is outdated, or the event is over: the title loads instead
+  Blocked,      // offline or banned: nothing happens, the way back to the title stays
+  Started,      // the next match loads
+};
+
+class GameDirector final : public engine::Component {
+ public:
+  static constexpr std::string_view kObjectName = end_menu::kGameDirector;
+  // How long after the end the end menu's buttons wait, and the absence that sends the
+  // player to the title on return (milliseconds; exactly this much stays).
+  static constexpr float kEndMenuButtonDelay = 0.9f;
+  static constexpr int32_t kLongestPauseMs = 900000;
+  static constexpr float kBackToTitleDelay = 0.5f;
+
+  // The scene's director, or nullptr when the scene has none.
+  static GameDirector* Find(engine::Runtime& runtime);
+
+  bool goBackGround = false;
+  int32_t starttime = 0, now = 0, duration = 0;  // milliseconds of the local day
+  bool isEnableEndMenuButton = false;
+  bool performingTransition = false;
+
+  void Awake() override;
+  void Start() override;
+  void OnApplicationPause(bool paused) override;
+
+  // The match controller's call at game over: the end menu now, its buttons 0.9 s later.
+  void MatchOver();
+  void ShowEndMenu();
+  bool endMenuShown() const;
+
+  // The Android back key: back to the title, only between matches; true when it left.
+  bool BackKeyPressed();
+
+  RetryOutcome RetryButtonPressed();
+  void BackTitle();
+  void BackToTitleAfterPause();
+
+  // True when there was nothing to discard or the recorder discarded the recording.
+  bool DiscardReplayKitRecord();
+  void ReplayRecordButtonPressed();
+  void WriteReview();
+  void RateButtonGameOverViewPressed();
+  void AdjustSoundVolume();
+  // Deletes old recordings (see match/director/recording_cleanup.h); the count, or -1.
+  int DeleteRecordVideoFiles(int maxDeleteCount);
+
+  // Where this device's recorders leave files (RecordingFolders); none on a device without one.
+  std::vector<std::filesystem::path> recordingFolders;
+
+ private:
+  bool RecordingUsable();
+  void StartReviewFlow();
+};
+
+// Whether a stay in the background from `startMs` to `nowMs` (milliseconds of the local
+// day) sends the player to the title; one across midnight never does.
+inline bool AwayTooLong(int32_t startMs, int32_t nowMs) { return nowMs - startMs > GameDirector::kLongestPauseMs; }
+
+// Starts the next match: leaves the room, marks no match running and reloads the game scene.
+// The end menu's retry and the headless run's next match both come through here.
+void StartNextMatch(engine::Runtime& runtime);
+
+}  // namespace zt::match

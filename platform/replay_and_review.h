@@ -1,0 +1,26 @@
+// The platform's screen recorder and in-app store review as the game scene reaches them. A
+// device that has neither registers nothing, and the game reads a missing service as
+// "unavailable": the desktop build records nothing and has no review flow.
+#pragma once
+
+namespace zt::platform {
+
+class ScreenRecorder {
+ public:
+  virtual ~ScreenRecorder() = default;
+  // Drops the recording of the match that just ended; false when the recorder refused.
+  virtual bool DiscardRecording() = 0;
+  // Opens the recorder's own preview of the last recording.
+  virtual void ShowPreview() = 0;
+};
+
+class StoreReview {
+ public:
+  virtual ~StoreReview() = default;
+  // Asks the platform for what a review flow needs; false when it cannot give it.
+  virtual bool RequestReviewInfo() = 0;
+  // Shows the review flow the last request prepared; false when it failed to start.
+  virtual bool LaunchReviewFlow() = 0;
+};
+
+}  // namespace zt::platform
