@@ -151,6 +151,7 @@ void PlayfabManager::OnLoginSuccess(const std::string& body) {
   // While this device's backup waits to be taken over, nothing of the account is touched.
   if (keys::Read(stores, keys::WaitingBackUp)) return;
   const bool handOverPending = keys::Read(stores, keys::DoFinishHikitsugiAction);
+  if (handOverPending) FinishHikitsugiAction();
   if (keys::Read(stores, keys::loginPlayfabCount) == 0) {
     UpdateAvatarEmoteUrl(std::to_string(keys::Read(stores, keys::EmoteMyAnimal)));
     keys::Write(stores, keys::loginPlayfabCount, 1);
@@ -194,9 +195,35 @@ void PlayfabManager::LoginDeviceCheck(const std::string& serverSavedDeviceId_new
   WriteUserData(json{{"deviceid_new", localDevice}, {"mrxid_new", localUser}}, "Private", "device check");
 }
 
-void PlayfabManager::WriteUserData(const json& data, const char* permission, std::string what) {
+void PlayfabManager::WriteUserData(const json& data, const char* permission, std::string what,
+                                   std::function<void()> onOk) {
   const json request{{"data", data}, {"permission", permission}};
-  Call(true, "/v1/user-data", request.dump(), std::move(what), [](const std::string&) {});
+  Call(true, "/v1/user-data", request.dump(), std::move(what), [onOk = std::move(onOk)](const std::string&) {
+    if (onOk) onOk();
+  });
+}
+
+void PlayfabManager::FinishHikitsugiAction() {
+  engine::Runtime& rt = runtime();
+  const core::QZCommonAction& common = core::QZCommonAction::Instance(rt);
+  const std::string taken = common.hikitsugiEndGeneratedStrings.empty()
+                                ? common.hikitsugiRandomString
+                                : common.hikitsugiEndGeneratedStrings + "," + common.hikitsugiRandomString;
+  // Local "yyyy/MM/dd HH:mm:ss": the form the title-data dates use and ParseLocalDateTime reads.
+  const engine::CivilTime end = rt.timeZone().ToLocal(common.hikitsugiEndDatatime);
+  char when[32];
+  std::snprintf(when, sizeof when, "%04d/%02d/%02d %02d:%02d:%02d", end.year, end.month, end.day, end.hour, end.minute,
+                end.second);
+  const json data{{"dc_waitingBackUp", "false"},
+                  {"dc_end_datahikitsugi_datetime", when},
+                  {"hikitsugiEndGeneratedStringArray", taken},
+                  {"deviceid_new", core::DeviceOf(rt).uniqueIdentifier},
+                  {"mrxid_new", core::GameId::Instance(rt).GetAndGenerateUserId()}};
+  WriteUserData(data, "Public", "hand-over completion", [this] {
+    platform::Stores& stores = core::StoresOf(runtime());
+    keys::Write(stores, keys::DoFinishHikitsugiAction, false);
+    stores.obscured->Save();
+  });
 }
 
 void PlayfabManager::LogoutAndCreateNewUser() {

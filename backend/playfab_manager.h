@@ -46,6 +46,9 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   // A banned name is sent as "No name".
   void UpdateUserTitleDisplayNameRequest(const std::string& newname);
   void UpdateAvatarEmoteUrl(const std::string& newnumstr);
+  // After a restore on this device: the account is marked as taken over, with the restore's
+  // time and every backup string taken over so far. Kept pending until the backend accepts it.
+  void FinishHikitsugiAction();
 
   bool loggedIn() const { return !session_.empty(); }
 
@@ -63,7 +66,8 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   // A fresh account under a new identifier, given this player's name and icon, then the title anew.
   void LogoutAndCreateNewUser();
   void SetUpRecreate();
-  void WriteUserData(const nlohmann::json& data, const char* permission, std::string what);
+  void WriteUserData(const nlohmann::json& data, const char* permission, std::string what,
+                     std::function<void()> onOk = {});
 
   std::string session_;  // the bearer token; memory only
 };

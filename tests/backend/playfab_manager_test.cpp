@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/config/build_settings.h"
+#include "core/config/qz_common_action.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/device_runtime.h"
 #include "core/identity/game_id.h"
@@ -279,6 +280,47 @@ TEST_F(PlayfabManagerTest, ACopiedInstallationGetsAFreshAccountUnlessTheServerSa
     EXPECT_FALSE(AnyLogHolds(copiedId));
     EXPECT_FALSE(AnyLogHolds(nowId));
   }
+}
+
+TEST_F(PlayfabManagerTest, ARestoreIsHandedOverPubliclyAndSkipsTheDeviceCheck) {
+  ASSERT_TRUE(server_.ok());
+  struct Case {
+    const char* earlier;
+    const char* list;
+  };
+  for (const Case& c : {Case{"", "NEW1"}, Case{"OLD1,OLD2", "OLD1,OLD2,NEW1"}}) {
+    SCOPED_TRACE(c.list);
+    auto rt = Phone(dir_.path() / (std::string("restored") + c.earlier), BackendUrl());
+    rt->SetTimeZone(engine::TimeZone::FixedOffset(9 * 60));
+    platform::Stores& stores = core::StoresOf(*rt);
+    keys::Write(stores, keys::DoFinishHikitsugiAction, true);
+    auto& common = core::QZCommonAction::Instance(*rt);
+    common.hikitsugiRandomString = "NEW1";
+    common.hikitsugiEndGeneratedStrings = c.earlier;
+    common.hikitsugiEndDatatime = std::chrono::system_clock::from_time_t(1'700'000'000);  // 2023-11-14 22:13:20 UTC
+    ASSERT_TRUE(LoggedIn(*rt).successLogin);
+    EXPECT_FALSE(keys::Read(stores, keys::DoFinishHikitsugiAction)) << "done once the backend took it";
+    nlohmann::json data = AccountData(server_, keys::Read(stores, keys::mrxplayfabid2));
+    EXPECT_EQ(data["dc_waitingBackUp"]["value"], "false");
+    EXPECT_EQ(data["hikitsugiEndGeneratedStringArray"]["value"], c.list);
+    EXPECT_EQ(data["dc_end_datahikitsugi_datetime"]["value"], "2023/11/15 07:13:20") << "local time of the device";
+    EXPECT_EQ(data["mrxid_new"]["permission"], "Public") << "the device check did not write over it";
+  }
+}
+
+TEST_F(PlayfabManagerTest, AFailedHandOverStaysPending) {
+  std::string url;
+  {
+    test::BackendFixture gone;
+    ASSERT_TRUE(gone.ok());
+    url = "http://127.0.0.1:" + std::to_string(gone.port());
+  }
+  auto rt = Phone(dir_.path() / "phone", url);
+  keys::Write(core::StoresOf(*rt), keys::DoFinishHikitsugiAction, true);
+  PlayfabManager::Instance(*rt).FinishHikitsugiAction();
+  ASSERT_TRUE(Settle(*rt));
+  EXPECT_TRUE(keys::Read(core::StoresOf(*rt), keys::DoFinishHikitsugiAction)) << "the next login tries again";
+  EXPECT_TRUE(AnyLogHolds("hand-over completion failed"));
 }
 
 TEST_F(PlayfabManagerTest, TheDisplayNameOfABannedPlayerIsNoName) {
