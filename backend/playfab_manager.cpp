@@ -81,7 +81,7 @@ void PlayfabManager::Call(bool post, const std::string& path, std::string body, 
   engine::Runtime& rt = runtime();
   platform::HttpClient* http = core::HttpOf(rt);
   if (!http) {
-    rt.log().Warning(what + " skipped: no HTTP client");
+    rt.log().Warning(what + " this runtime has no HTTP client");
     if (onError) onError();
     return;
   }
@@ -99,7 +99,7 @@ void PlayfabManager::Call(bool post, const std::string& path, std::string body, 
       onOk(response.body);
       return;
     }
-    rtp->log().Warning(what + " failed: " + ErrorReport(response));
+    rtp->log().Warning(what + " " + ErrorReport(response));
     if (onError) onError();
   });
 }
@@ -125,7 +125,7 @@ void PlayfabManager::LoginPlayfab() {
     return;
   }
   const json request{{"custom_id", GetAndGenerateIDForPlayfab()}, {"create", true}};
-  Call(true, "/v1/login", request.dump(), "login", [this](const std::string& body) { OnLoginSuccess(body); });
+  Call(true, "/v1/login", request.dump(), "login failed:", [this](const std::string& body) { OnLoginSuccess(body); });
 }
 
 void PlayfabManager::OnLoginSuccess(const std::string& body) {
@@ -192,7 +192,7 @@ void PlayfabManager::LoginDeviceCheck(const std::string& serverSavedDeviceId_new
   if (serverSavedDeviceId_new == localDevice && serverSavedMrxid_new == localUser) return;
   if (!serverSavedDeviceId_new.empty() && !serverSavedMrxid_new.empty())
     rt.log().Info("login: the account moved to this device; its identifiers are written over");
-  WriteUserData(json{{"deviceid_new", localDevice}, {"mrxid_new", localUser}}, "Private", "device check");
+  WriteUserData(json{{"deviceid_new", localDevice}, {"mrxid_new", localUser}}, "Private", "device check failed:");
 }
 
 void PlayfabManager::WriteUserData(const json& data, const char* permission, std::string what,
@@ -219,7 +219,7 @@ void PlayfabManager::FinishHikitsugiAction() {
                   {"hikitsugiEndGeneratedStringArray", taken},
                   {"deviceid_new", core::DeviceOf(rt).uniqueIdentifier},
                   {"mrxid_new", core::GameId::Instance(rt).GetAndGenerateUserId()}};
-  WriteUserData(data, "Public", "hand-over completion", [this] {
+  WriteUserData(data, "Public", "hand-over completion failed:", [this] {
     platform::Stores& stores = core::StoresOf(runtime());
     keys::Write(stores, keys::DoFinishHikitsugiAction, false);
     stores.obscured->Save();
@@ -233,7 +233,7 @@ void PlayfabManager::LogoutAndCreateNewUser() {
   stores.obscured->Save();
   const json request{{"custom_id", GetAndGenerateIDForPlayfab()}, {"create", true}};
   // A failed login leaves recreatingAccount set: no match in this run, a fresh account next start.
-  Call(true, "/v1/login", request.dump(), "login of the new account", [this](const std::string& body) {
+  Call(true, "/v1/login", request.dump(), "login of the new account failed:", [this](const std::string& body) {
     const json answer = json::parse(body, nullptr, false);
     const std::string playerId = answer.is_object() ? StringMember(answer, "player_id") : std::string();
     const std::string session = answer.is_object() ? StringMember(answer, "session") : std::string();
@@ -256,11 +256,11 @@ void PlayfabManager::SetUpRecreate() {
                      {"icon", icon},
                      {"os", core::QZCommonAction::Instance(rt).GetOSString()},
                      {"version", core::DeviceOf(rt).appVersion}},
-                "Private", "user data of the new account");
+                "Private", "user data of the new account failed:");
   UpdateAvatarEmoteUrl(icon);
   UpdateUserTitleDisplayNameRequest(std::string(keys::Read(stores, keys::PlayerName)));
   const json statistics{{"statistics", RecreatedStatistics(stores)}};
-  Call(true, "/v1/statistics", statistics.dump(), "statistics of the new account",
+  Call(true, "/v1/statistics", statistics.dump(), "statistics of the new account failed:",
        [this](const std::string&) { runtime().log().Info("User statistics updated"); });
   engine::ComponentExtension::DelayMethod(*this, kRecreateReloadSeconds, [this] {
     recreatingAccount = false;
@@ -296,7 +296,7 @@ void PlayfabManager::UpdateUserTitleDisplayNameRequest(const std::string& newnam
   const bool banned = core::DeviceOf(rt).platform == platform::PlatformKind::IPhone ? keys::Read(stores, keys::usernameban)
                                                                                    : keys::Read(stores, keys::nameban);
   const json request{{"display_name", banned ? std::string("No name") : newname}};
-  Call(true, "/v1/display-name", request.dump(), "display name", [this](const std::string& body) {
+  Call(true, "/v1/display-name", request.dump(), "display name failed:", [this](const std::string& body) {
     const json answer = json::parse(body, nullptr, false);
     runtime().log().Info("The player's display name is now: " +
                          (answer.is_object() ? StringMember(answer, "display_name") : std::string()));
@@ -305,7 +305,7 @@ void PlayfabManager::UpdateUserTitleDisplayNameRequest(const std::string& newnam
 
 void PlayfabManager::UpdateAvatarEmoteUrl(const std::string& newnumstr) {
   const json request{{"avatar_url", newnumstr}};
-  Call(true, "/v1/avatar", request.dump(), "avatar", [](const std::string&) {});
+  Call(true, "/v1/avatar", request.dump(), "avatar failed:", [](const std::string&) {});
 }
 
 }  // namespace zt::backend

@@ -55,7 +55,7 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
  private:
   using Answer = std::function<void(const std::string& body)>;
   // Sends a JSON call to the backend; `onOk` runs with a 2xx answer's body, everything else
-  // is logged as "`what` failed: ..." and goes to `onError` when given.
+  // is logged as `what` followed by the error report and goes to `onError` when given.
   void Call(bool post, const std::string& path, std::string body, std::string what, Answer onOk,
             std::function<void()> onError = {});
   void OnLoginSuccess(const std::string& body);

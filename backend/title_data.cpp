@@ -42,13 +42,17 @@ struct Target {
 };
 
 // The end of the event period, in the device's local time; the texts the title shows for it.
+// An end that is no date still replaces the stored one, and ends the period.
 bool ApplyEventEnd(Target& t, std::string_view text) {
   keys::Write(t.stores, keys::EventEndDateDinosaur, text);
   keys::Write(t.stores, keys::EventEndDateStr, text);
   const engine::TimeZone& zone = t.runtime.timeZone();
   const std::optional<engine::TimePoint> end = core::ParseLocalDateTime(text, zone);
   keys::Write(t.stores, keys::isEventModePeriodDinosaur, end && t.runtime.wallClock().Now() <= *end);
-  if (!end) return false;
+  if (!end) {
+    t.runtime.log().Warning("title data: EventEndDateDinosaur \"" + std::string(text) + "\" is no date; the event period is over");
+    return true;
+  }
   const engine::CivilTime local = zone.ToLocal(*end);
   keys::Write(t.stores, keys::EventEndTextDinosaur, "〜" + std::to_string(local.month) + "/" + std::to_string(local.day));
   const std::string minute = (local.minute < 10 ? "0" : "") + std::to_string(local.minute);

@@ -194,7 +194,7 @@ TEST_F(PlayfabManagerTest, TheEventEndSetsThePeriodAndItsTexts) {
   const Case cases[] = {
       {"2099/03/05 21:07", true, "〜3/5", "21:07"},
       {"2001-12-24T09:30:00", false, "〜12/24", "9:30"},
-      {"someday", false, "", ""},
+      {"someday", false, "", ""},  // no date: the period is over
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.end);
@@ -207,6 +207,7 @@ TEST_F(PlayfabManagerTest, TheEventEndSetsThePeriodAndItsTexts) {
     EXPECT_EQ(keys::Read(stores, keys::EventEndDateStr), c.end);
     EXPECT_EQ(keys::Read(stores, keys::EventEndTextDinosaur), c.dateText);
     EXPECT_EQ(keys::Read(stores, keys::EventEndTextTimeDinosaur), c.timeText);
+    EXPECT_EQ(AnyLogHolds("is no date"), !c.running && std::string_view(c.dateText).empty());
   }
 }
 
