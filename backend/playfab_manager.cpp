@@ -116,16 +116,29 @@ std::string PlayfabManager::GetAndGenerateIDForPlayfab() {
 }
 
 void PlayfabManager::LoginPlayfab() {
+  // A title start while a login or its wait is under way joins that one.
+  if (loginUnderWay_) return;
   if (keys::Read(core::StoresOf(runtime()), keys::RequireUpdate) == 1) {
-    engine::ComponentExtension::DelayMethod(*this, kRequireUpdateRetrySeconds, [this] { LoginPlayfab(); });
+    loginUnderWay_ = true;
+    engine::ComponentExtension::DelayMethod(*this, kRequireUpdateRetrySeconds, [this] {
+      loginUnderWay_ = false;
+      LoginPlayfab();
+    });
     return;
   }
   if (loggedIn()) {
     ClientGetTitleData();
     return;
   }
+  loginUnderWay_ = true;
   const json request{{"custom_id", GetAndGenerateIDForPlayfab()}, {"create", true}};
-  Call(true, "/v1/login", request.dump(), "login failed:", [this](const std::string& body) { OnLoginSuccess(body); });
+  Call(
+      true, "/v1/login", request.dump(), "login failed:",
+      [this](const std::string& body) {
+        loginUnderWay_ = false;
+        OnLoginSuccess(body);
+      },
+      [this] { loginUnderWay_ = false; });
 }
 
 void PlayfabManager::OnLoginSuccess(const std::string& body) {

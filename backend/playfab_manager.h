@@ -70,6 +70,7 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
                      std::function<void()> onOk = {});
 
   std::string session_;  // the bearer token; memory only
+  bool loginUnderWay_ = false;  // a login request, or the wait for an app update, is pending
 };
 
 // What a fresh account takes over of the local record: each season's best rating and best

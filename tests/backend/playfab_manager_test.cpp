@@ -95,7 +95,10 @@ TEST_F(PlayfabManagerTest, FirstRunCreatesTheAccountAndTheNextRunLogsInToIt) {
     EXPECT_TRUE(server_.log().Contains("account created player " + playerId));
   }
   auto rt = Phone(profile, BackendUrl());
-  PlayfabManager& playfab = LoggedIn(*rt);
+  PlayfabManager& playfab = PlayfabManager::Instance(*rt);
+  playfab.LoginPlayfab();
+  playfab.LoginPlayfab();
+  ASSERT_TRUE(Settle(*rt));
   ASSERT_TRUE(playfab.successLogin);
   EXPECT_EQ(playfab.myplayfabid, playerId) << "the stored identifier reaches the same account";
   EXPECT_EQ(keys::Read(core::StoresOf(*rt), keys::mrxplayfabid2), customId);
@@ -104,12 +107,34 @@ TEST_F(PlayfabManagerTest, FirstRunCreatesTheAccountAndTheNextRunLogsInToIt) {
       << "the previous login is the backend's, not the local clock's";
   EXPECT_FALSE(AnyLogHolds(customId)) << "the custom identifier is a secret";
 
-  // Back at the title the client stays logged in and only rereads the title data.
+  // Back at the title the client stays logged in and only rereads the title data; title
+  // starts while the login was on its way joined it.
   playfab.LoginPlayfab();
   ASSERT_TRUE(Settle(*rt));
   size_t logins = 0;
   for (const std::string& line : server_.log().lines()) logins += line.find("backend: login player") != std::string::npos;
   EXPECT_EQ(logins, 1u) << "the return to the title sent no login";
+}
+
+TEST_F(PlayfabManagerTest, TheLoginWaitsWhileTheAppMustBeUpdated) {
+  ASSERT_TRUE(server_.ok());
+  auto rt = Phone(dir_.path() / "phone", BackendUrl());
+  keys::Write(core::StoresOf(*rt), keys::RequireUpdate, 1);
+  PlayfabManager& playfab = PlayfabManager::Instance(*rt);
+  playfab.LoginPlayfab();
+  playfab.LoginPlayfab();  // a second title start joins the wait
+  rt->Advance(2.0f);
+  ASSERT_TRUE(Settle(*rt));
+  EXPECT_FALSE(playfab.successLogin);
+  EXPECT_FALSE(server_.log().Contains("account created"));
+  keys::Write(core::StoresOf(*rt), keys::RequireUpdate, 0);
+  rt->Advance(kRequireUpdateRetrySeconds + 0.05f);
+  ASSERT_TRUE(Settle(*rt));
+  EXPECT_TRUE(playfab.successLogin);
+  size_t logins = 0;
+  for (const std::string& line : server_.log().lines())
+    logins += line.find("backend: account created") != std::string::npos || line.find("backend: login player") != std::string::npos;
+  EXPECT_EQ(logins, 1u) << "one wait, one login";
 }
 
 TEST_F(PlayfabManagerTest, TitleDataIsAppliedAndAFailedReadKeepsThePreviousValues) {
