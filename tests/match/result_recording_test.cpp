@@ -13,11 +13,8 @@ namespace keys = core::keys;
 TEST(ResultRecording, ARatedMatchLeavesTheWinnerAndTheLoserTheirRecords) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
-  // The first mover drops its animal past the edge of the platform: its own loss.
-  const int loser = h.WaitForAnyTurn(30.0);
+  const int loser = h.FirstMoverDropsIntoTheWater();
   ASSERT_GE(loser, 0);
-  h.DragAndRelease(loser, h.gen(loser).DragMaxX());
-  ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).isGameEnded && h.gen(1).isGameEnded; }, 30.0));
   const int winner = 1 - loser;
   ASSERT_TRUE(h.gen(winner).gameWin);
   ASSERT_FALSE(h.gen(loser).gameWin);

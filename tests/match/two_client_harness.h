@@ -248,6 +248,15 @@ class TwoClientHarness {
     DragAndRelease(i, x);
     return true;
   }
+  // The first mover drops its animal past the edge of the platform and both clients end
+  // the match: its own loss. The loser's index, or -1 when the match did not end so.
+  int FirstMoverDropsIntoTheWater(double maxSeconds = 30.0) {
+    const int loser = WaitForAnyTurn(maxSeconds);
+    if (loser < 0) return -1;
+    DragAndRelease(loser, gen(loser).DragMaxX());
+    if (!RunUntil([&] { return gen(0).isGameEnded && gen(1).isGameEnded; }, maxSeconds)) return -1;
+    return loser;
+  }
   // Waits until both clients have applied the fix of the last drop.
   bool WaitForFix(int fixes, double maxSeconds = 60.0) {
     return RunUntil([&] { return gen(0).appliedFixCount() >= fixes && gen(1).appliedFixCount() >= fixes; }, maxSeconds);

@@ -27,10 +27,8 @@ bool ActiveInScene(engine::Runtime& rt, std::string_view name) {
 TEST(GameOverView, EachSideSeesWhoWonItsRecordAndTheEndMenu) {
   TwoClientHarness h;
   ASSERT_TRUE(h.StartMatch());
-  const int loser = h.WaitForAnyTurn(30.0);
+  const int loser = h.FirstMoverDropsIntoTheWater();
   ASSERT_GE(loser, 0);
-  h.DragAndRelease(loser, h.gen(loser).DragMaxX());
-  ASSERT_TRUE(h.RunUntil([&] { return h.gen(0).isGameEnded && h.gen(1).isGameEnded; }, 30.0));
   h.RunUntil([] { return false; }, 1.0);  // the end menu's buttons wake 0.9 s later
   const int winner = 1 - loser;
 
