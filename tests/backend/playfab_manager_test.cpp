@@ -44,6 +44,11 @@ class PlayfabManagerTest : public ::testing::Test {
     return rt;
   }
   std::string BackendUrl() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
+  // A port that was free a moment ago: nothing answers there.
+  static std::string ClosedUrl() {
+    test::BackendFixture gone;
+    return gone.ok() ? "http://127.0.0.1:" + std::to_string(gone.port()) : "http://127.0.0.1:1";
+  }
 
   // Frames until every HTTP answer (and what it sent in turn) has arrived; false after 10 s.
   // The first frames let a scene that was just loaded start and send.
@@ -177,14 +182,7 @@ TEST_F(PlayfabManagerTest, TitleDataIsAppliedAndAFailedReadKeepsThePreviousValue
 }
 
 TEST_F(PlayfabManagerTest, ABackendThatIsDownLeavesTheTitlePlayable) {
-  // A port that was free a moment ago: nothing answers there.
-  std::string url;
-  {
-    test::BackendFixture gone;
-    ASSERT_TRUE(gone.ok());
-    url = "http://127.0.0.1:" + std::to_string(gone.port());
-  }
-  auto rt = Phone(dir_.path() / "phone", url);
+  auto rt = Phone(dir_.path() / "phone", ClosedUrl());
   title::RegisterTitleScene(*rt);
   rt->LoadScene("TitleScene");
   ASSERT_TRUE(Settle(*rt));
@@ -335,13 +333,7 @@ TEST_F(PlayfabManagerTest, ARestoreIsHandedOverPubliclyAndSkipsTheDeviceCheck) {
 }
 
 TEST_F(PlayfabManagerTest, AFailedHandOverStaysPending) {
-  std::string url;
-  {
-    test::BackendFixture gone;
-    ASSERT_TRUE(gone.ok());
-    url = "http://127.0.0.1:" + std::to_string(gone.port());
-  }
-  auto rt = Phone(dir_.path() / "phone", url);
+  auto rt = Phone(dir_.path() / "phone", ClosedUrl());
   keys::Write(core::StoresOf(*rt), keys::DoFinishHikitsugiAction, true);
   PlayfabManager::Instance(*rt).FinishHikitsugiAction();
   ASSERT_TRUE(Settle(*rt));
