@@ -96,6 +96,7 @@ inline std::unique_ptr<engine::Runtime> CreateLoopbackClient(const std::shared_p
   o.inMemoryStores = true;
   o.deviceKind = spec.deviceKind;
   o.seed = spec.seed;
+  o.withHttp = false;  // in-process matches talk to no backend
   const auto start = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 365 * 54) +
                      std::chrono::milliseconds(spec.startMillisecond);
   o.clock = std::make_shared<engine::ManualWallClock>(start);

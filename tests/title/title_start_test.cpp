@@ -15,7 +15,7 @@ namespace {
 namespace keys = core::keys;
 
 struct Phone {
-  std::unique_ptr<engine::Runtime> rt = core::CreateDeviceRuntime({.name = "A", .inMemoryStores = true});
+  std::unique_ptr<engine::Runtime> rt = core::CreateDeviceRuntime({.name = "A", .inMemoryStores = true, .withHttp = false});
   Phone() {
     rt->log().SetLevel(engine::LogLevel::Warning);
     RegisterTitleScene(*rt);
