@@ -1,8 +1,8 @@
 // The one table of the repository's layers: which folder may include which. A folder may
 // include its own files and any folder of a lower level; within a level only the edges
-// listed in `alsoUses`, which point down the game level (the match records through results,
-// title builds on the match, the headless run on both). Folders that do not exist yet are
-// entries all the same.
+// listed in `alsoUses`, which point down the game level (the match records through results
+// and pays through the economy, the title builds on the match, the headless run on both).
+// Folders that do not exist yet are entries all the same.
 #pragma once
 
 #include <string_view>
@@ -33,15 +33,15 @@ inline const std::vector<Layer>& LayerTable() {
       {"wire", kWire},
       {"platform", kPlatform},
       {"core", kCore},
-      {"match", kGame, {"results", "backend"}},
-      {"title", kGame, {"match", "results", "backend"}},
+      {"match", kGame, {"results", "backend", "economy", "emotes"}},
+      {"title", kGame, {"match", "results", "backend", "economy", "backup", "emotes", "forms"}},
       {"headless", kGame, {"match", "title"}},
       {"results", kGame},
       {"backend", kGame},
-      {"backup", kGame},
-      {"economy", kGame},
+      {"backup", kGame, {"results", "backend", "economy"}},
+      {"economy", kGame, {"results", "backend"}},
       {"emotes", kGame},
-      {"forms", kGame},
+      {"forms", kGame, {"backend"}},
       {"bot", kExecutable},
       {"app", kExecutable},
       // The services read packets through wire/ and keep their own data: no device stores.
