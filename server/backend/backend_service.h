@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "server/backend/backend_secrets.h"
 #include "server/backend/backend_store.h"
+#include "server/backend/backup_slots.h"
 #include "server/backend/title_data_file.h"
 #include "server/backend/token_buckets.h"
 #include "server/http/http_service.h"
@@ -33,6 +34,7 @@ struct BackendLimits {
   size_t maxKeysPerPlayer = 300;
   size_t maxChangesPerWrite = 100;
   size_t maxStatisticsPerWrite = 50;
+  BackupLimits backup;
 };
 
 struct BackendConfig {
@@ -72,6 +74,7 @@ class BackendService {
   std::mutex logMutex_;
   BackendConfig config_;
   std::unique_ptr<BackendStore> store_;
+  std::unique_ptr<BackupSlots> backup_;
   std::optional<BackendSecrets> secrets_;
   TitleDataFile titleData_;
   TokenBuckets loginByAddress_, loginByAccount_, writeByAddress_, writeByAccount_;
