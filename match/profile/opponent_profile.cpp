@@ -145,6 +145,8 @@ void OpponentProfile::UpdateOpponent(const platform::RemotePlayer& opponent) {
   SetBanner(bannerProfileOpponent, opponentUsername, playerOpponent.rate,
             RecordLine(language, playerOpponent.totalwin, playerOpponent.totallose, playerOpponent.rensyo),
             opponentIconNumber);
+  if (auto go = bannerProfileOpponent.lock())
+    if (auto* banner = go->GetComponent<VSProfileBanner>()) banner->ShowBadges(GetProperty(p, "badges", ""));
 }
 
 void OpponentProfile::AnimButtonPressed() {
