@@ -53,6 +53,7 @@ void NextFriendRoom(engine::Runtime& rt, const std::string& keyword, bool gameTV
   // room nor the ground options of the previous keyword.
   config.isEventFriendBattle = false;
   config.friendWord = keyword;
+  rt.log().Info("GameTVManager: the next match is in the room of a link");
 }
 
 class PartnerResultListener final : public core::GameOverListener {
