@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "results/interrupted_match.h"
+#include "title/settings/title_panels.h"
 #include "title/title_layout.h"
 
 namespace zt::title {
@@ -94,6 +95,8 @@ void RegisterTitleScene(engine::Runtime& runtime) {
     play.AddComponent<engine::Button>()->onClick.AddListener([title] { title->PlayButtonPressed(); });
     AddLabel(rt, play.transform(), "PlayButtonLabel", {0, 0}, layout::kTitleFont / 2).text =
         core::Localized(rt, "対戦する", "Play");
+
+    AddTitlePanels(rt, canvas);
   });
 }
 
