@@ -168,7 +168,7 @@ void BuildRecordDescription(engine::Runtime& rt, GameObject& contents, SettingVi
   panels::AddText(rt, box.gameObject(), "Text", {0, 80}, {800, 300}, 38,
                   {"対戦の録画をオンにしました。\\n対戦の後で見返すことができます。", "Replay recording is on.\\nWatch your matches after they end.",
                    "Aufnahme ist an.\\nSieh deine Spiele danach an.", "녹화가 켜졌습니다.\\n대전 후에 다시 볼 수 있습니다."});
-  panels::AddButton(rt, box.gameObject(), "CloseButton", {0, -200}, {260, 100}, panels::kCloseButton, {"閉じる", "Close", "Schließen", "닫기"})
+  panels::AddButton(rt, box.gameObject(), "RecordDescriptionCloseButton", {0, -200}, {260, 100}, panels::kCloseButton, {"閉じる", "Close", "Schließen", "닫기"})
       .onClick.AddListener(d, [p = &d] { p->CloseRecordDescription(); });
   box.gameObject().SetActive(false);
   d.recordDescription = box.gameObject().weak_from_this();
@@ -185,8 +185,8 @@ SettingViewDirector& BuildSettingPanel(engine::Runtime& rt, GameObject& canvas) 
   auto* tabs = parts.root->AddComponent<SettingPanelNewDirector>();
   director->tabs = tabs;
 
-  panels::AddText(rt, contents, "TitleText", {-120, 790}, {600, 110}, 60, {"設定", "Settings", "Einstellungen", "설정"});
-  panels::AddButton(rt, contents, "CloseButton", {410, 790}, {120, 110}, panels::kCloseButton, {"×", "×"}, 64)
+  panels::AddText(rt, contents, "SettingTitleText", {-120, 790}, {600, 110}, 60, {"設定", "Settings", "Einstellungen", "설정"});
+  panels::AddButton(rt, contents, "SettingCloseButton", {410, 790}, {120, 110}, panels::kCloseButton, {"×", "×"}, 64)
       .onClick.AddListener(*director, [director] { director->CloseButtonPressed(); });
 
   const std::array<Texts, 4> tabNames = {{{"サウンド", "Sound", "Ton", "사운드"},
