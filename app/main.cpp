@@ -11,8 +11,10 @@
 #include "app/desktop_links.h"
 #include "app/frontend/game_window.h"
 #include "app/frontend/screenshot.h"
+#include "app/frontend/sdl_mixer_audio.h"
 #include "app/game_setup.h"
 #include "core/services.h"
+#include "core/sound/sound_player.h"
 #include "headless/headless_run.h"
 
 namespace {
@@ -74,5 +76,9 @@ int main(int argc, char** argv) {
   zt::app::GameWindowOptions window;
   window.fontPath = kFontPath;
   window.touchDevice = zt::core::DeviceOf(*runtime).platform != zt::platform::PlatformKind::Other;
-  return zt::app::PlayInWindow(*runtime, window);
+  // Without a sound device the game plays silent through the recording adapter.
+  zt::core::sound::EnableSound(*runtime, zt::app::SdlMixerAudio::Open(runtime->log()));
+  const int played = zt::app::PlayInWindow(*runtime, window);
+  runtime->services().Remove<zt::platform::Audio>();
+  return played;
 }
