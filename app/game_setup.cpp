@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "backend/result_reports.h"
 #include "core/config/build_settings.h"
 #include "core/localisation/localize_manager.h"
 #include "headless/host_port.h"
@@ -42,6 +43,7 @@ std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
   // One local file server answers for both server choices of the remote configuration.
   if (!options.files.empty()) settings.configFileServerUrl = settings.configFileServerSecondUrl = options.files;
   core::SetBuildSettings(*runtime, std::move(settings));
+  backend::RegisterResultReports(*runtime);
   title::RegisterTitleScene(*runtime);
   match::RegisterGroundSettingScene(*runtime);
   if (!options.lang.empty()) {
