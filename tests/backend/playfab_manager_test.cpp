@@ -21,7 +21,7 @@
 #include "match/matchmaking/player_properties.h"
 #include "platform/http.h"
 #include "platform/test_support/temp_dir.h"
-#include "server/backend/backend_fixture.h"
+#include "tests/backend/backend_phone_fixture.h"
 #include "title/title_manager.h"
 
 namespace zt::backend {
@@ -29,57 +29,7 @@ namespace {
 
 namespace keys = core::keys;
 
-class PlayfabManagerTest : public ::testing::Test {
- protected:
-  // A phone on `profile` whose backend is `url`, with a capture of its log.
-  std::unique_ptr<engine::Runtime> Phone(const std::filesystem::path& profile, const std::string& url) {
-    core::DeviceRuntimeOptions options;
-    options.name = "A";
-    options.profileDir = profile;
-    auto rt = core::CreateDeviceRuntime(options);
-    core::BuildSettings settings = core::BuildSettingsOf(*rt);
-    settings.backendUrl = url;
-    core::SetBuildSettings(*rt, std::move(settings));
-    captures_.push_back(std::make_unique<engine::LogCapture>(rt->log()));
-    return rt;
-  }
-  std::string BackendUrl() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
-  // A port that was free a moment ago: nothing answers there.
-  static std::string ClosedUrl() {
-    test::BackendFixture gone;
-    return gone.ok() ? "http://127.0.0.1:" + std::to_string(gone.port()) : "http://127.0.0.1:1";
-  }
-
-  // Frames until every HTTP answer (and what it sent in turn) has arrived; false after 10 s.
-  // The first frames let a scene that was just loaded start and send.
-  static bool Settle(engine::Runtime& rt) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int frame = 0;; ++frame) {
-      rt.Tick(1.0f / 60.0f);
-      if (frame >= 3 && rt.services().Require<platform::HttpClient>().pending() == 0) return true;
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  static PlayfabManager& LoggedIn(engine::Runtime& rt) {
-    PlayfabManager& playfab = PlayfabManager::Instance(rt);
-    playfab.LoginPlayfab();
-    EXPECT_TRUE(Settle(rt));
-    return playfab;
-  }
-  bool AnyLogHolds(std::string_view fragment) const {
-    for (const auto& capture : captures_)
-      if (capture->Contains(fragment)) return true;
-    return server_.log().Contains(fragment);
-  }
-  void WriteTitleData(const std::string& json) {
-    std::ofstream(server::BackendService::TitleDataPath(server_.dataDir())) << json;
-  }
-
-  test::BackendFixture server_;
-  testing::TempDir dir_;
-  std::vector<std::unique_ptr<engine::LogCapture>> captures_;
-};
+class PlayfabManagerTest : public BackendPhoneTest {};
 
 TEST_F(PlayfabManagerTest, FirstRunCreatesTheAccountAndTheNextRunLogsInToIt) {
   ASSERT_TRUE(server_.ok());
@@ -234,10 +184,6 @@ TEST_F(PlayfabManagerTest, TheEventEndSetsThePeriodAndItsTexts) {
   }
 }
 
-// What the backend holds for the account of `customId`, read with a session of its own.
-nlohmann::json AccountData(test::BackendFixture& server, const std::string& customId) {
-  return server.Get("/v1/user-data", server.NewSession(customId)).body["data"];
-}
 
 TEST_F(PlayfabManagerTest, TheFirstLoginBindsTheAccountToThisDeviceAndPlayer) {
   ASSERT_TRUE(server_.ok());
@@ -272,6 +218,23 @@ TEST_F(PlayfabManagerTest, ACopiedInstallationGetsAFreshAccountUnlessTheServerSa
     const std::string copyUser = core::GameId::Instance(*copy).GetAndGenerateUserId();
     ASSERT_NE(copyUser, core::GameId::Instance(*first).GetAndGenerateUserId());
     const std::string nowId = keys::Read(core::StoresOf(*copy), keys::mrxplayfabid2);
+    // Either way the account's move is reported, with both devices and both players; only
+    // the copy's login had stored values to compare, so it is the one new report.
+    const std::vector<server::StoredReport> reports = Reports();
+    ASSERT_EQ(reports.size(), stopRecreate ? 2u : 1u);
+    const server::StoredReport& report = reports.back();
+    EXPECT_EQ(report.path, "/top/simplereport_register");
+    const std::string identifiers = core::DeviceOf(*first).uniqueIdentifier + ", " +
+                                    core::DeviceOf(*copy).uniqueIdentifier + ", \n " +
+                                    core::GameId::Instance(*first).GetAndGenerateUserId() + ", " + copyUser;
+    const server::ReportFields expectedFields = {{"content", (stopRecreate ? "" : "Recreate: ") + identifiers},
+                                                 {"sendermrxid", copyUser},
+                                                 {"senderplayfabid", firstPlayer},
+                                                 {"version", core::DeviceOf(*copy).appVersion},
+                                                 {"os", "other"},
+                                                 {"sendername", "No name"},
+                                                 {"title", ""}};
+    EXPECT_EQ(report.fields, expectedFields) << "the login identifier is a secret and stays out";
     if (stopRecreate) {
       EXPECT_FALSE(playfab.recreatingAccount);
       EXPECT_EQ(playfab.myplayfabid, firstPlayer);
