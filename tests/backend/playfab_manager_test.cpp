@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -22,6 +23,7 @@
 #include "platform/http.h"
 #include "platform/test_support/temp_dir.h"
 #include "tests/backend/backend_phone_fixture.h"
+#include "tests/core/config/scripted_file_server.h"
 #include "title/title_manager.h"
 
 namespace zt::backend {
@@ -334,6 +336,70 @@ TEST_F(PlayfabManagerTest, TheRoomPropertyCarriesTheLoggedInPlayerId) {
   PlayfabManager& playfab = LoggedIn(*rt);
   ASSERT_TRUE(playfab.successLogin);
   EXPECT_EQ(published(), playfab.myplayfabid);
+}
+
+class FixedPayload final : public SaveDataPayloadSource {
+ public:
+  std::string GameDataOnly() override { return R"({"PlayerName":"Neko"})"; }
+};
+
+// The server copy of the save data is made at login only where the backup could make it: the
+// switch on, the title scene, its backup manager there, and a payload to send.
+TEST_F(PlayfabManagerTest, TheServerCopyOfTheSaveIsPrivateAndOnlyMadeAtTheTitle) {
+  ASSERT_TRUE(server_.ok());
+  struct Case {
+    const char* name;
+    bool switchOn;
+    const char* scene;
+    bool withManager, withPayload;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"at the title", true, "TitleScene", true, true, true},
+      {"switch off", false, "TitleScene", true, true, false},
+      {"in another scene", true, "GameScene", true, true, false},
+      {"no backup manager", true, "TitleScene", false, true, false},
+      {"no payload", true, "TitleScene", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rt = Phone(dir_.path() / c.name, BackendUrl());
+    keys::Write(core::StoresOf(*rt), keys::IsReadySaveGameDataToPlayfab, c.switchOn);
+    if (c.withPayload) rt->services().Set<SaveDataPayloadSource>(std::make_shared<FixedPayload>());
+    const bool withManager = c.withManager;
+    rt->RegisterScene(c.scene, [withManager](engine::Runtime& r) {
+      if (withManager) r.CreateObject("BackUpActionManager");
+    });
+    rt->LoadSceneNow(c.scene);
+    ASSERT_TRUE(LoggedIn(*rt).successLogin);
+    nlohmann::json data = AccountData(server_, keys::Read(core::StoresOf(*rt), keys::mrxplayfabid2));
+    ASSERT_EQ(data.contains("gamedata_t"), c.stored) << data.dump();
+    if (!c.stored) continue;
+    EXPECT_EQ(data["gamedata_t"]["value"], R"({"PlayerName":"Neko"})");
+    EXPECT_EQ(data["gamedata_t"]["permission"], "Private");
+    EXPECT_EQ(data["mrxid_user_ban"]["value"], core::GameId::Instance(*rt).GetIDForBanAndNameBan());
+    EXPECT_EQ(data["mrxid_user_ban"]["permission"], "Private");
+  }
+}
+
+// The title's start reads the remote configuration and the ban lists that match the
+// player's state, besides logging in.
+TEST_F(PlayfabManagerTest, TheTitleStartChecksTheVersionAndTheBanLists) {
+  ASSERT_TRUE(server_.ok());
+  core::testing::ScriptedFileServer files;
+  files.Set("/MRX_config_file/ios_config_202109.json", 200, R"({"require_v": 9.0, "latest_v": 9.0})");
+  auto rt = Phone(dir_.path() / "phone", BackendUrl());
+  core::BuildSettings settings = core::BuildSettingsOf(*rt);
+  settings.configFileServerUrl = settings.configFileServerSecondUrl = files.base();
+  core::SetBuildSettings(*rt, std::move(settings));
+  title::RegisterTitleScene(*rt);
+  rt->LoadScene("TitleScene");
+  ASSERT_TRUE(Settle(*rt));
+  EXPECT_EQ(keys::Read(core::StoresOf(*rt), keys::RequireUpdate), 1) << "the configuration was applied";
+  std::vector<std::string> asked = files.askedPaths();
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"/MRX_config_file/ios_config_202109.json", "/MRX_config_file/userban.txt",
+                                             "/MRX_config_file/usernameban.txt"}));
 }
 
 }  // namespace
