@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "backend/result_reports.h"
 #include "core/config/build_settings.h"
 #include "core/localisation/localize_manager.h"
 #include "headless/host_port.h"
@@ -46,6 +47,7 @@ std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
   core::SetBuildSettings(*runtime, std::move(settings));
   // Pages open in the desktop's browser; tests that build their own runtime record them instead.
   runtime->services().Set<platform::Links>(std::make_shared<platform::DesktopLinks>(&runtime->log()));
+  backend::RegisterResultReports(*runtime);
   title::RegisterTitleScene(*runtime);
   title::InstallFriendRooms(*runtime);
   match::RegisterGroundSettingScene(*runtime);

@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/identity/ban_check.h"
 #include "core/identity/game_id.h"
 #include "emotes/emote_director.h"
 #include "engine/audio_source.h"
@@ -195,6 +196,7 @@ void BuildGameScene(engine::Runtime& rt) {
 
   // The scene's own identity object, which matchmaking asks for the ids and the name ban.
   rt.CreateObject(std::string(core::GameId::kObjectName)).AddComponent<core::GameId>();
+  core::BanCheck::AddToScene(rt);
   rt.CreateObject(std::string(N::kPhotonManager)).AddComponent<PhotonManager>();
 
   rt.CreateObject(std::string(GameDirector::kObjectName)).AddComponent<GameDirector>();

@@ -1,7 +1,9 @@
 #include "title/title_manager.h"
 
 #include "backend/playfab_manager.h"
+#include "core/config/json_setting.h"
 #include "core/config/qz_mrx_config.h"
+#include "core/identity/ban_check.h"
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
 #include "core/localisation/localized_text.h"
@@ -51,6 +53,8 @@ void TitleManager::Start() {
   // already counts it.
   results::SettleInterruptedMatch(runtime());
   backend::PlayfabManager::Instance(runtime()).LoginPlayfab();
+  core::JsonSetting::AddToScene(runtime());
+  core::BanCheck::AddToScene(runtime());
   auto& stores = core::StoresOf(runtime());
   if (auto* name = runtime().Find("PlayerNameLabel"))
     name->GetComponent<engine::Label>()->text = keys::Read(stores, keys::PlayerName);
