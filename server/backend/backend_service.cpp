@@ -6,6 +6,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "server/backend/backup_routes.h"
+#include "server/backend/backup_sqlite_store.h"
 #include "server/backend/sqlite_backend_store.h"
 #include "server/backend/text_rules.h"
 
@@ -454,6 +456,9 @@ std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendCo
       });
   if (!loaded) return nullptr;
   service->log_.Info("backend: leaderboards hold " + std::to_string(values) + " values");
+  auto backups = BackupSqliteStore::Open(DatabaseFile(dir), service->log_);
+  if (!backups) return nullptr;
+  service->backup_ = std::make_unique<BackupSlots>(std::move(backups), service->config_.limits.backup, service->log_);
   service->titleData_.Get();
   return service;
 }
@@ -485,6 +490,14 @@ bool BackendService::Start(const std::string& host, uint16_t port) {
   http.Get("/v1/statistics", wrap(&Routes::ReadStatistics));
   http.Get("/v1/leaderboard", wrap(&Routes::LeaderboardTop));
   http.Get("/v1/leaderboard/around", wrap(&Routes::LeaderboardAround));
+  RegisterBackupRoutes(http, *backup_, config_.clock, [routes](const httplib::Request& req, httplib::Response& res) {
+    std::string player;
+    if (auto refusal = routes->AuthenticateWrite(req, player)) {
+      Send(res, *refusal);
+      return std::optional<std::string>();
+    }
+    return std::optional<std::string>(player);
+  });
   // What httplib answers by itself (no route, a body over the cap, a broken request) and a
   // handler that throws still get the JSON error shape.
   http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {

@@ -17,6 +17,7 @@
 #include "server/backend/backend_secrets.h"
 #include "server/backend/backend_store.h"
 #include "server/backend/leaderboard_index.h"
+#include "server/backend/backup_slots.h"
 #include "server/backend/title_data_file.h"
 #include "server/backend/token_buckets.h"
 #include "server/http/http_service.h"
@@ -36,6 +37,7 @@ struct BackendLimits {
   size_t maxChangesPerWrite = 100;
   size_t maxStatisticsPerWrite = 50;
   int64_t maxLeaderboardRows = 100;
+  BackupLimits backup;
 };
 
 struct BackendConfig {
@@ -75,6 +77,7 @@ class BackendService {
   std::mutex logMutex_;
   BackendConfig config_;
   std::unique_ptr<BackendStore> store_;
+  std::unique_ptr<BackupSlots> backup_;
   std::optional<BackendSecrets> secrets_;
   TitleDataFile titleData_;
   LeaderboardIndex leaderboards_;
