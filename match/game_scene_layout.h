@@ -65,6 +65,7 @@ inline constexpr Place kBannerMe{{0.5f, 0.6f}, {810.0f, 160.0f}};
 inline constexpr Place kOpponentTurnIcon{{0.3f, 0.07f}, {100.0f, 100.0f}};
 inline constexpr Place kReviewAlertImage{{0.5f, 0.45f}, {800.0f, 400.0f}};
 inline constexpr Place kReviewYesButton{{0.5f, 0.38f}, {300.0f, 100.0f}};
+inline constexpr Place kHeartPanel{{0.5f, 0.81f}, {420.0f, 110.0f}};  // above the result text
 
 // Font sizes.
 inline constexpr int kTurnFont = 56;

@@ -234,27 +234,18 @@ void MatchDisplay::TintHoldControl(bool pressed) {
       g->color = pressed ? engine::Color{kPressedGrey, kPressedGrey, kPressedGrey, 1.0f} : engine::Color::White();
 }
 
-void MatchDisplay::ShowGameOver(bool win) {
-  constexpr float kSlide = 500.0f, kSlideSeconds = 0.4f, kHideSeconds = 0.5f;
-  if (engine::GameObject* menu = rt_->FindIncludingInactive(names::kEmoteMenuObjects))
-    rt_->tweens().MoveX(*menu, -kSlide, kSlideSeconds).SetRelative();
-  if (auto go = changeButton.lock()) rt_->tweens().MoveX(*go, kSlide, kSlideSeconds).SetRelative();
+void MatchDisplay::HideTurnControls() {
+  constexpr float kHideSeconds = 0.5f;
   if (auto go = rotateButton.lock()) rt_->tweens().MoveY(*go, rotateButtonHiddenPosition.y, kHideSeconds);
   if (auto go = opponentTurnImages.lock())
     rt_->tweens().MoveY(*go, opponentTurnImagesHiddenPosition.y, kHideSeconds);
-
-  engine::GameObject* panel = rt_->FindIncludingInactive(names::kResultPanel);
-  if (!panel) return;
-  panel->SetActive(true);
-  if (engine::GameObject* loseBack = rt_->FindIncludingInactive(names::kResultLoseBack)) loseBack->SetActive(!win);
-  if (engine::GameObject* text = rt_->FindIncludingInactive(names::kResultText))
-    if (auto* label = text->GetComponent<engine::Label>()) {
-      label->text = win ? "Win" : "Lose";
-      label->color = engine::Color::White();
-    }
 }
 
 void MatchDisplay::ClearForGameOver() {
+  constexpr float kSlide = 500.0f, kSlideSeconds = 0.4f;
+  if (engine::GameObject* menu = rt_->FindIncludingInactive(names::kEmoteMenuObjects))
+    rt_->tweens().MoveX(*menu, -kSlide, kSlideSeconds).SetRelative();
+  if (auto go = changeButton.lock()) rt_->tweens().MoveX(*go, kSlide, kSlideSeconds).SetRelative();
   SetText(informationText, "");
   SetText(scoreLabel, "");
   SetText(turnLabel, "");
