@@ -1,6 +1,7 @@
 #include "match/match_log/report_forms.h"
 
 #include <cstdio>
+#include <array>
 
 namespace zt::match {
 
@@ -16,29 +17,36 @@ std::string ModeText(core::GameModeType mode) {
   return "other";
 }
 
-// The player's fields of the match log under `prefix`; the day's counts are not published.
-void AddPlayer(platform::HttpFields& f, const std::string& prefix, const PlayerInfo& p) {
-  f.emplace_back(prefix + "userid", p.userid);
-  f.emplace_back(prefix + "username", Name(p));
-  f.emplace_back(prefix + "rate", std::to_string(p.rate));
-  f.emplace_back(prefix + "totalwin", std::to_string(p.totalwin));
-  f.emplace_back(prefix + "totallose", std::to_string(p.totallose));
-  f.emplace_back(prefix + "rensyo", std::to_string(p.rensyo));
-  f.emplace_back(prefix + "playfabid", p.playfabid);
-  f.emplace_back(prefix + "todaywin", "0");
-  f.emplace_back(prefix + "todaylose", "0");
-  f.emplace_back(prefix + "kirewin", std::to_string(p.kirewin));
-  f.emplace_back(prefix + "os", p.os);
+// One field of a player's record by its name in the forms. The day's counts are not
+// published by the other player, so both forms send 0 for them.
+std::string PlayerField(const PlayerInfo& p, std::string_view field) {
+  if (field == "userid") return p.userid;
+  if (field == "username") return Name(p);
+  if (field == "rate") return std::to_string(p.rate);
+  if (field == "totalwin") return std::to_string(p.totalwin);
+  if (field == "totallose") return std::to_string(p.totallose);
+  if (field == "rensyo") return std::to_string(p.rensyo);
+  if (field == "playfabid") return p.playfabid;
+  if (field == "kirewin") return std::to_string(p.kirewin);
+  if (field == "os") return p.os;
+  return "0";
 }
 
-// The record part of the violator report, in its own order.
-void AddRecord(platform::HttpFields& f, const std::string& prefix, const PlayerInfo& p) {
-  f.emplace_back(prefix + "userid", p.userid);
-  f.emplace_back(prefix + "username", Name(p));
-  f.emplace_back(prefix + "totalwin", std::to_string(p.totalwin));
-  f.emplace_back(prefix + "totallose", std::to_string(p.totallose));
-  f.emplace_back(prefix + "rensyo", std::to_string(p.rensyo));
-  f.emplace_back(prefix + "rate", std::to_string(p.rate));
+template <size_t N>
+void AddPlayer(platform::HttpFields& f, const std::string& prefix, const PlayerInfo& p,
+               const std::array<std::string_view, N>& fields) {
+  for (std::string_view field : fields) f.emplace_back(prefix + std::string(field), PlayerField(p, field));
+}
+
+constexpr std::array<std::string_view, 11> kMatchLogPlayer = {
+    "userid", "username", "rate", "totalwin", "totallose", "rensyo", "playfabid", "todaywin", "todaylose", "kirewin", "os"};
+constexpr std::array<std::string_view, 6> kReportPlayer = {"userid", "username", "totalwin", "totallose", "rensyo", "rate"};
+
+template <class T, class Text>
+std::string Joined(const std::vector<T>& values, Text text) {
+  std::string out;
+  for (const T& v : values) out += text(v) + ",";
+  return out;
 }
 
 }  // namespace
@@ -49,22 +57,14 @@ std::string FloatText(float value) {
   return buffer;
 }
 
-std::string ListText(const std::vector<int32_t>& values) {
-  std::string out;
-  for (int32_t v : values) out += std::to_string(v) + ",";
-  return out;
-}
+std::string ListText(const std::vector<int32_t>& values) { return Joined(values, [](int32_t v) { return std::to_string(v); }); }
 
-std::string ListText(const std::vector<float>& values) {
-  std::string out;
-  for (float v : values) out += FloatText(v) + ",";
-  return out;
-}
+std::string ListText(const std::vector<float>& values) { return Joined(values, FloatText); }
 
 platform::HttpFields MatchLogForm(const MatchLogInput& in) {
   platform::HttpFields f;
-  AddPlayer(f, "sender_", in.sender);
-  AddPlayer(f, "opponent_", in.opponent);
+  AddPlayer(f, "sender_", in.sender, kMatchLogPlayer);
+  AddPlayer(f, "opponent_", in.opponent, kMatchLogPlayer);
   f.emplace_back("score", std::to_string(in.score));
   f.emplace_back("gameplayid", in.gameplayid);
   f.emplace_back("autosend", "1");
@@ -83,8 +83,8 @@ platform::HttpFields MatchLogForm(const MatchLogInput& in) {
 
 platform::HttpFields ViolatorReportForm(const ViolatorReportInput& in) {
   platform::HttpFields f;
-  AddRecord(f, "sender_", in.sender);
-  AddRecord(f, "violator_", in.violator);
+  AddPlayer(f, "sender_", in.sender, kReportPlayer);
+  AddPlayer(f, "violator_", in.violator, kReportPlayer);
   f.emplace_back("score", std::to_string(in.score));
   f.emplace_back("friendmode", Flag(in.friendMode));
   f.emplace_back("msmode", Flag(in.partnerMatch));

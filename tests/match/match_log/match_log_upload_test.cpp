@@ -78,6 +78,10 @@ class MatchLogUpload : public ::testing::Test {
     return "<absent>";
   }
 
+  static void ExpectFields(const server::StoredReport& r, const server::ReportFields& expected) {
+    for (const auto& [name, value] : expected) EXPECT_EQ(Field(r, name), value) << name;
+  }
+
   engine::Log serverLog_{"reports"};
   zt::testing::TempDir dir_;
   std::unique_ptr<server::ReportServer> server_;
@@ -97,16 +101,16 @@ TEST_F(MatchLogUpload, BothSidesOfARatedMatchLogItWithTheirOwnView) {
     SCOPED_TRACE(Field(r, "sender_username"));
     EXPECT_EQ(r.path, "/top/registergameinfo");
     const bool fromA = Field(r, "sender_username") == "Alice";
-    EXPECT_EQ(Field(r, "opponent_username"), fromA ? "Bob" : "Alice");
-    EXPECT_EQ(Field(r, "winner_name"), "Bob");
-    EXPECT_EQ(Field(r, "lose_name"), "Alice");
-    EXPECT_EQ(Field(r, "first_turnname"), "Alice");
-    EXPECT_EQ(Field(r, "first_win"), "0");
-    EXPECT_EQ(Field(r, "successend"), "1");
-    EXPECT_EQ(Field(r, "mode"), "rate");
-    EXPECT_EQ(Field(r, "score"), "1");
-    EXPECT_EQ(Field(r, "animal_nums"), std::to_string(h.gen(0).gameInfoAnimalNum.at(0)) + ",");
-    EXPECT_EQ(Field(r, "sender_rate"), "1500") << "the record as it was published at the start";
+    ExpectFields(r, {{"opponent_username", fromA ? "Bob" : "Alice"},
+                     {"winner_name", "Bob"},
+                     {"lose_name", "Alice"},
+                     {"first_turnname", "Alice"},
+                     {"first_win", "0"},
+                     {"successend", "1"},
+                     {"mode", "rate"},
+                     {"score", "1"},
+                     {"animal_nums", std::to_string(h.gen(0).gameInfoAnimalNum.at(0)) + ","},
+                     {"sender_rate", "1500"}});
   }
 }
 
@@ -159,12 +163,12 @@ TEST_F(MatchLogUpload, TheOpponentReportArrivesWithTheReasonAndTheRecords) {
   ASSERT_TRUE(WaitForReports(h, 1));
   const server::StoredReport r = Stored().at(0);
   EXPECT_EQ(r.path, "/top/register2");
-  EXPECT_EQ(Field(r, "sender_username"), "Bob");
-  EXPECT_EQ(Field(r, "violator_username"), "Alice");
-  EXPECT_EQ(Field(r, "reason"), "rude name");
-  EXPECT_EQ(Field(r, "reasonnum"), "3");
-  EXPECT_EQ(Field(r, "ratemode"), "1");
-  EXPECT_EQ(Field(r, "score"), "0");
+  ExpectFields(r, {{"sender_username", "Bob"},
+                   {"violator_username", "Alice"},
+                   {"reason", "rude name"},
+                   {"reasonnum", "3"},
+                   {"ratemode", "1"},
+                   {"score", "0"}});
 }
 
 }  // namespace

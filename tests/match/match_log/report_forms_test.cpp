@@ -39,6 +39,10 @@ std::string Value(const platform::HttpFields& f, std::string_view name) {
   return "<absent>";
 }
 
+void ExpectValues(const platform::HttpFields& f, const platform::HttpFields& expected) {
+  for (const auto& [name, value] : expected) EXPECT_EQ(Value(f, name), value) << name;
+}
+
 MatchLogInput ThreeDrops() {
   MatchLogInput in;
   in.sender = Player("u1", "Alice", 1516, "iOS");
@@ -67,7 +71,7 @@ TEST(MatchLogForm, SendsEveryFieldInItsOrderWithItsValue) {
       "first_win",         "animal_version",     "animal_nums",       "animal_pos",        "animal_rotation",
       "successend",        "mode",               "winner_name",       "lose_name",         "first_turnname"};
   EXPECT_EQ(Names(f), order);
-  const std::vector<std::pair<std::string, std::string>> values = {
+  const platform::HttpFields values = {
       {"sender_userid", "u1"},          {"sender_username", "Alice"},   {"sender_rate", "1516"},
       {"sender_totalwin", "15"},        {"sender_rensyo", "-2"},        {"sender_playfabid", "pf-u1"},
       {"sender_todaywin", "0"},         {"sender_todaylose", "0"},      {"sender_kirewin", "1"},
@@ -77,7 +81,7 @@ TEST(MatchLogForm, SendsEveryFieldInItsOrderWithItsValue) {
       {"animal_version", "2"},          {"animal_nums", "3,12,7,"},     {"animal_pos", "0.25,-1.234568,2,"},
       {"animal_rotation", "0,90,359.5,"}, {"successend", "1"},          {"mode", "rate"},
       {"winner_name", "Bob"},           {"lose_name", "Alice"},         {"first_turnname", "Alice"}};
-  for (const auto& [name, value] : values) EXPECT_EQ(Value(f, name), value) << name;
+  ExpectValues(f, values);
 }
 
 TEST(MatchLogForm, WhoWonWhoMovedFirstAndTheModeFollowFromTheOwnSide) {
@@ -98,12 +102,11 @@ TEST(MatchLogForm, WhoWonWhoMovedFirstAndTheModeFollowFromTheOwnSide) {
     in.ownFirstTurn = c.ownFirstTurn;
     in.win = c.win;
     in.mode = c.mode;
-    const platform::HttpFields f = MatchLogForm(in);
-    EXPECT_EQ(Value(f, "first_win"), c.firstWin);
-    EXPECT_EQ(Value(f, "winner_name"), c.winner);
-    EXPECT_EQ(Value(f, "lose_name"), c.loser);
-    EXPECT_EQ(Value(f, "first_turnname"), c.firstName);
-    EXPECT_EQ(Value(f, "mode"), c.modeText);
+    ExpectValues(MatchLogForm(in), {{"first_win", c.firstWin},
+                                    {"winner_name", c.winner},
+                                    {"lose_name", c.loser},
+                                    {"first_turnname", c.firstName},
+                                    {"mode", c.modeText}});
   }
 }
 
@@ -142,13 +145,9 @@ TEST(ViolatorReportForm, SendsEveryFieldInItsOrder) {
       "mspo_matchid",    "ratemode",          "friendroomkey",     "violator_os",        "sender_os",
       "reason",          "reasonnum",         "violator_mrxid_user_ban", "sender_mrxid_user_ban"};
   EXPECT_EQ(Names(f), order);
-  EXPECT_EQ(Value(f, "violator_username"), "") << "a player without a name";
-  EXPECT_EQ(Value(f, "sender_rate"), "1516");
-  EXPECT_EQ(Value(f, "score"), "4");
-  EXPECT_EQ(Value(f, "reason"), "bad name");
-  EXPECT_EQ(Value(f, "reasonnum"), "2");
-  EXPECT_EQ(Value(f, "violator_mrxid_user_ban"), "ban-u2");
-  EXPECT_EQ(Value(f, "sender_os"), "iOS");
+  // The opponent has no name.
+  ExpectValues(f, {{"violator_username", ""}, {"sender_rate", "1516"}, {"score", "4"}, {"reason", "bad name"},
+                   {"reasonnum", "2"}, {"violator_mrxid_user_ban", "ban-u2"}, {"sender_os", "iOS"}});
 }
 
 TEST(ViolatorReportForm, TheModeFlagsAndTheirKeysGoTogether) {
@@ -169,13 +168,13 @@ TEST(ViolatorReportForm, TheModeFlagsAndTheirKeysGoTogether) {
     in.partnerMatch = c.partner;
     in.partnerMatchId = "m-9";
     in.friendRoomKey = "room7";
-    const platform::HttpFields f = ViolatorReportForm(in);
-    EXPECT_EQ(Value(f, "friendmode"), c.friendFlag);
-    EXPECT_EQ(Value(f, "msmode"), c.msFlag);
-    EXPECT_EQ(Value(f, "ratemode"), c.rateFlag);
-    EXPECT_EQ(Value(f, "mspo_matchid"), c.matchId);
-    EXPECT_EQ(Value(f, "friendroomkey"), c.roomKey);
-    EXPECT_EQ(Value(f, "reasonnum"), "-1") << "no reason chosen";
+    // No reason chosen.
+    ExpectValues(ViolatorReportForm(in), {{"friendmode", c.friendFlag},
+                                          {"msmode", c.msFlag},
+                                          {"ratemode", c.rateFlag},
+                                          {"mspo_matchid", c.matchId},
+                                          {"friendroomkey", c.roomKey},
+                                          {"reasonnum", "-1"}});
   }
 }
 
