@@ -312,5 +312,33 @@ TEST(GameOverSequence, TheResultScreenAsksForAReviewOnlyOnAnIPhoneOnItsMatch) {
   }
 }
 
+TEST(GameOverSequence, RatedResultsCountThePlacementsAndFriendAndEventResultsTen) {
+  struct Case {
+    GameModeType mode;
+    keys::RecordScope scope, totalScope;
+    int totalAnimal;
+  };
+  const keys::RecordScope season1 = *keys::SeasonScope(1);
+  const Case cases[] = {
+      {GameModeType::Rate, keys::Season7Scope(), keys::Season7Scope(), 3},
+      {GameModeType::Friend, keys::FriendScope("k1"), season1, GameOverSequence::kAnimalsOfAFriendOrEventMatch},
+      {GameModeType::Event, keys::EventScope("dinosaur"), season1, GameOverSequence::kAnimalsOfAFriendOrEventMatch},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    EndSpec spec;
+    spec.mode = c.mode;
+    GameOverScene scene(spec);
+    platform::Stores& s = core::StoresOf(*scene.rt);
+    keys::Write(s, keys::roomname, std::string("k1"));
+    core::QZMrxConfig::Instance(*scene.rt).eventID = "dinosaur";
+    scene.gen().score = 3;
+    scene.gen().GameOverAction(true, true);
+    EXPECT_EQ(keys::Read(s, keys::RecordKey(keys::WinCount, c.scope)), 1);
+    EXPECT_EQ(keys::Read(s, keys::RecordKey(keys::TotalAnimal, c.totalScope)), c.totalAnimal);
+    EXPECT_EQ(keys::Read(s, keys::PlayingNow2), 0);
+  }
+}
+
 }  // namespace
 }  // namespace zt::match::testing
