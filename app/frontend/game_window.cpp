@@ -59,6 +59,7 @@ void GameWindow::Handle(const SDL_Event& e) {
   // The Android back key; the director itself knows when it leaves.
   if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_AC_BACK && !e.key.repeat)
     if (match::GameDirector* director = match::GameDirector::Find(runtime_)) director->BackKeyPressed();
+  if (textInput_.Handle(e)) return;
   const PointerEdge edge = input_.Handle(e, runtime_.input());
   if (edge.kind == PointerEdge::Kind::Press) PointerPressed(edge.screen);
   if (edge.kind == PointerEdge::Kind::Release) PointerReleased(edge.screen);
@@ -77,6 +78,7 @@ void GameWindow::SetBackground(bool background) {
 
 void GameWindow::PointerPressed(engine::Vec2 screen) {
   engine::GameObject* target = InterfaceObjectAt(runtime_, screen);
+  textInput_.PointerPressed(target);
   pressedOn_ = target ? target->weak() : engine::ObjectRef{};
 }
 
@@ -90,6 +92,8 @@ void GameWindow::PointerReleased(engine::Vec2 screen) {
 
 void GameWindow::Frame(float dt) {
   runtime_.Tick(dt);
+  textInput_.Update(runtime_);
+  scene_.SetTyping(textInput_.focused(), textInput_.composition());
   scene_.Draw(runtime_);
   SDL_RenderPresent(renderer_);
 }

@@ -11,6 +11,7 @@
 
 #include "app/frontend/scene_renderer.h"
 #include "app/frontend/sdl_input.h"
+#include "app/frontend/sdl_text_input.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 
@@ -45,6 +46,7 @@ class GameWindow {
   SDL_Renderer* renderer_;
   SceneRenderer scene_;
   SdlInput input_;
+  SdlTextInput textInput_;
   // The interface element the pointer went down on: a click needs the release on it too.
   engine::ObjectRef pressedOn_;
   bool background_ = false;
