@@ -195,8 +195,7 @@ void BuildNamePanel(TitleSceneBuild& b) {
   const Vec2 shown = L::kNamePanelShownSize;
   widgets::AddDimming(rt, b.popUps, std::string(names::kNamePanelBack), b.Centre()).gameObject().SetActive(false);
   engine::Image& panel = widgets::AddImage(rt, b.popUps, std::string(names::kNamePanel), b.Centre(),
-                                           {shown.x / open.x, shown.y / open.y}, Color::White(),
-                                           std::string(widgets::kRoundedSprite));
+                                           {shown.x / open.x, shown.y / open.y}, Color::White());
   panel.transform().SetLocalScale({0, 0});
   auto unsquash = [&](engine::GameObject& go, Vec2 shownPos) {
     go.transform().SetLocalPosition({shownPos.x / open.x, shownPos.y / open.y});
@@ -239,6 +238,9 @@ void HideUnansweredButtons(TitleSceneBuild& b) {
     engine::GameObject* go = b.rt.FindIncludingInactive(name);
     if (go && go->GetComponent<engine::Button>()->onClick.listenerCount() == 0) go->SetActive(false);
   }
+  // The event friend room's keyword goes with its button.
+  if (!b.rt.FindIncludingInactive(events::kEventFriendButton)->activeSelf())
+    b.rt.FindIncludingInactive(events::kEventFriendEntry)->SetActive(false);
   // The friend button opens the friend menu, once there is one.
   if (!b.rt.FindIncludingInactive(names::kFriendObjects)) b.rt.FindIncludingInactive(names::kFriendButton)->SetActive(false);
 }

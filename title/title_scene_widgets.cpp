@@ -68,7 +68,7 @@ PopUpParts AddPopUp(engine::Runtime& rt, engine::Transform& parent, std::string 
   parts.background = &AddDimming(rt, parts.root->transform(), name + "Background", centre).gameObject();
   parts.background->SetActive(false);
   parts.contents =
-      &AddImage(rt, parts.root->transform(), name + "Contents", centre, contentsSize, panelColor, std::string(kRoundedSprite)).gameObject();
+      &AddImage(rt, parts.root->transform(), name + "Contents", centre, contentsSize, panelColor).gameObject();
   parts.contents->transform().SetLocalScale({0, 0});
   parts.contents->SetActive(false);
   parts.popUp = parts.root->AddComponent<core::QZPopUp>();

@@ -91,8 +91,7 @@ void BuildEventMenu(TitleSceneBuild& b) {
   engine::GameObject& menu = widgets::AddObject(rt, b.popUps, std::string(kEventMenu), b.Centre());
   widgets::AddDimming(rt, menu.transform(), "DinosaurEventMenuBack", {0, 0});
   engine::Transform& panel =
-      widgets::AddImage(rt, menu.transform(), "DinosaurEventMenuPanel", {0, 0}, size, kMenuColor,
-                        std::string(widgets::kRoundedSprite)).transform();
+      widgets::AddImage(rt, menu.transform(), "DinosaurEventMenuPanel", {0, 0}, size, kMenuColor).transform();
   widgets::AddLabel(rt, panel, "DinosaurEventMenuTitle", {0, size.y * 0.5f - 110.0f}, 64, size.x - 80.0f).text =
       core::Localized(rt, {.jp = "恐竜イベント", .en = "Dinosaur event", .ko = "공룡 이벤트", .de = "Dino-Event"});
 
@@ -101,15 +100,17 @@ void BuildEventMenu(TitleSceneBuild& b) {
                                                      .de = "Event-Match"}), .fontSize = 60},
                      [manager] { manager->EventStartButtonPressed(); });
 
-  widgets::AddLabel(rt, panel, "EventFriendWordTitle", {0, 40}, 38, size.x - 80.0f).text =
+  // The event friend room: its keyword and button, answered by the friend rooms' event
+  // entry and hidden until it is.
+  engine::Transform& entry = widgets::AddObject(rt, panel, std::string(kEventFriendEntry), {0, 0}).transform();
+  widgets::AddLabel(rt, entry, "EventFriendWordTitle", {0, 40}, 38, size.x - 80.0f).text =
       core::Localized(rt, {.jp = "合言葉でイベント対戦", .en = "Event match with a keyword", .ko = "암호로 이벤트 대전",
                            .de = "Event-Match mit Passwort"});
-  engine::Image& field = widgets::AddImage(rt, panel, std::string(kEventWordField), {0, -60}, {640, 100},
+  engine::Image& field = widgets::AddImage(rt, entry, std::string(kEventWordField), {0, -60}, {640, 100},
                                            Color::White(), std::string(widgets::kRoundedSprite));
   auto* input = field.gameObject().AddComponent<engine::InputField>();
   input->placeholder = core::Localized(rt, {.jp = "合言葉", .en = "Keyword", .ko = "암호", .de = "Passwort"});
-  // Answered by the friend rooms' event entry; hidden until it is.
-  widgets::AddButton(rt, panel, std::string(kEventFriendButton), {0, -190}, {.size = {520, 120},
+  widgets::AddButton(rt, entry, std::string(kEventFriendButton), {0, -190}, {.size = {520, 120},
                      .color = Color::FromBytes(70, 140, 230), .caption = core::Localized(rt,
                      {.jp = "合言葉で対戦", .en = "Join with keyword", .ko = "암호로 대전", .de = "Mit Passwort"}),
                      .fontSize = 44}, nullptr);

@@ -17,6 +17,7 @@ namespace zt::title::events {
 inline constexpr std::string_view kEventButton = "DinosaurEventButton";
 inline constexpr std::string_view kEventEndDateText = "EventEndDateText";
 inline constexpr std::string_view kEventMenu = "DinosaurEventMenu";
+inline constexpr std::string_view kEventFriendEntry = "EventFriendEntry";  // keyword and button
 inline constexpr std::string_view kEventWordField = "EventFriendWordInputField";
 inline constexpr std::string_view kEventStartButton = "EventStartButton";
 inline constexpr std::string_view kEventFriendButton = "EventFriendButton";
