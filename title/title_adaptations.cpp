@@ -37,6 +37,14 @@ engine::Label* LabelOf(engine::Runtime& rt, std::string_view name) {
   return go ? go->GetComponent<engine::Label>() : nullptr;
 }
 
+// A button's caption, whatever the menu that built it named it.
+engine::Label* CaptionOf(engine::Runtime& rt, std::string_view button) {
+  engine::GameObject* go = Object(rt, button);
+  if (!go) return nullptr;
+  const auto labels = go->GetComponentsInChildren<engine::Label>(true);
+  return labels.empty() ? nullptr : labels.front();
+}
+
 // Shows `variant` in place of `phone` where the phone one was.
 void SwapForTabletVariant(engine::Runtime& rt, std::string_view phone, std::string_view variant) {
   engine::GameObject* a = Object(rt, phone);
@@ -87,8 +95,8 @@ void AdaptToLanguage(engine::Runtime& rt, core::MRXLanguage language) {
   SetLocalX(rt, names::kSettingIcon, layout::kRowIconXOther);
   SetLocalX(rt, names::kRecordIcon, layout::kRowIconXOther);
   if (language == core::MRXLanguage::Deutsch) {
-    if (engine::Label* record = LabelOf(rt, names::kRecordLabel)) record->fontSize = layout::kGermanRecordFont;
-    if (engine::Label* setting = LabelOf(rt, names::kSettingLabel)) setting->fontSize = layout::kGermanSettingFont;
+    if (engine::Label* record = CaptionOf(rt, names::kRecordButton)) record->fontSize = layout::kGermanRecordFont;
+    if (engine::Label* setting = CaptionOf(rt, names::kSettingButton)) setting->fontSize = layout::kGermanSettingFont;
   }
   const TitleLines lines = TitleLinesFor(language);
   if (engine::Label* first = LabelOf(rt, names::kTitleText1)) first->text = lines.first;

@@ -55,10 +55,10 @@ inline constexpr Place kEventButton{940.0f, 0.40f, {250.0f, 170.0f}};
 // The row of secondary buttons along the bottom.
 inline constexpr float kRowYFraction = 0.12f;
 inline constexpr engine::Vec2 kRowButtonSize{240.0f, 140.0f};
-inline constexpr float kSettingX = 155.0f;
-inline constexpr float kRecordX = 415.0f;
-inline constexpr float kFriendX = 710.0f;
-inline constexpr float kRankingX = 970.0f;
+// The settings panel's own button sits at the right of the row.
+inline constexpr float kRecordX = 160.0f;
+inline constexpr float kFriendX = 420.0f;
+inline constexpr float kRankingX = 680.0f;
 inline constexpr int kRowFont = 34;
 inline constexpr float kRowIconXJapanese = -72.0f;  // the label sits right of the icon
 inline constexpr float kRowIconXOther = -57.0f;

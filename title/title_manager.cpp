@@ -6,7 +6,9 @@
 #include "core/config/build_settings.h"
 #include "core/config/mspo_config.h"
 #include "core/config/qz_common_action.h"
+#include "core/config/json_setting.h"
 #include "core/config/qz_mrx_config.h"
+#include "core/identity/ban_check.h"
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
@@ -18,11 +20,15 @@
 #include "engine/component_extension.h"
 #include "engine/runtime.h"
 #include "engine/tween/tween_manager.h"
+#include "economy/daily/bonus_coin_view_controller.h"
+#include "economy/wallet/coin_and_ruby_manager.h"
 #include "engine/ui/label.h"
 #include "platform/room_service.h"
 #include "results/interrupted_match.h"
 #include "title/entries/scene_transition.h"
 #include "title/events/dinosaur_event_menu.h"
+#include "title/friend/friend_menu.h"
+#include "title/friend/friend_room_entry.h"
 #include "title/title_adaptations.h"
 #include "title/title_layout.h"
 #include "title/title_rules.h"
@@ -95,7 +101,10 @@ void TitleManager::Start() {
         false);
   });
   playfab.LoginPlayfab();
-  // The room-link handler registers here and unregisters when the scene is left.
+  core::JsonSetting::AddToScene(rt);
+  core::BanCheck::AddToScene(rt);
+  // The room-link handler of the friend rooms is in the scene by now; it unregisters when
+  // the scene is left.
   RaiseButtonRowOnNotch(rt);
   DisconnectRoomService();
   ResetPlayerNameOnce();
@@ -121,6 +130,8 @@ void TitleManager::OnDestroy() {
 void TitleManager::PrepareScene() {
   // Debug output is for development; the title switches it off as the game starts.
   runtime().log().SetDebugEnabled(false);
+  // Every menu has built its part of the scene by now.
+  HideUnansweredButtons(runtime());
   SetBackGround();
 }
 
@@ -137,14 +148,14 @@ void TitleManager::GrantSeasonSixReward() {
   SetLabel(rt, names::kSeasonRewardText, SeasonSixRewardText(core::IsJapaneseInterface(rt), reward));
   SetLabel(rt, names::kSeasonRewardCoinText, std::to_string(reward));
   OpenPopUp(rt, names::kSeasonRewardPanel, PopUpScale(rt), core::QZPopUp::kOpenDuration);
+  economy::CoinAndRubyManager::Instance(rt).PlusCoin(reward);  // nothing while coins are stopped
   ShowCoinCount();
 }
 
 void TitleManager::ApplyCoinAndShopSwitch() {
-  if (!core::QZMrxConfig::Instance(runtime()).isStopCoinAndShop()) {
-    // The gift box's check runs here, and shows its button when the gift is due.
-    return;
-  }
+  // With coins stopped it checks nothing; otherwise the gift box shows when the gift is due.
+  economy::RunTitleGiftCheck(runtime());
+  if (!core::QZMrxConfig::Instance(runtime()).isStopCoinAndShop()) return;
   SetActive(runtime(), names::kShopButton, false);
   SetActive(runtime(), names::kCoinCounter, false);
 }
@@ -257,7 +268,7 @@ void TitleManager::WriteRatingLine() {
 }
 
 void TitleManager::ShowCoinCount() {
-  SetLabel(runtime(), names::kCoinText, std::to_string(keys::Read(core::StoresOf(runtime()), keys::coin_count)));
+  SetLabel(runtime(), names::kCoinText, std::to_string(economy::CoinAndRubyManager::Instance(runtime()).GetCoinCount()));
 }
 
 void TitleManager::ShowNoticeFromStore() {
@@ -314,7 +325,7 @@ void TitleManager::AdjustSoundVolume() {
     if (auto* source = ComponentOn<engine::AudioSource>(rt, name)) source->SetVolume(volume);
 }
 
-void TitleManager::ShowNewsObject() { OpenPopUp(runtime(), names::kNewsObjects, PopUpScale(runtime()), kFriendMenuOpen); }
+void TitleManager::ShowNewsObject() { OpenPopUp(runtime(), names::kNewsObjects, PopUpScale(runtime()), kNewsOpen); }
 
 void TitleManager::WriteReview() {
   platform::Stores& stores = core::StoresOf(runtime());
@@ -338,7 +349,13 @@ void TitleManager::EventStartButtonPressed() {
 }
 
 void TitleManager::FriendButtonPressed() {
-  OpenPopUp(runtime(), names::kFriendObjects, PopUpScale(runtime()), kFriendMenuOpen);
+  if (!OpenFriendMenu(runtime())) runtime().log().Debug("title: this scene has no friend menu");
+}
+
+TitleEntryGate TitleManager::gate() const {
+  // The friend rooms handle partner links; while one loads, no entry of the title may start.
+  const FriendRoomEntry* friendEntry = FriendRoomEntry::Find(runtime());
+  return {waitingGameStart, waitingGameTVSceneLoad || (friendEntry && friendEntry->waitingGameTVSceneLoad)};
 }
 
 void TitleManager::GotoGameSceneWithMspoMatchId(std::string_view matchId) {

@@ -7,7 +7,11 @@
 #include "engine/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
+#include "economy/daily/bonus_coin_view_controller.h"
 #include "title/events/dinosaur_event_menu.h"
+#include "title/friend/friend_menu_names.h"
+#include "title/friend/friend_room_entry.h"
+#include "title/settings/title_panels.h"
 #include "title/title_manager.h"
 #include "title/title_rules.h"
 #include "title/title_scene_widgets.h"
@@ -24,6 +28,10 @@ const Color kInk = Color::FromBytes(40, 40, 40);
 const Color kPlayColor = Color::FromBytes(255, 140, 40);
 const Color kRowColor = Color::FromBytes(255, 255, 255);
 const Color kRowInk = Color::FromBytes(60, 90, 120);
+
+void SetActive(engine::Runtime& rt, std::string_view name, bool active) {
+  if (engine::GameObject* go = rt.FindIncludingInactive(name)) go->SetActive(active);
+}
 
 // The boot scene's only job: load the title as soon as it runs.
 class BootLoader final : public engine::Component {
@@ -161,8 +169,6 @@ void BuildButtonRow(TitleSceneBuild& b) {
     std::string_view icon;  // the icon's object, when the button has one
   };
   const RowButton buttons[] = {
-      {names::kSettingButton, L::kSettingX, {.jp = "設定", .en = "Settings", .ko = "설정", .de = "Einstellungen"},
-       names::kSettingIcon},
       {names::kRecordButton, L::kRecordX, {.jp = "戦績", .en = "Record", .ko = "전적", .de = "Statistik"},
        names::kRecordIcon},
       {names::kFriendButton, L::kFriendX, {.jp = "友達と対戦", .en = "Friends", .ko = "친구 대전", .de = "Freunde"}, {}},
@@ -179,7 +185,7 @@ void BuildButtonRow(TitleSceneBuild& b) {
     if (r.icon.empty()) continue;
     // In Japanese the icon sits left of a short label; other labels are longer and centred lower.
     widgets::AddImage(rt, button.transform(), std::string(r.icon), {L::kRowIconXJapanese, japanese ? 0.0f : 28.0f},
-                      L::kRowIconSize, kRowInk, r.icon == names::kSettingIcon ? "sun" : "review_yes");
+                      L::kRowIconSize, kRowInk, "review_yes");
     label->gameObject().transform().SetLocalPosition(japanese ? Vec2{36, 0} : Vec2{0, -38});
   }
   rt.FindIncludingInactive(names::kFriendButton)->GetComponent<engine::Button>()->onClick.AddListener(
@@ -231,20 +237,6 @@ void BuildSeasonRewardPanel(TitleSceneBuild& b) {
                      [popUp] { popUp->Close(); });
 }
 
-// Buttons of the frame that no menu answers are not shown.
-void HideUnansweredButtons(TitleSceneBuild& b) {
-  for (std::string_view name : {names::kSettingButton, names::kRecordButton, names::kRankingButton,
-                                names::kAnimalIconButton, events::kEventFriendButton, events::kEventRankingButton}) {
-    engine::GameObject* go = b.rt.FindIncludingInactive(name);
-    if (go && go->GetComponent<engine::Button>()->onClick.listenerCount() == 0) go->SetActive(false);
-  }
-  // The event friend room's keyword goes with its button.
-  if (!b.rt.FindIncludingInactive(events::kEventFriendButton)->activeSelf())
-    b.rt.FindIncludingInactive(events::kEventFriendEntry)->SetActive(false);
-  // The friend button opens the friend menu, once there is one.
-  if (!b.rt.FindIncludingInactive(names::kFriendObjects)) b.rt.FindIncludingInactive(names::kFriendButton)->SetActive(false);
-}
-
 }  // namespace
 
 void BuildTitleScene(engine::Runtime& rt) {
@@ -255,14 +247,14 @@ void BuildTitleScene(engine::Runtime& rt) {
 
   const Vec2 screen = rt.screenSize();
   const float scale = screen.x / L::kReferenceWidth;
-  engine::Transform& main = AddCanvas(rt, names::kCanvas, 0, scale);
+  engine::Transform& main = AddCanvas(rt, names::kTitleCanvas, 0, scale);
+  engine::Transform& pixels = AddCanvas(rt, names::kCanvas, 5, 1.0f);
   engine::Transform& popUps = AddCanvas(rt, names::kPopUpCanvas, 10, scale);
   engine::Transform& alerts = AddCanvas(rt, names::kAlertCanvas, 20, scale);
   auto* manager = rt.CreateObject(std::string(names::kTitleManager)).AddComponent<TitleManager>();
-  TitleSceneBuild b{rt, main, popUps, alerts, *manager, screen.y / scale};
+  TitleSceneBuild b{rt, main, pixels.gameObject(), popUps, alerts, *manager, screen.y / scale};
 
-  for (auto [name, clip] : {std::pair{names::kButtonSound, "button"}, std::pair{names::kBubbleButtonSound, "bubble"},
-                            std::pair{names::kErrorSound, "error"}})
+  for (auto [name, clip] : {std::pair{names::kButtonSound, "button"}, std::pair{names::kErrorSound, "error"}})
     AddSound(rt, name, clip);
 
   // One line per panel group; the order is the drawing order within a canvas.
@@ -276,9 +268,21 @@ void BuildTitleScene(engine::Runtime& rt) {
   BuildNamePanel(b);
   BuildSeasonRewardPanel(b);
   events::BuildEventMenu(b);
+  AddTitlePanels(rt, b.pixels, {.setBackGround = [manager] { manager->SetBackGround(); },
+                                .adjustSoundVolume = [manager] { manager->AdjustSoundVolume(); }});
+  economy::BuildBonusCoinView(rt, economy::GiftScene::Title);
 
-  HideUnansweredButtons(b);
   widgets::AddSimpleAlert(rt, alerts, b.Centre());
+}
+
+void HideUnansweredButtons(engine::Runtime& rt) {
+  for (std::string_view name : {names::kRecordButton, names::kRankingButton, names::kAnimalIconButton,
+                                events::kEventRankingButton}) {
+    engine::GameObject* go = rt.FindIncludingInactive(name);
+    if (go && go->GetComponent<engine::Button>()->onClick.listenerCount() == 0) go->SetActive(false);
+  }
+  if (!rt.FindIncludingInactive(friend_menu::kFriendObjects)) SetActive(rt, names::kFriendButton, false);
+  if (!FriendRoomEntry::Find(rt)) SetActive(rt, events::kEventFriendEntry, false);
 }
 
 void RegisterTitleScene(engine::Runtime& runtime) {

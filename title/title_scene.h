@@ -18,6 +18,8 @@ namespace names {
 inline constexpr std::string_view kTitleScene = "TitleScene";
 inline constexpr std::string_view kBootScene = "BootScene";
 inline constexpr std::string_view kTitleManager = "TitleManager";
+inline constexpr std::string_view kTitleCanvas = "TitleCanvas";
+// In screen pixels, above the title screen: for other menus' panels laid out in pixels.
 inline constexpr std::string_view kCanvas = "Canvas";
 inline constexpr std::string_view kPopUpCanvas = "PopUpCanvas";
 inline constexpr std::string_view kAlertCanvas = "AlertCanvas";
@@ -33,7 +35,7 @@ inline constexpr std::string_view kRateText = "RateText";
 inline constexpr std::string_view kAnimalIconButton = "AnimalIconButton";
 inline constexpr std::string_view kAnimalIconShadow = "AnimalIconShadow";
 inline constexpr std::string_view kCoinCounter = "CoinCounter";
-inline constexpr std::string_view kCoinText = "CoinText";
+inline constexpr std::string_view kCoinText = "TitleCoinText";
 inline constexpr std::string_view kNoticeText = "NoticeText";
 
 inline constexpr std::string_view kTitleText1 = "TitleText1";
@@ -53,10 +55,8 @@ inline constexpr std::string_view kSettingButton = "SettingButton";
 inline constexpr std::string_view kRecordButton = "RecordButton";
 inline constexpr std::string_view kFriendButton = "FriendButton";
 inline constexpr std::string_view kRankingButton = "RankingButton";
-inline constexpr std::string_view kSettingIcon = "SettingIcon";
+inline constexpr std::string_view kSettingIcon = "SettingIcon";  // on the settings panel's button, when it has one
 inline constexpr std::string_view kRecordIcon = "RecordIcon";
-inline constexpr std::string_view kSettingLabel = "SettingButtonLabel";
-inline constexpr std::string_view kRecordLabel = "RecordButtonLabel";
 
 // Buttons other menus build; the title only moves and scales them when they exist.
 inline constexpr std::string_view kShopButton = "ShopButton";
@@ -82,11 +82,13 @@ inline constexpr std::string_view kBubbleButtonSound = "BubbleButtonSound";
 inline constexpr std::string_view kErrorSound = "ErrorSound";
 }  // namespace names
 
-// What a panel group builds on: the runtime, the three canvases (the screen, pop-ups above
-// it, the alert above all) and the title's controller for the buttons' listeners.
+// What a panel group builds on: the runtime, the canvases (the title screen, other menus'
+// pixel canvas above it, the title's pop-ups above that, the alert above all) and the
+// title's controller for the buttons' listeners.
 struct TitleSceneBuild {
   engine::Runtime& rt;
   engine::Transform& screen;
+  engine::GameObject& pixels;
   engine::Transform& popUps;
   engine::Transform& alerts;
   TitleManager& manager;
@@ -98,6 +100,8 @@ struct TitleSceneBuild {
 };
 
 void BuildTitleScene(engine::Runtime& rt);
+// Frame buttons whose menu is missing are hidden; run once the scene's menus are all built.
+void HideUnansweredButtons(engine::Runtime& rt);
 // Registers "TitleScene" and the empty boot scene "BootScene" that loads it.
 void RegisterTitleScene(engine::Runtime& runtime);
 

@@ -74,6 +74,13 @@ bool SdlTextInput::Handle(const SDL_Event& e) {
           if (!composition_.empty()) return true;  // the input method's own Return commits its text
           EndEdit();
           return true;
+        case SDLK_v:
+          if (!(e.key.keysym.mod & KMOD_CTRL)) return false;
+          if (char* pasted = SDL_GetClipboardText()) {
+            field->SetTextFromUser(field->text() + PrintableText(pasted));
+            SDL_free(pasted);
+          }
+          return true;
         default: return false;
       }
     default: return false;

@@ -1,7 +1,7 @@
 // Typing into the interface's text fields from SDL: while a field has the focus, SDL's text
 // input runs (so an input method can compose Japanese), committed text goes into the field,
 // the text being composed is kept for drawing, Backspace deletes a character, and Return,
-// Escape or a press anywhere else ends the edit.
+// Escape or a press anywhere else ends the edit. Ctrl+V pastes the clipboard's text.
 #pragma once
 
 #include <SDL.h>
@@ -24,6 +24,8 @@ std::string PrintableText(std::string_view text);
 
 class SdlTextInput {
  public:
+  // SDL starts text input with its video on a desktop; here it runs only while a field is focused.
+  SdlTextInput() { SDL_StopTextInput(); }
   // True when the event was typing for the focused field.
   bool Handle(const SDL_Event& event);
   // The pointer went down on `target` (nullptr: on nothing): a press off the focused field

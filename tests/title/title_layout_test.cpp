@@ -5,14 +5,14 @@
 
 #include "title/events/dinosaur_event_menu.h"
 #include "title/title_layout.h"
-#include "title_phone.h"
+#include "title_screen.h"
 
 namespace zt::title {
 namespace {
 
 using platform::PlatformKind;
 using testing::DeviceSpec;
-using testing::TitlePhone;
+using testing::TitleScreen;
 
 struct Shape {
   const char* what;
@@ -37,7 +37,7 @@ const Shape kShapes[] = {
 TEST(TitleLayout, EachDeviceShapeGetsItsMoves) {
   for (const Shape& s : kShapes) {
     SCOPED_TRACE(s.what);
-    TitlePhone phone(s.device);
+    TitleScreen phone(s.device);
     phone.ShowTitle();
     phone.Advance(0.3f);  // the entrance has ended
     const float scale = static_cast<float>(s.device.width) / layout::kReferenceWidth;
@@ -67,7 +67,7 @@ TEST(TitleLayout, EachDeviceShapeGetsItsMoves) {
 }
 
 TEST(TitleLayout, TheSettingsAndRecordButtonsRiseIntoPlace) {
-  TitlePhone phone;
+  TitleScreen phone;
   phone.ShowTitle();
   const float start = phone.Object(names::kSettingButton).transform().localPosition().y;
   EXPECT_LT(start, -0.75f * layout::kEntranceRise) << "one frame after starting 200 units lower";
@@ -98,7 +98,7 @@ TEST(TitleLayout, TheTitleAndTheRowFollowTheInterfaceLanguage) {
       {MRXLanguage::French, "Zip", "Tumble", -57.0f, row, row, 0, 0},
   };
   for (const Case& c : cases) {
-    TitlePhone phone({}, c.language);
+    TitleScreen phone({}, c.language);
     phone.ShowTitle();
     EXPECT_EQ(phone.Label(names::kTitleText1), c.first);
     EXPECT_EQ(phone.Label(names::kTitleText2), c.second);
@@ -115,7 +115,7 @@ TEST(TitleLayout, NightStarsShrinkOnTabletsOnly) {
   for (bool tablet : {false, true}) {
     DeviceSpec device;
     if (tablet) device = {PlatformKind::IPhone, "iPad8,1", 1668, 2388};
-    TitlePhone phone(device);
+    TitleScreen phone(device);
     core::StoresOf(*phone.rt).prefs->SetInt("NightMode", 1);
     phone.ShowTitle();
     EXPECT_FLOAT_EQ(phone.Object("Star1").transform().localScale().x, tablet ? 0.1f : 1.0f);

@@ -12,23 +12,23 @@
 #include "engine/camera.h"
 #include "engine/ui/input_field.h"
 #include "title/entries/scene_transition.h"
-#include "title_phone.h"
+#include "title_screen.h"
 #include "title/title_scene_widgets.h"
 
 namespace zt::title {
 namespace {
 
 namespace keys = core::keys;
-using testing::TitlePhone;
+using testing::TitleScreen;
 
-bool PopUpOpen(TitlePhone& phone, std::string_view name) {
+bool PopUpOpen(TitleScreen& phone, std::string_view name) {
   return phone.Object(std::string(name) + "Background").activeSelf();
 }
 
 // --- an unfinished match -----------------------------------------------------------------
 
 TEST(TitleStart, AMatchLeftAfterADropIsBookedAsALossBeforeTheRatingLineIsWritten) {
-  TitlePhone phone;
+  TitleScreen phone;
   keys::Write(phone.stores(), keys::PlayingNow2, 1);
   keys::Write(phone.stores(), keys::lastgamemode, "rate");
   keys::Write(phone.stores(), keys::lastgamescore, 3);
@@ -40,7 +40,7 @@ TEST(TitleStart, AMatchLeftAfterADropIsBookedAsALossBeforeTheRatingLineIsWritten
 }
 
 TEST(TitleStart, AFriendRoomLeftAfterADropIsAFriendLossAndNotARatedOne) {
-  TitlePhone phone;
+  TitleScreen phone;
   keys::Write(phone.stores(), keys::PlayingNow2, 1);
   keys::Write(phone.stores(), keys::lastgamemode, "friend");
   keys::Write(phone.stores(), keys::roomname, "neko");
@@ -54,7 +54,7 @@ TEST(TitleStart, AFriendRoomLeftAfterADropIsAFriendLossAndNotARatedOne) {
 }
 
 TEST(TitleStart, AMatchLeftBeforeAnyDropIsOnlyCounted) {
-  TitlePhone phone;
+  TitleScreen phone;
   keys::Write(phone.stores(), keys::PlayingNow2, 1);
   keys::Write(phone.stores(), keys::lastgamemode, "friend");
   keys::Write(phone.stores(), keys::lastgamescore, 0);
@@ -66,7 +66,7 @@ TEST(TitleStart, AMatchLeftBeforeAnyDropIsOnlyCounted) {
 }
 
 TEST(TitleStart, AFinishedMatchLeavesTheRecordAlone) {
-  TitlePhone phone;
+  TitleScreen phone;
   keys::Write(phone.stores(), keys::lastgamemode, "rate");
   keys::Write(phone.stores(), keys::lastgamescore, 3);
   phone.ShowTitle();
@@ -77,7 +77,7 @@ TEST(TitleStart, AFinishedMatchLeavesTheRecordAlone) {
 // --- the season-6 reward -----------------------------------------------------------------
 
 TEST(TitleStart, TheSeasonSixRewardIsShownOnceWithItsTier) {
-  TitlePhone phone({}, core::MRXLanguage::English);
+  TitleScreen phone({}, core::MRXLanguage::English);
   keys::Write(phone.stores(), keys::RecordKey(keys::WinCount, *keys::SeasonScope(6)), 300);
   phone.ShowTitle();
   EXPECT_TRUE(PopUpOpen(phone, names::kSeasonRewardPanel));
@@ -90,14 +90,14 @@ TEST(TitleStart, TheSeasonSixRewardIsShownOnceWithItsTier) {
 }
 
 TEST(TitleStart, NoSeasonSixWinsNoRewardButTheCheckIsDone) {
-  TitlePhone phone;
+  TitleScreen phone;
   phone.ShowTitle();
   EXPECT_FALSE(PopUpOpen(phone, names::kSeasonRewardPanel));
   EXPECT_TRUE(keys::Read(phone.stores(), keys::EndCheckSeason6EndReward));
 }
 
 TEST(TitleStart, ARestoreThatMarkedTheRewardHandledShowsNothing) {
-  TitlePhone phone;
+  TitleScreen phone;
   keys::Write(phone.stores(), keys::RecordKey(keys::WinCount, *keys::SeasonScope(6)), 1000);
   keys::Write(phone.stores(), keys::EndCheckSeason6EndReward, true);
   phone.ShowTitle();
@@ -105,7 +105,7 @@ TEST(TitleStart, ARestoreThatMarkedTheRewardHandledShowsNothing) {
 }
 
 TEST(TitleStart, TheRewardNoticeIsJapaneseForAJapaneseInterface) {
-  TitlePhone phone({}, core::MRXLanguage::Japanese);
+  TitleScreen phone({}, core::MRXLanguage::Japanese);
   keys::Write(phone.stores(), keys::RecordKey(keys::WinCount, *keys::SeasonScope(6)), 29);
   phone.ShowTitle();
   EXPECT_EQ(phone.Label(names::kSeasonRewardCoinText), "100");
@@ -115,7 +115,7 @@ TEST(TitleStart, TheRewardNoticeIsJapaneseForAJapaneseInterface) {
 // --- the play button's first 0.3 s -------------------------------------------------------
 
 TEST(TitleStart, PlayPressedWithinTheFirstTenthsDoesNothingNotEvenAHaptic) {
-  TitlePhone phone;
+  TitleScreen phone;
   phone.ShowTitle();
   phone.manager().ToGameScene();
   phone.Advance(0.1f);
@@ -131,7 +131,7 @@ TEST(TitleStart, PlayPressedWithinTheFirstTenthsDoesNothingNotEvenAHaptic) {
 
 TEST(TitleStart, ThePlayButtonsFadeIsTheSkyOfTheBackground) {
   for (int night : {0, 1}) {
-    TitlePhone phone;
+    TitleScreen phone;
     keys::Write(phone.stores(), keys::NightMode, night);
     phone.ShowTitle();
     const core::QZMrxConfig& config = core::QZMrxConfig::Instance(*phone.rt);
@@ -148,7 +148,7 @@ TEST(TitleStart, ThePlayButtonsFadeIsTheSkyOfTheBackground) {
 // --- the player name ---------------------------------------------------------------------
 
 TEST(TitleName, AnEmojiNameShowsAsNoNameAndStaysStored) {
-  TitlePhone phone;
+  TitleScreen phone;
   const std::string emoji = "\xF0\x9F\x90\xB1\xF0\x9F\x90\xB6";
   keys::Write(phone.stores(), keys::PlayerName, emoji);
   phone.ShowTitle();
@@ -157,7 +157,7 @@ TEST(TitleName, AnEmojiNameShowsAsNoNameAndStaysStored) {
 }
 
 TEST(TitleName, ANameThatIsNotTextIsReplacedInTheStore) {
-  TitlePhone phone;
+  TitleScreen phone;
   keys::Write(phone.stores(), keys::PlayerName, "\xFF\xFE");
   phone.ShowTitle();
   EXPECT_EQ(phone.Get<engine::InputField>(names::kNameInputField).text(), "No name");
@@ -166,7 +166,7 @@ TEST(TitleName, ANameThatIsNotTextIsReplacedInTheStore) {
 
 TEST(TitleName, TheResetListResetsANameOnceAndOthersNever) {
   for (bool listed : {true, false}) {
-    TitlePhone phone;
+    TitleScreen phone;
     keys::Write(phone.stores(), keys::PlayerName, "Rude");
     if (listed) {
       core::BuildSettings settings = core::BuildSettingsOf(*phone.rt);
@@ -184,7 +184,7 @@ TEST(TitleName, TheResetListResetsANameOnceAndOthersNever) {
 }
 
 TEST(TitleName, EndingTheEditStoresTheTextOrNoNameWithACapitalN) {
-  TitlePhone phone;
+  TitleScreen phone;
   phone.ShowTitle();
   auto& field = phone.Get<engine::InputField>(names::kNameInputField);
   ASSERT_TRUE(field.ActivateInputField());
@@ -199,7 +199,7 @@ TEST(TitleName, EndingTheEditStoresTheTextOrNoNameWithACapitalN) {
 }
 
 TEST(TitleName, ThePanelOpensOnceFilledAndClosesWithTheTrimmedName) {
-  TitlePhone phone;
+  TitleScreen phone;
   keys::Write(phone.stores(), keys::PlayerName, "Taro");
   phone.ShowTitle();
   TitleManager& title = phone.manager();
@@ -227,7 +227,7 @@ TEST(TitleName, ThePanelOpensOnceFilledAndClosesWithTheTrimmedName) {
 }
 
 TEST(TitleName, ThePanelClosedEmptyStoresNoName) {
-  TitlePhone phone;
+  TitleScreen phone;
   phone.ShowTitle();
   phone.manager().showNamePanel();
   phone.Get<engine::InputField>(names::kNamePanelField).SetText("   ");
@@ -240,7 +240,7 @@ TEST(TitleName, ThePanelClosedEmptyStoresNoName) {
 TEST(TitleStart, TheNoticeLineFollowsTheInterfaceAndHidesStaleTexts) {
   for (auto [language, shown] : {std::pair{core::MRXLanguage::Japanese, "お知らせ"},
                                  std::pair{core::MRXLanguage::Korean, "News"}}) {
-    TitlePhone phone({}, language);
+    TitleScreen phone({}, language);
     keys::Write(phone.stores(), keys::NoticeTextJp, "お知らせ");
     keys::Write(phone.stores(), keys::NoticeTextEn, "News");
     phone.ShowTitle();
@@ -252,7 +252,7 @@ TEST(TitleStart, TheNoticeLineFollowsTheInterfaceAndHidesStaleTexts) {
 
 TEST(TitleStart, StoppedCoinsHideTheCoinCounter) {
   for (bool stopped : {false, true}) {
-    TitlePhone phone;
+    TitleScreen phone;
     keys::Write(phone.stores(), keys::stop_coin_and_shop, stopped);
     phone.ShowTitle();
     EXPECT_EQ(phone.Shown(names::kCoinCounter), !stopped);
@@ -276,7 +276,7 @@ TEST(TitleStart, ThePartnerButtonsAreGoneAfterTheServiceEnded) {
       {"hidden by the player", end - std::chrono::hours(1), 1, false},
   };
   for (const Case& c : cases) {
-    TitlePhone phone;
+    TitleScreen phone;
     phone.clock->Set(c.now);
     keys::Write(phone.stores(), keys::mspohidden, c.mspohidden);
     phone.ShowTitle();
@@ -290,7 +290,7 @@ TEST(TitleStart, TheNewsOpensByItselfOnceAfterTheFirstMatchPerLanguageGroup) {
     engine::GameObject* canvas = rt.Find(names::kPopUpCanvas);
     widgets::AddPopUp(rt, canvas->transform(), std::string(names::kNewsObjects), {500, 1000}, {800, 1200});
   };
-  TitlePhone phone({}, core::MRXLanguage::English);
+  TitleScreen phone({}, core::MRXLanguage::English);
   phone.ShowTitle(withNews);
   phone.Advance(0.5f);
   EXPECT_FALSE(PopUpOpen(phone, names::kNewsObjects)) << "never before the first match";
@@ -314,7 +314,7 @@ TEST(TitleStart, TheNewsOpensByItselfOnceAfterTheFirstMatchPerLanguageGroup) {
 }
 
 TEST(TitleStart, TheSoundVolumeDoesNotCompound) {
-  TitlePhone phone;
+  TitleScreen phone;
   keys::Write(phone.stores(), keys::soundvolume, 0.5f);
   phone.ShowTitle();
   auto& play = phone.Get<engine::AudioSource>(names::kPlayButton);
@@ -330,7 +330,7 @@ TEST(TitleStart, TheSoundVolumeDoesNotCompound) {
 }
 
 TEST(TitleStart, DebugLoggingIsSwitchedOff) {
-  TitlePhone phone;
+  TitleScreen phone;
   phone.rt->log().SetDebugEnabled(true);
   phone.ShowTitle();
   EXPECT_FALSE(phone.rt->log().Enabled(engine::LogLevel::Debug));

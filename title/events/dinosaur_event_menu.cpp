@@ -5,6 +5,7 @@
 #include "core/localisation/localized_text.h"
 #include "core/services.h"
 #include "engine/ui/input_field.h"
+#include "title/friend/friend_room_entry.h"
 #include "title/title_layout.h"
 #include "title/title_manager.h"
 #include "title/title_scene.h"
@@ -113,7 +114,9 @@ void BuildEventMenu(TitleSceneBuild& b) {
   widgets::AddButton(rt, entry, std::string(kEventFriendButton), {0, -190}, {.size = {520, 120},
                      .color = Color::FromBytes(70, 140, 230), .caption = core::Localized(rt,
                      {.jp = "合言葉で対戦", .en = "Join with keyword", .ko = "암호로 대전", .de = "Mit Passwort"}),
-                     .fontSize = 44}, nullptr);
+                     .fontSize = 44}, [&rt, input] {
+                       if (FriendRoomEntry* entry = FriendRoomEntry::Find(rt)) entry->JoinFriendRoomEventModeWithWord(input->text());
+                     });
   // The event leaderboard; hidden until the leaderboards answer it.
   widgets::AddButton(rt, panel, std::string(kEventRankingButton), {0, -340}, {.size = {520, 110},
                      .color = Color::FromBytes(230, 170, 40), .caption = core::Localized(rt,

@@ -10,7 +10,7 @@
 #include "core/keys/key_index.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/interface_raycast.h"
-#include "tests/title/title_phone.h"
+#include "tests/title/title_screen.h"
 
 namespace zt::app {
 namespace {
@@ -58,7 +58,7 @@ class NameTyping : public ::testing::Test {
   engine::InputField& field_() { return phone_.Get<engine::InputField>(names::kNameInputField); }
   std::string stored() { return std::string(keys::Read(phone_.stores(), keys::PlayerName)); }
 
-  title::testing::TitlePhone phone_;
+  title::testing::TitleScreen phone_;
   SdlTextInput input_;
 };
 

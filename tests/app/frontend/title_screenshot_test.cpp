@@ -16,7 +16,7 @@
 #include "core/keys/key_index.h"
 #include "engine/ui/graphic.h"
 #include "tests/platform/test_support/temp_dir.h"
-#include "tests/title/title_phone.h"
+#include "tests/title/title_screen.h"
 #include "title/events/dinosaur_event_menu.h"
 
 namespace zt::app {
@@ -94,8 +94,8 @@ class TitleScreenshot : public ::testing::Test {
   }
   void TearDown() override { TTF_Quit(); }
 
-  std::unique_ptr<title::testing::TitlePhone> Show(const Shot& shot) {
-    auto phone = std::make_unique<title::testing::TitlePhone>(shot.device, shot.language);
+  std::unique_ptr<title::testing::TitleScreen> Show(const Shot& shot) {
+    auto phone = std::make_unique<title::testing::TitleScreen>(shot.device, shot.language);
     platform::Stores& s = phone->stores();
     keys::Write(s, keys::PlayerName, shot.name);
     keys::Write(s, keys::NoticeTextJp, "新しい動物が登場！");
@@ -113,7 +113,7 @@ class TitleScreenshot : public ::testing::Test {
     EXPECT_TRUE(SaveScreenshot(rt, kFont, path));
     return path;
   }
-  static Rect RectOf(title::testing::TitlePhone& phone, std::string_view name) {
+  static Rect RectOf(title::testing::TitleScreen& phone, std::string_view name) {
     const auto rect = phone.Get<engine::Graphic>(name).screenRect();
     EXPECT_TRUE(rect) << name;
     return rect.value_or(Rect{});

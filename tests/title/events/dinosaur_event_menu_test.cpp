@@ -9,21 +9,21 @@
 #include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
 #include "engine/ui/input_field.h"
-#include "../title_phone.h"
+#include "../title_screen.h"
 
 namespace zt::title {
 namespace {
 
 namespace keys = core::keys;
 using platform::HapticKind;
-using testing::TitlePhone;
+using testing::TitleScreen;
 
 TEST(EventButton, AtStartItFollowsThePreviousTitleData) {
   struct Case {
     bool period, end7, shown;
   };
   for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}, Case{false, true, false}}) {
-    TitlePhone phone;
+    TitleScreen phone;
     keys::Write(phone.stores(), keys::isEventModePeriodDinosaur, c.period);
     keys::Write(phone.stores(), keys::EventEnd7, c.end7);
     keys::Write(phone.stores(), keys::EventEndTextDinosaur, "〜1/10");
@@ -34,7 +34,7 @@ TEST(EventButton, AtStartItFollowsThePreviousTitleData) {
 }
 
 // What the title-data load leaves behind, then its notice to the title.
-void TitleDataArrives(TitlePhone& phone, bool serverOn, bool inPeriod, std::string_view endText) {
+void TitleDataArrives(TitleScreen& phone, bool serverOn, bool inPeriod, std::string_view endText) {
   core::QZMrxConfig::Instance(*phone.rt).isEventModeServer = serverOn;
   keys::Write(phone.stores(), keys::EventEnd7, !serverOn);
   keys::Write(phone.stores(), keys::isEventModePeriodDinosaur, inPeriod);
@@ -43,7 +43,7 @@ void TitleDataArrives(TitlePhone& phone, bool serverOn, bool inPeriod, std::stri
 }
 
 TEST(EventButton, OnAFirstLaunchItAppearsWithTheTitleData) {
-  TitlePhone phone;
+  TitleScreen phone;
   phone.ShowTitle();
   EXPECT_FALSE(phone.Shown(events::kEventButton));
   TitleDataArrives(phone, true, true, "〜2/3");
@@ -52,7 +52,7 @@ TEST(EventButton, OnAFirstLaunchItAppearsWithTheTitleData) {
 }
 
 TEST(EventButton, AnEventOnButOverStaysHiddenNowAndAtTheNextLaunch) {
-  TitlePhone phone;
+  TitleScreen phone;
   phone.ShowTitle();
   TitleDataArrives(phone, true, false, "〜2/3");
   EXPECT_FALSE(phone.Shown(events::kEventButton));
@@ -61,7 +61,7 @@ TEST(EventButton, AnEventOnButOverStaysHiddenNowAndAtTheNextLaunch) {
 }
 
 TEST(EventButton, FreshTitleDataWithoutADateKeepsTheShownOne) {
-  TitlePhone phone;
+  TitleScreen phone;
   keys::Write(phone.stores(), keys::isEventModePeriodDinosaur, true);
   keys::Write(phone.stores(), keys::EventEndTextDinosaur, "〜1/10");
   phone.ShowTitle();
@@ -75,7 +75,7 @@ TEST(EventButton, FreshTitleDataWithoutADateKeepsTheShownOne) {
 }
 
 TEST(EventButton, ALeftTitleHearsNoMoreTitleData) {
-  TitlePhone phone;
+  TitleScreen phone;
   phone.ShowTitle();
   phone.rt->LoadSceneNow("GameScene");
   phone.rt->Tick(0.01f);
@@ -87,7 +87,7 @@ TEST(EventMenu, OpensWithTheLastKeywordAndOnlyTheEntriesThatExist) {
   for (bool tablet : {false, true}) {
     testing::DeviceSpec device;
     if (tablet) device = {platform::PlatformKind::IPhone, "iPad8,1", 1668, 2388};
-    TitlePhone phone(device);
+    TitleScreen phone(device);
     keys::Write(phone.stores(), keys::WordEventFriend, "kyoryu");
     phone.ShowTitle();
     EXPECT_FALSE(phone.Shown(events::kEventMenu));
@@ -110,7 +110,7 @@ TEST(EventMenu, OpensWithTheLastKeywordAndOnlyTheEntriesThatExist) {
 TEST(EventMatch, EntersUpToTheEndSecondAndNotAfter) {
   // Noon UTC is 21:00 in Tokyo, the phone's zone.
   for (auto [seconds, enters] : {std::pair{0, true}, std::pair{1, false}}) {
-    TitlePhone phone;
+    TitleScreen phone;
     keys::Write(phone.stores(), keys::EventEndDateStr, "2026/12/24 21:00:00");
     phone.ShowTitle();
     phone.Advance(0.4f);

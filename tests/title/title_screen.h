@@ -25,11 +25,11 @@ using core::testing::DeviceSpec;
 // 2026-12-24 12:00 UTC; Tokyo's zone unless a test changes it.
 inline engine::TimePoint Noon() { return engine::TimePoint{} + std::chrono::seconds(1798113600); }
 
-struct TitlePhone {
+struct TitleScreen {
   std::shared_ptr<engine::ManualWallClock> clock = std::make_shared<engine::ManualWallClock>(Noon());
   std::unique_ptr<engine::Runtime> rt;
 
-  explicit TitlePhone(DeviceSpec spec = {}, core::MRXLanguage language = core::MRXLanguage::English) {
+  explicit TitleScreen(DeviceSpec spec = {}, core::MRXLanguage language = core::MRXLanguage::English) {
     if (!spec.utcOffsetMinutes) spec.utcOffsetMinutes = 540;
     rt = core::testing::MakePhone(spec, clock);
     core::LocalizeManager::Instance(*rt).language = language;
