@@ -276,13 +276,6 @@ void PlayfabManager::SendBackendCall(bool post, const std::string& path, std::st
              });
 }
 
-void PlayfabManager::SaveGameDataTmp() {
-  engine::Runtime& rt = runtime();
-  if (!successLogin || !gameDataCopy || rt.activeScene().name() != "TitleScene" || !rt.Find("BackUpActionManager")) return;
-  WriteUserData(json{{"mrxid_user_ban", core::GameId::Instance(rt).GetIDForBanAndNameBan()}, {"gamedata_t", gameDataCopy()}},
-                "Private", "server copy of the save data failed:");
-}
-
 void PlayfabManager::LogoutAndCreateNewUser() {
   session_.clear();
   platform::Stores& stores = core::StoresOf(runtime());

@@ -71,10 +71,6 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   // or failure goes to `done` on the main thread (dropped when this instance is gone).
   void SendBackendCall(bool post, const std::string& path, std::string body,
                        std::function<void(const platform::HttpResponse&)> done);
-  // The backup payload without a new marker, for the server copy "gamedata_t"; set by the
-  // backup's manager while the title holds it.
-  std::function<std::string()> gameDataCopy;
-  void SaveGameDataTmp();
 
  private:
   using Answer = std::function<void(const std::string& body)>;
