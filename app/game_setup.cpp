@@ -10,6 +10,7 @@
 #include "match/match_client.h"
 #include "match/stage/ground_setting_director.h"
 #include "platform/enet/enet_room_service.h"
+#include "title/friend/friend_rooms.h"
 #include "title/title_manager.h"
 
 namespace zt::app {
@@ -43,6 +44,7 @@ std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
   if (!options.files.empty()) settings.configFileServerUrl = settings.configFileServerSecondUrl = options.files;
   core::SetBuildSettings(*runtime, std::move(settings));
   title::RegisterTitleScene(*runtime);
+  title::InstallFriendRooms(*runtime);
   match::RegisterGroundSettingScene(*runtime);
   if (!options.lang.empty()) {
     auto& localize = core::LocalizeManager::Instance(*runtime);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/desktop_links.h"
 #include "app/frontend/game_window.h"
 #include "app/frontend/screenshot.h"
 #include "app/game_setup.h"
@@ -63,11 +64,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const zt::app::GameOptions& options = *parsed.options;
+  if (const auto handedOver = zt::app::HandLinkToRunningGame(options)) return *handedOver;
   auto runtime = zt::app::CreateGameRuntime(options);
   if (!runtime) return 1;
   if (options.headless) return Headless(*runtime, options);
   runtime->LoadSceneNow("BootScene");
   if (!options.screenshot.empty()) return Screenshot(*runtime, options.screenshot);
+  zt::app::SetUpDesktopLinks(*runtime, options);
   zt::app::GameWindowOptions window;
   window.fontPath = kFontPath;
   window.touchDevice = zt::core::DeviceOf(*runtime).platform != zt::platform::PlatformKind::Other;

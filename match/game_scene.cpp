@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/identity/game_id.h"
+#include "emotes/emote_director.h"
 #include "engine/audio_source.h"
 #include "engine/particle_system.h"
 #include "engine/runtime.h"
@@ -169,8 +170,6 @@ void BuildEffects(engine::Runtime& rt) {
   ps->duration = 0.5f;
   cloud.AddComponent<engine::AudioSource>()->clip = "cloud";
   rt.CreateObject(std::string(N::kBubbleButtonSound)).AddComponent<engine::AudioSource>()->clip = "bubble";
-  // The emote menu's own objects come with the emotes.
-  rt.CreateObject(std::string(N::kEmoteMenuObjects));
   for (std::string_view name : {N::kKiraSound, N::kMakeSound})
     rt.CreateObject(std::string(name)).AddComponent<engine::AudioSource>()->clip = std::string(name);
   for (std::string_view name : {N::kWinParticle, N::kWinParticleNight, N::kLoseParticle}) {
@@ -206,6 +205,13 @@ void BuildGameScene(engine::Runtime& rt) {
   generator.AddComponent<MirroredObjects>();
   generator.AddComponent<engine::AudioSource>()->clip = "drop";
   generator.AddComponent<AnimalGenerator>();
+
+  // The emote menu sends through the match controller, which applies the emote switch.
+  emotes::BuildEmoteMenu(rt, canvas, stage_layout::OnScreen(rt.screenSize(), L::kEmoteMenuButton.fraction)).sendEmote =
+      [&rt](int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
+        if (GameObject* go = rt.FindIncludingInactive(N::kAnimalGenerator))
+          if (auto* g = go->GetComponent<AnimalGenerator>()) g->CallEmoteSendButtonAction(emoteNumber, emoteAnimalNumber, special);
+      };
 }
 
 void RegisterGameScene(engine::Runtime& runtime) {

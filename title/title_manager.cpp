@@ -14,6 +14,8 @@
 #include "engine/ui/label.h"
 #include "results/interrupted_match.h"
 #include "title/title_layout.h"
+#include "title/title_scene_widgets.h"
+#include "engine/component_extension.h"
 
 namespace zt::title {
 
@@ -43,6 +45,7 @@ engine::Label& AddLabel(engine::Runtime& rt, engine::Transform& parent, const ch
 void TitleManager::Start() {
   // Debug output is for development; the title switches it off as the game starts.
   runtime().log().SetDebugEnabled(false);
+  engine::ComponentExtension::DelayMethod(*this, playButtonWaitingTime, [this] { waitingGameStart = false; });
   // A match the app never finished is booked before the rating is shown, so the line
   // already counts it.
   results::SettleInterruptedMatch(runtime());
@@ -57,14 +60,13 @@ void TitleManager::Start() {
   }
 }
 
-void TitleManager::PlayButtonPressed() {
-  auto& config = core::QZMrxConfig::Instance(runtime());
-  config.gameMode = core::GameModeType::Rate;
-  config.isEventFriendBattle = false;
-  config.isGameTV = false;
-  keys::Write(core::StoresOf(runtime()), keys::lastgamemode, "rate");
-  runtime().LoadScene("GameScene");
+void TitleManager::ToGameScene() {
+  if (!CheckEntry(EntryKind::Rate)) return;
+  SetEntryMode(runtime(), EntryKind::Rate);
+  GoToGameScene();
 }
+
+void TitleManager::GoToGameScene() { runtime().LoadScene("GameScene"); }
 
 void RegisterTitleScene(engine::Runtime& runtime) {
   runtime.RegisterScene("BootScene", [](engine::Runtime& rt) { rt.CreateObject("Boot").AddComponent<BootLoader>(); });
@@ -91,9 +93,10 @@ void RegisterTitleScene(engine::Runtime& runtime) {
     auto* image = play.AddComponent<engine::Image>();
     image->size = {layout::kPlayWidth, layout::kPlayHeight};
     image->color = engine::Color::FromBytes(255, 160, 40);
-    play.AddComponent<engine::Button>()->onClick.AddListener([title] { title->PlayButtonPressed(); });
+    play.AddComponent<engine::Button>()->onClick.AddListener([title] { title->ToGameScene(); });
     AddLabel(rt, play.transform(), "PlayButtonLabel", {0, 0}, layout::kTitleFont / 2).text =
         core::Localized(rt, "対戦する", "Play");
+    widgets::AddSimpleAlert(rt, canvas.transform());
   });
 }
 

@@ -5,6 +5,7 @@
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
 #include "core/services.h"
+#include "emotes/emote_director.h"
 #include "engine/component.h"
 #include "engine/component_extension.h"
 #include "engine/runtime.h"
@@ -147,6 +148,15 @@ void OpponentProfile::UpdateOpponent(const platform::RemotePlayer& opponent) {
             opponentIconNumber);
   if (auto go = bannerProfileOpponent.lock())
     if (auto* banner = go->GetComponent<VSProfileBanner>()) banner->ShowBadges(GetProperty(p, "badges", ""));
+
+  // Both players' emote animals, now that the opponent's choices are known.
+  if (engine::GameObject* menu = rt.FindIncludingInactive(names::kEmoteMenuObjects))
+    if (auto* director = menu->GetComponent<emotes::EmoteDirector>()) {
+      director->SetAnimalEmotePrefab(opponentEmotes.good);
+      director->SetAnimalEmotePrefab1(opponentEmotes.heart);
+      director->SetAnimalEmotePrefab2(opponentEmotes.aseri);
+      director->SetAnimalEmotePrefab3(opponentEmotes.fire);
+    }
 }
 
 void OpponentProfile::AnimButtonPressed() {
