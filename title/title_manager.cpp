@@ -6,6 +6,7 @@
 #include "core/localisation/localize_manager.h"
 #include "core/localisation/localized_text.h"
 #include "core/services.h"
+#include "economy/views/title_economy.h"
 #include "engine/camera.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
@@ -97,6 +98,8 @@ void RegisterTitleScene(engine::Runtime& runtime) {
     AddLabel(rt, play.transform(), "PlayButtonLabel", {0, 0}, layout::kTitleFont / 2).text =
         core::Localized(rt, "対戦する", "Play");
     widgets::AddSimpleAlert(rt, canvas.transform());
+    // The economy's pop-ups, entry buttons, coin count and gift box.
+    economy::BuildTitleEconomy(rt);
   });
 }
 
