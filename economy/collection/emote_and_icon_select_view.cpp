@@ -34,7 +34,7 @@ EmoteAndIconSelectView& BuildEmoteAndIconSelectView(engine::Runtime& rt, engine:
   constexpr int kColumns = 5;
   constexpr float kStep = 170.0f;
   for (int animal = 0; animal < kIconAnimalCount; ++animal) {
-    const engine::Vec2 at{(animal % kColumns - 2) * kStep, 360.0f - (animal / kColumns) * kStep};
+    const engine::Vec2 at{(animal % kColumns - 2) * kStep, 310.0f - (animal / kColumns) * kStep};
     engine::Button& button = TextButton(rt, gridObject.transform(), "Animal" + std::to_string(animal), at, {150, 150},
                                         kCardBack, core::QZCommonAction::Instance(rt).ReturnPlayerAnimalNameFromIconNumber(animal), 26);
     if (auto* caption = Child<engine::Label>(button.gameObject(), "Text")) caption->color = kDark;
@@ -79,13 +79,10 @@ EmoteCollectionView& BuildEmoteCollectionView(engine::Runtime& rt) {
   Text(rt, t, "OwnedCount", {0, 570}, {400, 70}, 40);
   engine::GameObject& tabs = rt.CreateObject("SlotTabs", &t);
   auto* segments = tabs.AddComponent<core::QZSegmentController>();
-  const core::LocalizedText kTabNames[kSlotCount] = {
-      {.jp = "アイコン", .en = "Icon", .ko = "아이콘", .de = "Symbol"}, {.jp = "GOOD", .en = "GOOD"},
-      {.jp = "♥", .en = "♥"}, {.jp = "💦", .en = "💦"}, {.jp = "🔥", .en = "🔥"}};
   for (EmoteAndIconSpicy s : kAllSlots) {
     const int n = SlotNumber(s);
     engine::Button& tab = TextButton(rt, tabs.transform(), "Tab" + std::to_string(n), {-360.0f + n * 180.0f, 470},
-                                     {170, 90}, LookOf(s).color, core::Localized(rt, kTabNames[n]), 34);
+                                     {170, 90}, LookOf(s).color, core::Localized(rt, n == 0 ? core::LocalizedText{.jp = "アイコン", .en = "Icon", .ko = "아이콘", .de = "Symbol"} : LookOf(s).symbol), 34);
     if (auto* caption = Child<engine::Label>(tab.gameObject(), "Text")) caption->color = kDark;
     segments->buttons.push_back(&tab);
   }

@@ -59,8 +59,8 @@ void BlueGemTradeShop::OpenConfirmation(EmoteAndIconSpicy slot, int animal, cons
   engine::GameObject* dialog = views::ChildObject(gameObject(), "ConfirmDialog");
   if (!dialog) return;
   for (EmoteAndIconSpicy s : kAllSlots)
-    views::SetActive(*dialog, "SlotImage" + std::to_string(SlotNumber(s)), s == slot && s != EmoteAndIconSpicy::Icon);
-  views::SetText(*dialog, "Message", text);
+    views::SetActive(*dialog, "DialogPanel/SlotImage" + std::to_string(SlotNumber(s)), s == slot && s != EmoteAndIconSpicy::Icon);
+  views::SetText(*dialog, "DialogPanel/Message", text);
   dialog->SetActive(true);
 }
 
@@ -183,7 +183,7 @@ void BuildCell(engine::Runtime& rt, BlueGemTradeShop& shop, engine::Transform& p
   for (int k = 0; k < 4; ++k) {
     const SlotLook& look = LookOf(SlotFromNumber(k + 1));
     TextButton(rt, list.transform(), "Slot" + std::to_string(k + 1), {-330.0f + k * 190.0f, 0}, {170, 170}, look.color,
-               std::string(look.symbol), 40)
+               core::Localized(rt, look.symbol), 36)
         .onClick.AddListener(*cell, [cell, k] { cell->SelectEmote(k); });
   }
   TextButton(rt, list.transform(), "CloseEmoteList", {410, 80}, {70, 70}, kQuiet, "×", 40)
@@ -209,8 +209,8 @@ BlueGemTradeShop& BuildBlueGemTradeShop(engine::Runtime& rt) {
   TextButton(rt, t, "ShopCloseButton", {420, 680}, {110, 110}, kQuiet, "×", 56)
       .onClick.AddListener(*shop, [&view] { view.SetActive(false); });
 
-  engine::Image& dialog = Panel(rt, t, "ConfirmDialog", {0, 0}, {860, 560}, kCardBack);
-  engine::Transform& d = dialog.transform();
+  engine::Image& dialog = Panel(rt, t, "ConfirmDialog", {0, 0}, {1000, 1500}, engine::Color{0, 0, 0, 0.5f});
+  engine::Transform& d = Panel(rt, dialog.transform(), "DialogPanel", {0, 0}, {860, 560}, kCardBack).transform();
   for (EmoteAndIconSpicy s : kAllSlots) {
     const SlotLook& look = LookOf(s);
     Panel(rt, d, "SlotImage" + std::to_string(SlotNumber(s)), {0, 170}, {120, 120}, look.color).gameObject().SetActive(false);

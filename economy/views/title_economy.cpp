@@ -72,12 +72,12 @@ void TitleEconomy::Start() {
 
 void BuildTitleEconomy(engine::Runtime& rt) {
   using namespace views;
-  engine::GameObject& canvas = EconomyCanvas(rt);
-  const engine::Vec2 screen = rt.screenSize();
+  engine::GameObject& layer = TitleLayer(rt);
+  const engine::Vec2 screen = LayoutSize(rt);
 
   // The coin count, unless the title has its own.
   if (!rt.FindIncludingInactive(BonusCoinViewController::kTitleCoinLabel)) {
-    engine::Image& panel = Panel(rt, canvas.transform(), "TitleCoinPanel", {screen.x - 200.0f, screen.y - 160.0f},
+    engine::Image& panel = Panel(rt, layer.transform(), "TitleCoinPanel", {screen.x - 200.0f, screen.y - 160.0f},
                                  {300, 100}, kViewBack);
     Panel(rt, panel.transform(), "CoinIcon", {-100, 0}, {70, 70}, engine::Color::FromBytes(255, 214, 80)).sprite = "sun";
     engine::Label& label = Text(rt, panel.transform(), std::string(BonusCoinViewController::kTitleCoinLabel), {40, 0},
@@ -85,7 +85,7 @@ void BuildTitleEconomy(engine::Runtime& rt) {
     label.gameObject().AddComponent<engine::AudioSource>()->clip = "coin";
   }
 
-  engine::GameObject& menu = rt.CreateObject(std::string(kEconomyMenu), &canvas.transform());
+  engine::GameObject& menu = rt.CreateObject(std::string(kEconomyMenu), &layer.transform());
   menu.transform().SetLocalPosition({screen.x * 0.5f, screen.y * 0.17f});
   auto* start = menu.AddComponent<TitleEconomy>();
 

@@ -1,17 +1,39 @@
 #include "economy/views/view_kit.h"
 
+#include <algorithm>
+
 #include "engine/ui/canvas.h"
 
 namespace zt::economy::views {
+
+namespace {
+
+float LayoutScale(engine::Runtime& rt) {
+  const engine::Vec2 screen = rt.screenSize();
+  const float s = std::min(screen.x / kLayoutWidth, screen.y / kLayoutHeight);
+  return s > 0.0f ? s : 1.0f;
+}
+
+}  // namespace
 
 engine::GameObject& EconomyCanvas(engine::Runtime& rt) {
   if (engine::GameObject* existing = rt.FindIncludingInactive(kEconomyCanvas)) return *existing;
   engine::GameObject& canvas = rt.CreateObject(std::string(kEconomyCanvas));
   canvas.AddComponent<engine::Canvas>()->sortingOrder = kEconomyCanvasOrder;
+  const float s = LayoutScale(rt);
+  canvas.transform().SetLocalScale({s, s});
+  // Made before any pop-up, so the title's pieces are drawn beneath them.
+  rt.CreateObject(std::string(kTitleLayer), &canvas.transform());
   return canvas;
 }
 
-engine::Vec2 ScreenCentre(engine::Runtime& rt) { return rt.screenSize() * 0.5f; }
+engine::GameObject& TitleLayer(engine::Runtime& rt) {
+  EconomyCanvas(rt);
+  return *rt.FindIncludingInactive(kTitleLayer);
+}
+
+engine::Vec2 LayoutSize(engine::Runtime& rt) { return rt.screenSize() * (1.0f / LayoutScale(rt)); }
+engine::Vec2 ScreenCentre(engine::Runtime& rt) { return LayoutSize(rt) * 0.5f; }
 
 engine::Image& Panel(engine::Runtime& rt, engine::Transform& parent, std::string name, engine::Vec2 at,
                      engine::Vec2 size, engine::Color color) {
