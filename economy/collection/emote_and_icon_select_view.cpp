@@ -68,14 +68,11 @@ void EmoteCollectionView::Close() { gameObject().SetActive(false); }
 
 EmoteCollectionView& BuildEmoteCollectionView(engine::Runtime& rt) {
   using namespace views;
-  engine::GameObject& canvas = EconomyCanvas(rt);
-  engine::Image& root = Panel(rt, canvas.transform(), std::string(EmoteCollectionView::kObjectName), ScreenCentre(rt),
-                              {1000, 1500}, kViewBack);
-  engine::GameObject& view = root.gameObject();
+  engine::GameObject& view =
+      ViewPanel(rt, EmoteCollectionView::kObjectName, {1000, 1500}, 660,
+                core::Localized(rt, {.jp = "コレクション", .en = "Collection", .ko = "컬렉션", .de = "Sammlung"}));
   auto* collection = view.AddComponent<EmoteCollectionView>();
   engine::Transform& t = view.transform();
-  Text(rt, t, "Title", {0, 660}, {900, 100}, 56,
-       core::Localized(rt, {.jp = "コレクション", .en = "Collection", .ko = "컬렉션", .de = "Sammlung"}));
   Text(rt, t, "OwnedCount", {0, 570}, {400, 70}, 40);
   engine::GameObject& tabs = rt.CreateObject("SlotTabs", &t);
   auto* segments = tabs.AddComponent<core::QZSegmentController>();

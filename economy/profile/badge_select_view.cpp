@@ -59,13 +59,10 @@ void BadgeSelectView::Refresh() {
 
 BadgeSelectView& BuildBadgeSelectView(engine::Runtime& rt) {
   using namespace views;
-  engine::GameObject& canvas = EconomyCanvas(rt);
-  engine::Image& root = Panel(rt, canvas.transform(), std::string(BadgeSelectView::kObjectName), ScreenCentre(rt),
-                              {1000, 1400}, kViewBack);
-  engine::GameObject& view = root.gameObject();
+  engine::GameObject& view = ViewPanel(rt, BadgeSelectView::kObjectName, {1000, 1400}, 610,
+                                       core::Localized(rt, {.jp = "バッジ", .en = "Badges", .ko = "배지", .de = "Abzeichen"}));
   auto* select = view.AddComponent<BadgeSelectView>();
   engine::Transform& t = view.transform();
-  Text(rt, t, "Title", {0, 610}, {900, 100}, 56, core::Localized(rt, {.jp = "バッジ", .en = "Badges", .ko = "배지", .de = "Abzeichen"}));
   Text(rt, t, "FavouritesLabel", {0, 500}, {900, 70}, 38,
        core::Localized(rt, {.jp = "お気に入り", .en = "Favourites", .ko = "즐겨찾기", .de = "Favoriten"}));
   engine::GameObject& favourites = rt.CreateObject("Favourites", &t);

@@ -195,14 +195,11 @@ void BuildCell(engine::Runtime& rt, BlueGemTradeShop& shop, engine::Transform& p
 
 BlueGemTradeShop& BuildBlueGemTradeShop(engine::Runtime& rt) {
   using namespace views;
-  engine::GameObject& canvas = EconomyCanvas(rt);
-  engine::Image& root = Panel(rt, canvas.transform(), std::string(BlueGemTradeShop::kObjectName), ScreenCentre(rt),
-                              {1000, 1500}, kViewBack);
-  engine::GameObject& view = root.gameObject();
+  engine::GameObject& view =
+      ViewPanel(rt, BlueGemTradeShop::kObjectName, {1000, 1500}, 660, core::Localized(rt, "青ジェム交換", "Blue Gem Trade"));
   view.AddComponent<engine::AudioSource>();
   auto* shop = view.AddComponent<BlueGemTradeShop>();
   engine::Transform& t = view.transform();
-  Text(rt, t, "Title", {0, 660}, {900, 100}, 56, core::Localized(rt, "青ジェム交換", "Blue Gem Trade"));
   Panel(rt, t, "BlueGemIcon", {-90, 560}, {70, 70}, kBlueGem);
   Text(rt, t, "BlueGemCountText", {40, 560}, {200, 80}, 48);
   for (int row = 0; row < 4; ++row) BuildCell(rt, *shop, t, row);

@@ -64,6 +64,14 @@ engine::Button& TextButton(engine::Runtime& rt, engine::Transform& parent, std::
   return *face.gameObject().AddComponent<engine::Button>();
 }
 
+engine::GameObject& ViewPanel(engine::Runtime& rt, std::string_view name, engine::Vec2 size, float headingY,
+                              std::string heading) {
+  engine::GameObject& canvas = EconomyCanvas(rt);
+  engine::Image& root = Panel(rt, canvas.transform(), std::string(name), ScreenCentre(rt), size, kViewBack);
+  Text(rt, root.transform(), "Title", {0, headingY}, {900, 100}, 56, std::move(heading));
+  return root.gameObject();
+}
+
 void SetText(engine::GameObject& root, std::string_view path, std::string_view text) {
   if (auto* label = Child<engine::Label>(root, path)) label->text = std::string(text);
 }

@@ -42,6 +42,11 @@ engine::Label& Text(engine::Runtime& rt, engine::Transform& parent, std::string 
 engine::Button& TextButton(engine::Runtime& rt, engine::Transform& parent, std::string name, engine::Vec2 at,
                            engine::Vec2 size, engine::Color color, std::string caption, int fontSize = 40);
 
+// A screen of its own: a panel of `size` at the centre of the economy canvas, with its
+// heading "Title" `headingY` above the centre.
+engine::GameObject& ViewPanel(engine::Runtime& rt, std::string_view name, engine::Vec2 size, float headingY,
+                              std::string heading);
+
 // A named child's component (nullptr when the child or component is missing).
 template <class T>
 T* Child(engine::GameObject& root, std::string_view path) {

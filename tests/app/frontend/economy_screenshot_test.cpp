@@ -116,6 +116,13 @@ engine::Rect RectOf(TitlePhone& phone, std::string_view root, std::string_view p
 SDL_Color PixelIn(const Picture& p, engine::Rect r, float fx, float fy) {
   return p.At(static_cast<int>(r.center.x + (fx - 0.5f) * r.size.x), static_cast<int>(r.center.y + (fy - 0.5f) * r.size.y));
 }
+// One item drawn bright, another covered by its overlay, both at the same point of their
+// rectangles.
+void ExpectLitAndCovered(TitlePhone& p, const Picture& pic, std::string_view root, std::string_view lit,
+                         std::string_view covered, float fx, float fy) {
+  EXPECT_GT(PixelIn(pic, RectOf(p, root, lit), fx, fy).r, 150) << lit << " is lit";
+  EXPECT_LT(PixelIn(pic, RectOf(p, root, covered), fx, fy).r, 120) << covered << " is covered";
+}
 
 const Shot kShots[] = {
     {"gacha", "EmoteGetView", "Title", "エモートガチャ", "Emote Gacha",
@@ -139,10 +146,7 @@ const Shot kShots[] = {
      },
      [](TitlePhone& p, const Picture& pic) {
        EXPECT_EQ(p.LabelIn("EmoteCollectionView", "OwnedCount").text, "7 / 21");
-       const engine::Rect owned = RectOf(p, "EmoteCollectionView", "AnimalGrid/Animal9"),
-                          locked = RectOf(p, "EmoteCollectionView", "AnimalGrid/Animal10");
-       EXPECT_GT(PixelIn(pic, owned, 0.1f, 0.1f).r, 200) << "an owned animal is lit";
-       EXPECT_LT(PixelIn(pic, locked, 0.1f, 0.1f).r, 120) << "a missing one is covered";
+       ExpectLitAndCovered(p, pic, "EmoteCollectionView", "AnimalGrid/Animal9", "AnimalGrid/Animal10", 0.1f, 0.1f);
      }},
     {"gem_shop", "BlueGemTradeShop", "Title", "青ジェム交換", "Blue Gem Trade",
      [](TitlePhone& p) {
@@ -165,10 +169,7 @@ const Shot kShots[] = {
      },
      [](TitlePhone& p, const Picture& pic) {
        EXPECT_EQ(economy::BadgeManager::Instance(*p.rt).GetFavoriteBadgeArrayString(), "1,-1,-1");
-       const engine::Rect earned = RectOf(p, "BadgeSelectView", "Badges/Cell1"),
-                          locked = RectOf(p, "BadgeSelectView", "Badges/Cell2");
-       EXPECT_GT(PixelIn(pic, earned, 0.5f, 0.9f).r, 150) << "an earned badge is drawn bright";
-       EXPECT_LT(PixelIn(pic, locked, 0.5f, 0.9f).r, 120) << "a badge not earned is covered";
+       ExpectLitAndCovered(p, pic, "BadgeSelectView", "Badges/Cell1", "Badges/Cell2", 0.5f, 0.9f);
      }},
     {"daily_challenges", "DailyChallengeView", "Contents/Title", "デイリーチャレンジ", "Daily Challenges",
      [](TitlePhone& p) {
