@@ -172,10 +172,14 @@ void OpponentProfile::AnimButtonPressed() {
 
 void OpponentProfile::HideProfileBanner() {
   if (!rt_) return;
-  if (auto go = bannerProfileOpponent.lock())
-    rt_->tweens().MoveLocalX(*go, go->transform().localPosition().x + kBannerSlide, kBannersLeave);
-  if (auto go = bannerProfileMe.lock())
-    rt_->tweens().MoveLocalX(*go, go->transform().localPosition().x - kBannerSlide, kBannersLeave);
+  // Gone once out: a banner one width aside still shows its edge on a wide screen.
+  for (auto [banner, slide] : {std::pair{&bannerProfileOpponent, kBannerSlide}, std::pair{&bannerProfileMe, -kBannerSlide}})
+    if (auto go = banner->lock())
+      rt_->tweens()
+          .MoveLocalX(*go, go->transform().localPosition().x + slide, kBannersLeave)
+          .OnComplete([ref = go->weak()] {
+            if (auto out = ref.lock()) out->SetActive(false);
+          });
   if (auto vs = vsTextObject.lock()) {
     rt_->tweens().Scale(*vs, 0.0f, kBannersLeave);
     rt_->tweens().RotateBy(*vs, -360.0f, kBannersLeave);
