@@ -37,9 +37,10 @@ bool PrepareHeadlessRun(engine::Runtime& runtime, double seconds) {
   for (int frame = 0;; ++frame) {
     runtime.Tick(kFrame);
     if (frame >= 3 && http->pending() == 0) {
-      if (!playfab.loginUnderWay()) break;
+      // A re-created account loads the title anew first; no match starts before that.
+      if (!playfab.loginUnderWay() && !playfab.recreatingAccount) break;
       // The login waits for an app update that a headless run never gets.
-      if (keys::Read(core::StoresOf(runtime), keys::RequireUpdate) == 1) {
+      if (playfab.loginUnderWay() && keys::Read(core::StoresOf(runtime), keys::RequireUpdate) == 1) {
         runtime.log().Warning("headless: this app must be updated first; playing logged out");
         return false;
       }
