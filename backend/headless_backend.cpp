@@ -49,7 +49,8 @@ bool PrepareHeadlessRun(engine::Runtime& runtime, double seconds) {
       runtime.log().Warning("headless: the services did not answer in time; playing on");
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Frame time runs ahead while nothing is on the wire: a title reload needs no real wait.
+    if (http->pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return playfab.successLogin;
 }
