@@ -242,26 +242,38 @@ void PlayfabManager::UpdateUserData(const json& data, const char* permission) {
 }
 
 void PlayfabManager::FinishHikitsugiAction() {
-  engine::Runtime& rt = runtime();
-  const core::QZCommonAction& common = core::QZCommonAction::Instance(rt);
-  const std::string taken = common.hikitsugiEndGeneratedStrings.empty()
-                                ? common.hikitsugiRandomString
-                                : common.hikitsugiEndGeneratedStrings + "," + common.hikitsugiRandomString;
-  // Local "yyyy/MM/dd HH:mm:ss": the form the title-data dates use and ParseLocalDateTime reads.
-  const engine::CivilTime end = rt.timeZone().ToLocal(common.hikitsugiEndDatatime);
-  char when[32];
-  std::snprintf(when, sizeof when, "%04d/%02d/%02d %02d:%02d:%02d", end.year, end.month, end.day, end.hour, end.minute,
-                end.second);
-  const json data{{"dc_waitingBackUp", "false"},
-                  {"dc_end_datahikitsugi_datetime", when},
-                  {"hikitsugiEndGeneratedStringArray", taken},
-                  {"deviceid_new", core::DeviceOf(rt).uniqueIdentifier},
-                  {"mrxid_new", core::GameId::Instance(rt).GetAndGenerateUserId()}};
-  WriteUserData(data, "Public", "hand-over completion failed:", [this] {
-    platform::Stores& stores = core::StoresOf(runtime());
+  // The backend's transfer slot writes the flags of the take-over (its time, the markers
+  // taken over so far) from what it saw at the claim; a device never writes them itself.
+  Call(true, "/v1/backup/complete", "{}", "hand-over completion failed:", [this](const std::string&) {
+    engine::Runtime& rt = runtime();
+    WriteUserData(json{{"deviceid_new", core::DeviceOf(rt).uniqueIdentifier},
+                       {"mrxid_new", core::GameId::Instance(rt).GetAndGenerateUserId()}},
+                  "Public", "hand-over device ids failed:");
+    platform::Stores& stores = core::StoresOf(rt);
     keys::Write(stores, keys::DoFinishHikitsugiAction, false);
     stores.obscured->Save();
   });
+}
+
+void PlayfabManager::SendBackendCall(bool post, const std::string& path, std::string body,
+                                     std::function<void(const platform::HttpResponse&)> done) {
+  engine::Runtime& rt = runtime();
+  platform::HttpClient* http = core::HttpOf(rt);
+  if (!http) {
+    platform::HttpResponse none;
+    none.error = "this runtime has no HTTP client";
+    done(none);
+    return;
+  }
+  platform::HttpFields headers;
+  if (!session_.empty()) headers.emplace_back("Authorization", "Bearer " + session_);
+  const std::string url = core::BuildSettingsOf(rt).backendUrl + path;
+  engine::Runtime* rtp = &rt;
+  http->Send(post ? platform::HttpRequest::PostJson(url, std::move(body), std::move(headers))
+                  : platform::HttpRequest::Get(url, std::move(headers)),
+             [rtp, self = this, done = std::move(done)](const platform::HttpResponse& response) {
+               if (Existing(*rtp) == self) done(response);
+             });
 }
 
 void PlayfabManager::LogoutAndCreateNewUser() {

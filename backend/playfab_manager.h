@@ -64,6 +64,11 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   // A login request, or the wait for an app update, is still pending.
   bool loginUnderWay() const { return loginUnderWay_; }
 
+  // For the backup's transfer slot: a JSON call in this session whose every answer, refusal
+  // or failure goes to `done` on the main thread (dropped when this instance is gone).
+  void SendBackendCall(bool post, const std::string& path, std::string body,
+                       std::function<void(const platform::HttpResponse&)> done);
+
  private:
   using Answer = std::function<void(const std::string& body)>;
   // Sends a JSON call to the backend; `onOk` runs with a 2xx answer's body, everything else

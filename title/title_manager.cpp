@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "results/interrupted_match.h"
+#include "title/settings/title_panels.h"
 #include "title/title_layout.h"
 #include "title/title_scene_widgets.h"
 #include "engine/component_extension.h"
@@ -101,6 +102,8 @@ void RegisterTitleScene(engine::Runtime& runtime) {
     AddLabel(rt, play.transform(), "PlayButtonLabel", {0, 0}, layout::kTitleFont / 2).text =
         core::Localized(rt, "対戦する", "Play");
     widgets::AddSimpleAlert(rt, canvas.transform());
+
+    AddTitlePanels(rt, canvas);
   });
 }
 

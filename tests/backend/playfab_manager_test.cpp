@@ -269,30 +269,32 @@ TEST_F(PlayfabManagerTest, ACopiedInstallationGetsAFreshAccountUnlessTheServerSa
   }
 }
 
-TEST_F(PlayfabManagerTest, ARestoreIsHandedOverPubliclyAndSkipsTheDeviceCheck) {
+TEST_F(PlayfabManagerTest, ARestoreIsHandedOverThroughTheBackupSlotAndSkipsTheDeviceCheck) {
   ASSERT_TRUE(server_.ok());
-  struct Case {
-    const char* earlier;
-    const char* list;
-  };
-  for (const Case& c : {Case{"", "NEW1"}, Case{"OLD1,OLD2", "OLD1,OLD2,NEW1"}}) {
-    SCOPED_TRACE(c.list);
-    auto rt = Phone(dir_.path() / (std::string("restored") + c.earlier), BackendUrl());
-    rt->SetTimeZone(engine::TimeZone::FixedOffset(9 * 60));
-    platform::Stores& stores = core::StoresOf(*rt);
-    keys::Write(stores, keys::DoFinishHikitsugiAction, true);
-    auto& common = core::QZCommonAction::Instance(*rt);
-    common.hikitsugiRandomString = "NEW1";
-    common.hikitsugiEndGeneratedStrings = c.earlier;
-    common.hikitsugiEndDatatime = std::chrono::system_clock::from_time_t(1'700'000'000);  // 2023-11-14 22:13:20 UTC
-    ASSERT_TRUE(LoggedIn(*rt).successLogin);
-    EXPECT_FALSE(keys::Read(stores, keys::DoFinishHikitsugiAction)) << "done once the backend took it";
-    nlohmann::json data = AccountData(server_, keys::Read(stores, keys::mrxplayfabid2));
-    EXPECT_EQ(data["dc_waitingBackUp"]["value"], "false");
-    EXPECT_EQ(data["hikitsugiEndGeneratedStringArray"]["value"], c.list);
-    EXPECT_EQ(data["dc_end_datahikitsugi_datetime"]["value"], "2023/11/15 07:13:20") << "local time of the device";
-    EXPECT_EQ(data["mrxid_new"]["permission"], "Public") << "the device check did not write over it";
-  }
+  // The old phone's account published a backup and a new phone claimed it; the restored
+  // phone now logs in with the old account's identifier.
+  const std::string oldId = "OldPhoneCustomId";
+  const std::string oldSession = server_.NewSession(oldId);
+  const std::string payload = R"({"playfabLoginID":"OldPhoneCustomId","hikitsugiRandomString":"NEW1"})";
+  ASSERT_EQ(server_.PostJson("/v1/backup", {{"payload", payload}, {"password", "secret"}}, oldSession).status, 200);
+  const std::string oldPlayer = server_.Login(oldId)["player_id"];
+  ASSERT_EQ(server_.PostJson("/v1/backup/claim", {{"player_id", oldPlayer}, {"password", "secret"}},
+                             server_.NewSession("NewPhoneCustomId"))
+                .status,
+            200);
+  server_.Advance(120);
+
+  auto rt = Phone(dir_.path() / "restored", BackendUrl());
+  platform::Stores& stores = core::StoresOf(*rt);
+  keys::Write(stores, keys::mrxplayfabid2, oldId);
+  keys::Write(stores, keys::DoFinishHikitsugiAction, true);
+  ASSERT_TRUE(LoggedIn(*rt).successLogin);
+  EXPECT_FALSE(keys::Read(stores, keys::DoFinishHikitsugiAction)) << "done once the backend took it";
+  nlohmann::json data = AccountData(server_, oldId);
+  EXPECT_EQ(data["dc_waitingBackUp"]["value"], "false");
+  EXPECT_EQ(data["hikitsugiEndGeneratedStringArray"]["value"], "NEW1");
+  EXPECT_EQ(data["dc_end_datahikitsugi_datetime"]["value"], "2027-01-15T08:00:00Z") << "the server's time of the claim";
+  EXPECT_EQ(data["mrxid_new"]["permission"], "Public") << "the device check did not write over it";
 }
 
 TEST_F(PlayfabManagerTest, AFailedHandOverStaysPending) {
