@@ -156,12 +156,23 @@ void SceneRenderer::DrawIconAnimal(const match::AnimalEntry& animal, Vec2 center
   }
 }
 
-void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize, Color color) {
+void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize, Color color, float maxWidth) {
   int w = 0, h = 0;
   SDL_Texture* tex = text_.Get(text, pixelSize, color, &w, &h);
   if (!tex) return;
-  const SDL_FRect dst{center.x - static_cast<float>(w) * 0.5f, screenHeight_ - center.y - static_cast<float>(h) * 0.5f,
-                      static_cast<float>(w), static_cast<float>(h)};
+  // Too wide a text is set again in a smaller size, which keeps its glyphs sharp; what a
+  // font's rounding still leaves too wide is squeezed.
+  if (maxWidth > 0.0f && static_cast<float>(w) > maxWidth) {
+    const int smaller = static_cast<int>(static_cast<float>(pixelSize) * maxWidth / static_cast<float>(w));
+    if (smaller > 0)
+      if (SDL_Texture* fitted = text_.Get(text, smaller, color, &w, &h)) tex = fitted;
+  }
+  float dw = static_cast<float>(w), dh = static_cast<float>(h);
+  if (maxWidth > 0.0f && dw > maxWidth) {
+    dh *= maxWidth / dw;
+    dw = maxWidth;
+  }
+  const SDL_FRect dst{center.x - dw * 0.5f, screenHeight_ - center.y - dh * 0.5f, dw, dh};
   SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
 }
 
@@ -201,7 +212,10 @@ void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
       const Vec2 c = rect->center, h = rect->size * 0.5f;
       if (auto* label = dynamic_cast<engine::Label*>(graphic)) {
         const float scale = graphic->size.y > 0 ? rect->size.y / graphic->size.y : 1.0f;
-        DrawText(label->text, c, static_cast<int>(static_cast<float>(label->fontSize) * scale + 0.5f), label->color);
+        // A label's text stays inside its width and inside the screen.
+        float room = runtime.screenSize().x;
+        if (rect->size.x > 0.0f) room = std::min(room, rect->size.x);
+        DrawText(label->text, c, static_cast<int>(static_cast<float>(label->fontSize) * scale + 0.5f), label->color, room);
       } else if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
         if (const auto* animal = animals ? FindIconAnimal(*animals, image->sprite) : nullptr) {
           DrawIconAnimal(*animal, c, std::min(h.x, h.y), image->color);

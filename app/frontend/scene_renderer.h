@@ -22,7 +22,8 @@ class SceneRenderer {
  private:
   void DrawWorld(engine::Runtime& runtime);
   void DrawInterface(engine::Runtime& runtime);
-  void DrawText(const std::string& text, engine::Vec2 center, int pixelSize, engine::Color color);
+  // Centred on `center`; no wider than `maxWidth` pixels when that is above 0.
+  void DrawText(const std::string& text, engine::Vec2 center, int pixelSize, engine::Color color, float maxWidth = 0.0f);
   // Convex polygons only; `outline` draws the edge a shade darker.
   void FillPolygon(const std::vector<engine::Vec2>& screenPoints, engine::Color color, bool outline = true);
   // A profile icon: the animal's match silhouette on a round badge of `radius` pixels.

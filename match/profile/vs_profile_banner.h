@@ -30,7 +30,8 @@ class VSProfileBanner final : public engine::Component {
                  int32_t iconNumber);
 };
 
-// The banner's labels and icons as children of `banner`, which gets the component.
+// The banner's labels and icons as children of `banner`, which gets the component; a banner
+// picture wider than the screen is scaled down to fit.
 VSProfileBanner& BuildVSProfileBanner(engine::Runtime& rt, engine::GameObject& banner);
 
 }  // namespace zt::match
