@@ -197,6 +197,31 @@ TEST_F(RenderedScene, TheRoundMatchControlsShowWhatTheyDo) {
   }
 }
 
+// A turned interface element is drawn turned about its centre, as the spinning "VS" text is.
+TEST_F(RenderedScene, ATurnedPictureIsDrawnTurned) {
+  engine::GameObject& canvas = rt->CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  engine::GameObject& bar = rt->CreateObject("Bar", &canvas.transform());
+  const engine::Vec2 centre{200, 400};
+  bar.transform().SetPosition(centre);
+  auto* image = bar.AddComponent<engine::Image>();
+  image->size = {240, 24};
+  image->color = engine::Color::FromBytes(200, 40, 40);
+  const struct {
+    float degrees;
+    engine::Vec2 along;  // a point of the bar away from its centre
+  } cases[] = {{0.0f, {100, 0}}, {90.0f, {0, 100}}, {45.0f, {70, 70}}, {-45.0f, {70, -70}}, {180.0f, {-100, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    bar.transform().SetRotation(c.degrees);
+    Draw();
+    EXPECT_TRUE(Near(At(centre + c.along), image->color));
+    EXPECT_TRUE(Near(At(centre - c.along), image->color));
+    const engine::Vec2 across{-c.along.y, c.along.x};
+    EXPECT_TRUE(Near(At(centre + across), camera->backgroundColor)) << "nothing across the bar";
+  }
+}
+
 // Every profile icon shows its own animal, whole, on its badge, in the animal's match
 // colours; a name past the icons draws nothing.
 TEST_F(RenderedScene, EveryProfileIconShowsItsAnimalOnABadge) {
