@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/identity/ban_check.h"
 #include "core/identity/game_id.h"
 #include "emotes/emote_director.h"
 #include "engine/audio_source.h"
@@ -19,6 +20,8 @@
 #include "match/director/game_over_view_director.h"
 #include "match/game_scene_layout.h"
 #include "match/game_scene_names.h"
+#include "match/match_log/game_info_sender.h"
+#include "match/match_log/report_manager.h"
 #include "match/mirrored_objects.h"
 #include "match/photon_manager.h"
 #include "match/press_hold_trigger.h"
@@ -135,14 +138,19 @@ void BuildControls(engine::Runtime& rt, GameObject& canvas) {
 void BuildResultAndProfile(engine::Runtime& rt, GameObject& canvas) {
   GameObject& panel = MakeImage(rt, N::kResultPanel, L::kResultPanel, canvas, "result_panel", false);
   MakeImage(rt, N::kResultLoseBack, L::kResultPanel, panel, "result_lose_back", false);
-  auto onPanel = [&](std::string_view name, Vec2 at, Vec2 size, int fontSize) {
+  auto onPanel = [&](std::string_view name, Vec2 at, Vec2 size, int fontSize) -> engine::Label& {
     auto* label = rt.CreateObject(std::string(name), &panel.transform()).AddComponent<engine::Label>();
     label->transform().SetLocalPosition(at);
     label->size = size;
     label->fontSize = fontSize;
     label->raycastTarget = false;
+    return *label;
   };
-  onPanel(N::kResultText, {0.0f, L::kResultTextY}, L::kResultTextSize, L::kTurnFont);
+  // A win keeps the panel's own text; a loss writes "Lose" over it.
+  engine::Label& result = onPanel(N::kResultText, {0.0f, L::kResultTextY}, L::kResultTextSize, L::kTurnFont);
+  result.text = "Win";
+  result.color = engine::Color{1.0f, 0.84f, 0.2f, 1.0f};
+  MakeImage(rt, N::kHeartPanel, L::kHeartPanel, panel, "heart_panel", false);
   const std::string_view rows[][2] = {{N::kTotalTitle, N::kTotalResult},
                                       {N::kTodayTitle, N::kTodayResult},
                                       {N::kRensyoNow, N::kRensyoRecord},
@@ -212,10 +220,13 @@ void BuildGameScene(engine::Runtime& rt) {
 
   // The scene's own identity object, which matchmaking asks for the ids and the name ban.
   rt.CreateObject(std::string(core::GameId::kObjectName)).AddComponent<core::GameId>();
+  core::BanCheck::AddToScene(rt);
   rt.CreateObject(std::string(N::kPhotonManager)).AddComponent<PhotonManager>();
 
   rt.CreateObject(std::string(GameDirector::kObjectName)).AddComponent<GameDirector>();
   rt.CreateObject(std::string(GameOverViewDirector::kObjectName)).AddComponent<GameOverViewDirector>();
+  rt.CreateObject(std::string(GameInfoSender::kObjectName)).AddComponent<GameInfoSender>();
+  rt.CreateObject(std::string(ReportManager::kObjectName)).AddComponent<ReportManager>();
 
   GameObject& generator = rt.CreateObject(std::string(N::kAnimalGenerator));
   generator.AddComponent<MatchStage>();

@@ -80,6 +80,7 @@ inline constexpr Offset kOpponentTurnUsername2{{60.0f, 24.0f}, {440.0f, 60.0f}};
 inline constexpr Offset kOpponentTurnUsername2Turn{{60.0f, -30.0f}, {440.0f, 50.0f}};
 inline constexpr Place kReviewAlertImage{{0.5f, 0.45f}, {800.0f, 400.0f}};
 inline constexpr Place kReviewYesButton{{0.5f, 0.38f}, {300.0f, 100.0f}};
+inline constexpr Place kHeartPanel{{0.5f, 0.81f}, {420.0f, 110.0f}};  // above the result text
 
 // Font sizes.
 inline constexpr int kTurnFont = 56;

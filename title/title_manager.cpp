@@ -1,7 +1,9 @@
 #include "title/title_manager.h"
 
 #include "backend/playfab_manager.h"
+#include "core/config/json_setting.h"
 #include "core/config/qz_mrx_config.h"
+#include "core/identity/ban_check.h"
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
 #include "core/localisation/localized_text.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "results/interrupted_match.h"
+#include "title/settings/title_panels.h"
 #include "title/title_layout.h"
 #include "title/title_scene_widgets.h"
 #include "engine/component_extension.h"
@@ -50,6 +53,8 @@ void TitleManager::Start() {
   // already counts it.
   results::SettleInterruptedMatch(runtime());
   backend::PlayfabManager::Instance(runtime()).LoginPlayfab();
+  core::JsonSetting::AddToScene(runtime());
+  core::BanCheck::AddToScene(runtime());
   auto& stores = core::StoresOf(runtime());
   if (auto* name = runtime().Find("PlayerNameLabel"))
     name->GetComponent<engine::Label>()->text = keys::Read(stores, keys::PlayerName);
@@ -97,6 +102,8 @@ void RegisterTitleScene(engine::Runtime& runtime) {
     AddLabel(rt, play.transform(), "PlayButtonLabel", {0, 0}, layout::kTitleFont / 2).text =
         core::Localized(rt, "対戦する", "Play");
     widgets::AddSimpleAlert(rt, canvas.transform());
+
+    AddTitlePanels(rt, canvas);
   });
 }
 

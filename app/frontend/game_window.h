@@ -12,6 +12,7 @@
 
 #include "app/frontend/scene_renderer.h"
 #include "app/frontend/sdl_input.h"
+#include "app/frontend/sdl_text_entry.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 
@@ -49,6 +50,7 @@ class GameWindow {
   SDL_Renderer* renderer_;
   SceneRenderer scene_;
   SdlInput input_;
+  SdlTextEntry text_;  // typing into the focused text field
   // The interface element the pointer went down on: a click needs the release on it too.
   engine::ObjectRef pressedOn_;
   engine::ObjectRef reportedMatch_;  // the match controller the lines below were about

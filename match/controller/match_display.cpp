@@ -258,8 +258,15 @@ void MatchDisplay::TintHoldControl(bool pressed) {
       g->color = pressed ? engine::Color{kPressedGrey, kPressedGrey, kPressedGrey, 1.0f} : engine::Color::White();
 }
 
-void MatchDisplay::ShowGameOver(bool win) {
-  constexpr float kSlide = 500.0f, kSlideSeconds = 0.4f, kHideSeconds = 0.5f;
+void MatchDisplay::HideTurnControls() {
+  constexpr float kHideSeconds = 0.5f;
+  if (auto go = rotateButton.lock()) rt_->tweens().MoveY(*go, rotateButtonHiddenPosition.y, kHideSeconds);
+  if (auto go = opponentTurnImages.lock())
+    rt_->tweens().MoveY(*go, opponentTurnImagesHiddenPosition.y, kHideSeconds);
+}
+
+void MatchDisplay::ClearForGameOver() {
+  constexpr float kSlide = 500.0f, kSlideSeconds = 0.4f;
   if (engine::GameObject* menu = rt_->FindIncludingInactive(names::kEmoteMenuObjects))
     rt_->tweens().MoveX(*menu, -kSlide, kSlideSeconds).SetRelative();
   // At least off the right edge: a narrow screen still shows a button moved by kSlide.
@@ -267,22 +274,6 @@ void MatchDisplay::ShowGameOver(bool win) {
     const float offScreen = rt_->screenSize().x + HalfSizeOf(*go).x - go->transform().position().x;
     rt_->tweens().MoveX(*go, std::max(kSlide, offScreen), kSlideSeconds).SetRelative();
   }
-  if (auto go = rotateButton.lock()) rt_->tweens().MoveY(*go, rotateButtonHiddenPosition.y, kHideSeconds);
-  if (auto go = opponentTurnImages.lock())
-    rt_->tweens().MoveY(*go, opponentTurnImagesHiddenPosition.y, kHideSeconds);
-
-  engine::GameObject* panel = rt_->FindIncludingInactive(names::kResultPanel);
-  if (!panel) return;
-  panel->SetActive(true);
-  if (engine::GameObject* loseBack = rt_->FindIncludingInactive(names::kResultLoseBack)) loseBack->SetActive(!win);
-  if (engine::GameObject* text = rt_->FindIncludingInactive(names::kResultText))
-    if (auto* label = text->GetComponent<engine::Label>()) {
-      label->text = win ? "Win" : "Lose";
-      label->color = engine::Color::White();
-    }
-}
-
-void MatchDisplay::ClearForGameOver() {
   SetText(informationText, "");
   SetText(scoreLabel, "");
   SetText(turnLabel, "");

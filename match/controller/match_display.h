@@ -98,12 +98,12 @@ class MatchDisplay {
   void PlayButtonSound();
   void TintHoldControl(bool pressed);
 
-  // Game over: every match label empties and the touch blocker goes.
+  // Game over: the emote menu and the change button slide out, every match label empties
+  // and the touch blocker goes.
   void ClearForGameOver();
-  // Game over, once the end menu is up: the emote menu and the change button slide out, the
-  // rotate control and the opponent-turn images go to their hidden heights, and the result
-  // panel shows who won (its rows are filled by the profile texts).
-  void ShowGameOver(bool win);
+  // Game over, once the end menu is up: the rotate control and the opponent-turn images go
+  // to their hidden heights.
+  void HideTurnControls();
 
   static constexpr int kCountdownPulseAt = 3;
 

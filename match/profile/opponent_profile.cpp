@@ -146,6 +146,8 @@ void OpponentProfile::UpdateOpponent(const platform::RemotePlayer& opponent) {
   SetBanner(bannerProfileOpponent, opponentUsername, playerOpponent.rate,
             RecordLine(language, playerOpponent.totalwin, playerOpponent.totallose, playerOpponent.rensyo),
             opponentIconNumber);
+  if (auto go = bannerProfileOpponent.lock())
+    if (auto* banner = go->GetComponent<VSProfileBanner>()) banner->ShowBadges(GetProperty(p, "badges", ""));
 
   // Both players' emote animals, now that the opponent's choices are known.
   if (engine::GameObject* menu = rt.FindIncludingInactive(names::kEmoteMenuObjects))

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "economy/profile/badge_banner_controller.h"
+#include "economy/profile/badge_manager.h"
 #include "engine/runtime.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -19,6 +21,7 @@ constexpr Vec2 kNameAt{-60.0f, 35.0f}, kNameSize{420.0f, 60.0f};
 constexpr Vec2 kRateAt{260.0f, 35.0f}, kRateSize{180.0f, 60.0f};
 constexpr Vec2 kSenrekiAt{40.0f, -35.0f}, kSenrekiSize{620.0f, 60.0f};
 constexpr int kBannerFont = 36;
+constexpr Vec2 kBadgeRowAt{230.0f, -125.0f};
 // The most of the screen's width a banner takes.
 constexpr float kScreenShare = 0.96f;
 
@@ -69,6 +72,12 @@ void VSProfileBanner::SetBanner(std::string_view namestring, std::string_view ra
   for (size_t i = 0; i < iconAnimalObjects.size(); ++i) SetActive(iconAnimalObjects[i], i == shown);
 }
 
+void VSProfileBanner::ShowBadges(std::string_view badgesText) {
+  if (auto row = badgeRow.lock())
+    if (auto* badges = row->GetComponent<economy::BadgeBannerController>())
+      badges->ShowBadge(economy::ConvertStringToFavoriteBadgeArray(badgesText));
+}
+
 VSProfileBanner& BuildVSProfileBanner(engine::Runtime& rt, engine::GameObject& banner) {
   // A banner wider than a narrow screen shrinks to fit it, with all it holds.
   if (const auto* picture = banner.GetComponent<engine::Image>(); picture && picture->size.x > 0.0f) {
@@ -83,6 +92,10 @@ VSProfileBanner& BuildVSProfileBanner(engine::Runtime& rt, engine::GameObject& b
     component->iconAnimalObjects.push_back(
         MakeIcon(rt, "IconAnimal" + std::to_string(i), "icon" + std::to_string(i), banner));
   component->collaborationIcon = MakeIcon(rt, "CollaborationIcon", "icon_collaboration", banner);
+  engine::GameObject& badges = Child(rt, "BadgeRow", banner, kBadgeRowAt);
+  badges.AddComponent<economy::BadgeBannerController>();
+  badges.SetActive(false);
+  component->badgeRow = badges.weak();
   return *component;
 }
 

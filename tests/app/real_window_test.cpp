@@ -211,6 +211,24 @@ TEST_F(RealWindow, PlayClickedWhereItIsDrawnStartsTheMatch) {
   EXPECT_EQ(game.Wait(Clock::now() + 5s), 0) << "closing the window ends the game cleanly";
 }
 
+// A game started by a room link goes straight to the link's room; a second `--open-url` on
+// the same profile hands its link to that game over the profile's link socket and exits.
+TEST_F(RealWindow, ALinkStartsTheGameInItsRoomAndTheNextLinkReachesTheRunningGame) {
+  const std::string rooms = "127.0.0.1:" + std::to_string(e2e::FreeUdpPort());
+  const std::string profile = (dir_.path() / "player").string();
+  ChildProcess game(ZT_GAME_BINARY, {"--profile", profile, "--rooms", rooms, "--open-url", "ziptumble://room/neko"},
+                    dir_.path(), "game", {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(game.spawned());
+  ASSERT_TRUE(game.WaitForStderr("window: showing GameScene", Clock::now() + 8s)) << game.Stderr();
+
+  ChildProcess second(ZT_GAME_BINARY, {"--profile", profile, "--open-url", "ziptumble://room/next"}, dir_.path(), "second");
+  ASSERT_TRUE(second.spawned());
+  EXPECT_EQ(second.Wait(Clock::now() + 5s), 0) << second.Stderr();
+  EXPECT_TRUE(game.WaitForStderr("the next match is in the room of a link", Clock::now() + 3s)) << game.Stderr();
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(Clock::now() + 5s), 0);
+}
+
 TEST_F(RealWindow, AMatchAgainstThePracticeBotReachesTheResultAndRetryStartsTheNext) {
   const auto play = TitlePlayButton(dir_.path() / "layout");
   ASSERT_TRUE(play) << "the title has no Play button";
