@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config/build_settings.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
 #include "core/match/game_over_listeners.h"
@@ -19,11 +20,14 @@
 #include "engine/camera.h"
 #include "engine/particle_system.h"
 #include "engine/tween/tween_manager.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "match/controller/result_screen.h"
+#include "match/director/game_director.h"
 #include "match/director/game_over_view_director.h"
 #include "match/game_scene_names.h"
 #include "match/stage/match_stage.h"
+#include "platform/links.h"
 #include "platform/replay_and_review.h"
 #include "tests/match/two_client_harness.h"
 
@@ -407,6 +411,31 @@ TEST(GameOverSequence, TheGiftButtonComesOnlyWhenTheGiftCheckerOffersOne) {
     scene.gen().GameOverAction(c.win, true);
     EXPECT_EQ(scene.Object(GameOverViewDirector::kGameGiftButton).activeSelf(), c.shown);
   }
+}
+
+TEST(GameOverSequence, TheResultScreensReviewAndBackButtonsDoTheirWork) {
+  EndSpec spec;
+  spec.device = "iphone-x";
+  spec.playCount = 11;
+  GameOverScene scene(spec);
+  engine::Runtime& rt = *scene.rt;
+  auto links = std::make_shared<platform::RecordingLinks>();
+  rt.services().Set<platform::Links>(links);
+  scene.gen().GameOverAction(true, true);
+  scene.RunFor(1.0);
+  ASSERT_TRUE(scene.On<engine::Button>(names::kReviewYesButton).Click());
+  EXPECT_EQ(keys::Read(core::StoresOf(rt), keys::review), 1) << "asked once, never again";
+  EXPECT_EQ(links->opened(), std::vector<std::string>{core::BuildSettingsOf(rt).appStoreReviewUrl});
+  EXPECT_EQ(scene.review->requests, 0) << "the in-app flow is Android's";
+  ASSERT_TRUE(scene.On<engine::Button>(names::kBackButton2).Click());
+  scene.RunFor(0.1);
+  EXPECT_EQ(rt.activeScene().name(), names::kTitleScene);
+
+  EndSpec android;
+  android.device = "android";
+  GameOverScene other(android);
+  GameDirector::Find(*other.rt)->WriteReview();
+  EXPECT_EQ(other.review->requests, 1);
 }
 
 }  // namespace
