@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "results/interrupted_match.h"
+#include "title/friend/friend_menu.h"
 #include "title/title_layout.h"
 #include "title/title_scene_widgets.h"
 #include "engine/component_extension.h"
@@ -96,6 +97,8 @@ void RegisterTitleScene(engine::Runtime& runtime) {
     play.AddComponent<engine::Button>()->onClick.AddListener([title] { title->ToGameScene(); });
     AddLabel(rt, play.transform(), "PlayButtonLabel", {0, 0}, layout::kTitleFont / 2).text =
         core::Localized(rt, "対戦する", "Play");
+    // The friend button and menu (title/friend), under the alert.
+    AddFriendRooms(rt, canvas.transform());
     widgets::AddSimpleAlert(rt, canvas.transform());
   });
 }
