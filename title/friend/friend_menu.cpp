@@ -33,7 +33,8 @@ constexpr Color kPanelColor = Color::FromBytes(255, 255, 255);
 constexpr Color kFieldColor = Color::FromBytes(236, 240, 244);
 constexpr Color kHistoryColor = Color::FromBytes(200, 236, 250);
 constexpr Color kJoinColor = Color::FromBytes(255, 160, 40);
-constexpr Color kShareColor = Color::FromBytes(71, 217, 255);
+// Darker than the day sky behind it, so the button stands out on the title.
+constexpr Color kFriendButtonColor = Color::FromBytes(40, 150, 230);
 constexpr float kFriendButtonY = 0.24f;  // of the screen's height, below Play
 constexpr Color kInkColor = Color::FromBytes(50, 50, 50);
 constexpr Color kWarningColor = Color::FromBytes(220, 50, 50);
@@ -73,7 +74,7 @@ engine::Button& AddButton(engine::Runtime& rt, std::string_view name, engine::Tr
 void AddFriendRooms(engine::Runtime& rt, engine::Transform& canvas) {
   const Vec2 screen = rt.screenSize();
   engine::Button& open = AddButton(rt, names::kFriendButton, canvas, {screen.x * 0.5f, screen.y * kFriendButtonY},
-                                   {520, 150}, kShareColor);
+                                   {520, 150}, kFriendButtonColor);
   open.onClick.AddListener([&rt] { OpenFriendMenu(rt); });
   AddText(rt, "FriendButtonLabel", open.transform(), {0, 0}, 56, Color::White(), 520).text =
       core::Localized(rt, "友達と対戦", "Friend Battle");
