@@ -121,6 +121,13 @@ TEST_F(PartnerResult, NothingIsSentByALoserOutsideATournamentOrWithoutAValidToke
   Make("", kToken);
   GameOver(true);
   EXPECT_TRUE(capture_->Contains("no partner service address"));
+  // A plain-http partner elsewhere would see the token in the clear on the way.
+  Make("http://partner.example:" + partner.url().substr(partner.url().rfind(':') + 1), kToken);
+  GameOver(true);
+  EXPECT_TRUE(capture_->Contains("neither https nor this machine"));
+  Make("http://localhost.evil.example", kToken);
+  GameOver(true);
+  EXPECT_TRUE(partner.queries().empty());
 }
 
 TEST_F(PartnerResult, AFailedReportIsLoggedAndNotRetried) {
