@@ -14,6 +14,8 @@
 #include "app/game_setup.h"
 #include "engine/ui/graphic.h"
 #include "match/game_scene_names.h"
+#include "title/friend/friend_menu.h"
+#include "title/friend/friend_menu_names.h"
 #include "tests/e2e/child_process.h"
 #include "tests/platform/test_support/temp_dir.h"
 
@@ -182,6 +184,98 @@ TEST_F(RealWindow, ALinkStartsTheGameInItsRoomAndTheNextLinkReachesTheRunningGam
   EXPECT_TRUE(game.WaitForStderr("the next match is in the room of a link", Clock::now() + 3s)) << game.Stderr();
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(Clock::now() + 5s), 0);
+}
+
+// Where the friend button, the keyword field and the join button are drawn (the last two
+// with the menu open), in the game's screen pixels, and that screen's size.
+struct FriendMenuPoints {
+  engine::Vec2 screen, friendButton, field, join;
+};
+std::optional<FriendMenuPoints> FriendMenuLayout(const std::filesystem::path& profile) {
+  GameOptions options;
+  options.profileDir = profile.string();
+  options.rooms = "127.0.0.1:9";
+  auto rt = CreateGameRuntime(options);
+  if (!rt) return std::nullopt;
+  rt->log().SetSink({});
+  rt->LoadSceneNow("BootScene");
+  for (int i = 0; i < 60 && rt->activeScene().name() != match::scene_names::kTitleScene; ++i) rt->Tick(1.0f / 60.0f);
+  auto centre = [&](std::string_view name) -> std::optional<engine::Vec2> {
+    engine::GameObject* go = rt->Find(name);
+    const auto rect = go ? go->GetComponent<engine::Graphic>()->screenRect() : std::nullopt;
+    return rect ? std::optional{rect->center} : std::nullopt;
+  };
+  const auto button = centre(title::friend_menu::kFriendButton);
+  if (!button || !title::OpenFriendMenu(*rt)) return std::nullopt;
+  rt->Advance(0.5f);
+  const auto field = centre(title::friend_menu::kRoomInputField), join = centre(title::friend_menu::kJoinButton);
+  if (!field || !join) return std::nullopt;
+  return FriendMenuPoints{rt->screenSize(), *button, *field, *join};
+}
+
+// Two players, each in a window of their own, type the same keyword into the friend menu
+// and press Play: the room server puts them into one room of that keyword.
+TEST_F(RealWindow, TheSameKeywordTypedInTwoWindowsStartsAFriendMatch) {
+  const auto layout = FriendMenuLayout(dir_.path() / "layout");
+  ASSERT_TRUE(layout) << "the title has no friend menu";
+  const uint16_t port = e2e::FreeUdpPort();
+  ChildProcess rooms(ZT_SERVER_BINARY, {"rooms", "--host", "127.0.0.1", "--port", std::to_string(port)}, dir_.path(),
+                     "rooms");
+  ASSERT_TRUE(rooms.WaitForStderr("listening on 127.0.0.1:" + std::to_string(port), Clock::now() + 5s)) << rooms.Stderr();
+
+  const std::vector<std::string> env = {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+  std::vector<std::unique_ptr<ChildProcess>> games;
+  std::vector<std::string> windows;
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = i == 0 ? "a" : "b";
+    games.push_back(std::make_unique<ChildProcess>(
+        ZT_GAME_BINARY,
+        std::vector<std::string>{"--profile", (dir_.path() / name).string(), "--rooms",
+                                 "127.0.0.1:" + std::to_string(port)},
+        dir_.path(), "game-" + name, env));
+    ASSERT_TRUE(games.back()->WaitForStderr("window: showing TitleScene", Clock::now() + 8s)) << games.back()->Stderr();
+    const auto found = Xdotool({"search", "--sync", "--name", "^ziptumble$"});
+    ASSERT_TRUE(found);
+    // The window that is not yet known is the new one; side by side, so no click lands on the other.
+    std::stringstream ids(*found);
+    for (std::string id; std::getline(ids, id);)
+      if (!id.empty() && std::find(windows.begin(), windows.end(), id) == windows.end()) windows.push_back(id);
+    ASSERT_EQ(windows.size(), static_cast<size_t>(i + 1));
+    ASSERT_TRUE(Xdotool({"windowsize", "--sync", windows[i], "480", "1000"}));
+    ASSERT_TRUE(Xdotool({"windowmove", "--sync", windows[i], std::to_string(i * 520), "0"}));
+  }
+  std::this_thread::sleep_for(400ms);  // the moves and resizes settle
+
+  auto pixel = [&](const std::string& window, engine::Vec2 p) {
+    const auto g = Geometry(window);
+    const float w = static_cast<float>(g.at("WIDTH")), h = static_cast<float>(g.at("HEIGHT"));
+    const float scale = std::min(w / layout->screen.x, h / layout->screen.y);
+    return std::pair{std::to_string(static_cast<int>((w - layout->screen.x * scale) / 2 + p.x * scale)),
+                     std::to_string(static_cast<int>((h - layout->screen.y * scale) / 2 + (layout->screen.y - p.y) * scale))};
+  };
+  auto click = [&](const std::string& window, engine::Vec2 p) {
+    const auto [x, y] = pixel(window, p);
+    return Xdotool({"mousemove", "--window", window, x, y, "click", "1"}).has_value();
+  };
+  for (const std::string& window : windows) {
+    ASSERT_TRUE(click(window, layout->friendButton));
+    std::this_thread::sleep_for(800ms);  // the menu opens in 0.25 s, on a busy machine later
+    ASSERT_TRUE(click(window, layout->field));
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window}));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "30", "neko 42"}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(click(window, layout->join));
+  }
+  for (auto& game : games)
+    EXPECT_TRUE(game->WaitForStderr("window: showing GameScene", Clock::now() + 5s)) << game->Stderr();
+  EXPECT_TRUE(rooms.WaitForStderr("[ZipTumble10season7roomneko42]: actor 2 joined", Clock::now() + 10s))
+      << rooms.Stderr();
+  for (auto& game : games) {
+    game->Signal(SIGTERM);
+    EXPECT_EQ(game->Wait(Clock::now() + 5s), 0);
+  }
+  rooms.Signal(SIGTERM);
+  rooms.Wait(Clock::now() + 5s);
 }
 
 }  // namespace
