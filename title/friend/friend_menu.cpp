@@ -78,8 +78,6 @@ void AddFriendRooms(engine::Runtime& rt, engine::Transform& canvas) {
   open.onClick.AddListener([&rt] { OpenFriendMenu(rt); });
   AddText(rt, "FriendButtonLabel", open.transform(), {0, 0}, 56, Color::White(), 520).text =
       core::Localized(rt, "友達と対戦", "Friend Battle");
-  rt.CreateObject(std::string(TitleLinkHandler::kObjectName)).AddComponent<TitleLinkHandler>();
-
   engine::GameObject& root = Child(rt, names::kFriendObjects, canvas, {0, 0});
   auto* popUp = root.AddComponent<core::QZPopUp>();
   auto* info = root.AddComponent<FriendMatchInfo>();
@@ -137,6 +135,9 @@ void AddFriendRooms(engine::Runtime& rt, engine::Transform& canvas) {
   engine::Button& close = AddButton(rt, names::kCloseButton, panel, {400, 670}, {110, 110}, kFieldColor);
   close.onClick.AddListener(*info, [info] { info->CloseAction(); });
   AddText(rt, "FriendCloseButtonText", close.transform(), {0, 0}, 64, kInkColor, 110).text = "×";
+
+  // Last, so a link waiting since start-up finds the menu it fills already started.
+  rt.CreateObject(std::string(TitleLinkHandler::kObjectName)).AddComponent<TitleLinkHandler>();
 }
 
 bool OpenFriendMenu(engine::Runtime& rt) {

@@ -143,6 +143,8 @@ TEST(FriendEntry, ALinkThatStartedTheGameWaitsForTheTitle) {
   FriendTitle phone;
   DeepLinksOf(phone.rt()).Deliver("ziptumble://room/early");
   phone.ShowTitle();
+  EXPECT_EQ(phone.field().text(), "early");
+  EXPECT_TRUE(phone.button(testing::names::kRoomTweetButton).interactable) << "the menu follows the filled field";
   phone.Advance(0.4f);
   EXPECT_EQ(phone.scene(), "GameScene");
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "early");
