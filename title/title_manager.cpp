@@ -1,7 +1,9 @@
 #include "title/title_manager.h"
 
 #include "backend/playfab_manager.h"
+#include "core/config/json_setting.h"
 #include "core/config/qz_mrx_config.h"
+#include "core/identity/ban_check.h"
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
 #include "core/localisation/localized_text.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/label.h"
 #include "results/interrupted_match.h"
 #include "title/friend/friend_menu.h"
+#include "title/settings/title_panels.h"
 #include "title/title_layout.h"
 #include "title/title_scene_widgets.h"
 #include "engine/component_extension.h"
@@ -51,6 +54,8 @@ void TitleManager::Start() {
   // already counts it.
   results::SettleInterruptedMatch(runtime());
   backend::PlayfabManager::Instance(runtime()).LoginPlayfab();
+  core::JsonSetting::AddToScene(runtime());
+  core::BanCheck::AddToScene(runtime());
   auto& stores = core::StoresOf(runtime());
   if (auto* name = runtime().Find("PlayerNameLabel"))
     name->GetComponent<engine::Label>()->text = keys::Read(stores, keys::PlayerName);
@@ -100,6 +105,8 @@ void RegisterTitleScene(engine::Runtime& runtime) {
     // The friend button and menu (title/friend), under the alert.
     AddFriendRooms(rt, canvas.transform());
     widgets::AddSimpleAlert(rt, canvas.transform());
+
+    AddTitlePanels(rt, canvas);
   });
 }
 

@@ -9,7 +9,9 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/interface_raycast.h"
+#include "match/animal_generator.h"
 #include "match/director/game_director.h"
+#include "match/game_scene_names.h"
 
 namespace zt::app {
 
@@ -90,8 +92,28 @@ void GameWindow::PointerReleased(engine::Vec2 screen) {
   text_.AfterClick(clicked && !pressed->destroyed() ? pressed.get() : nullptr);
 }
 
+void GameWindow::ReportMatch() {
+  engine::GameObject* go = runtime_.Find(match::scene_names::kAnimalGenerator);
+  const auto* match = go ? go->GetComponent<match::AnimalGenerator>() : nullptr;
+  if (!match) return;
+  // Every match has a scene, and so a controller, of its own.
+  if (reportedMatch_.lock().get() != go) {
+    reportedMatch_ = go->weak();
+    reportedStart_ = reportedEnd_ = false;
+  }
+  if (!reportedStart_ && match->isGameStarted) {
+    reportedStart_ = true;
+    runtime_.log().Info("window: the match begins");
+  }
+  if (!reportedEnd_ && match->isGameEnded) {
+    reportedEnd_ = true;
+    runtime_.log().Info(std::string("window: the result shows: ") + (match->gameWin ? "win" : "lose"));
+  }
+}
+
 void GameWindow::Frame(float dt) {
   runtime_.Tick(dt);
+  ReportMatch();
   scene_.Draw(runtime_);
   SDL_RenderPresent(renderer_);
 }
