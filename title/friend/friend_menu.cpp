@@ -69,15 +69,9 @@ engine::Button& AddButton(engine::Runtime& rt, std::string_view name, engine::Tr
   return *go.AddComponent<engine::Button>();
 }
 
-}  // namespace
-
-void AddFriendRooms(engine::Runtime& rt, engine::Transform& canvas) {
+// The closed pop-up with its keyword field, history, join, share and close buttons.
+void AddFriendMenu(engine::Runtime& rt, engine::Transform& canvas) {
   const Vec2 screen = rt.screenSize();
-  engine::Button& open = AddButton(rt, names::kFriendButton, canvas, {screen.x * 0.5f, screen.y * kFriendButtonY},
-                                   {520, 150}, kFriendButtonColor);
-  open.onClick.AddListener([&rt] { OpenFriendMenu(rt); });
-  AddText(rt, "FriendButtonLabel", open.transform(), {0, 0}, 56, Color::White(), 520).text =
-      core::Localized(rt, "友達と対戦", "Friend Battle");
   engine::GameObject& root = Child(rt, names::kFriendObjects, canvas, {0, 0});
   auto* popUp = root.AddComponent<core::QZPopUp>();
   auto* info = root.AddComponent<FriendMatchInfo>();
@@ -135,7 +129,18 @@ void AddFriendRooms(engine::Runtime& rt, engine::Transform& canvas) {
   engine::Button& close = AddButton(rt, names::kCloseButton, panel, {400, 670}, {110, 110}, kFieldColor);
   close.onClick.AddListener(*info, [info] { info->CloseAction(); });
   AddText(rt, "FriendCloseButtonText", close.transform(), {0, 0}, 64, kInkColor, 110).text = "×";
+}
 
+}  // namespace
+
+void AddFriendRooms(engine::Runtime& rt, engine::Transform& canvas) {
+  const Vec2 screen = rt.screenSize();
+  engine::Button& open = AddButton(rt, names::kFriendButton, canvas, {screen.x * 0.5f, screen.y * kFriendButtonY},
+                                   {520, 150}, kFriendButtonColor);
+  open.onClick.AddListener([&rt] { OpenFriendMenu(rt); });
+  AddText(rt, "FriendButtonLabel", open.transform(), {0, 0}, 56, Color::White(), 520).text =
+      core::Localized(rt, "友達と対戦", "Friend Battle");
+  AddFriendMenu(rt, canvas);
   // Last, so a link waiting since start-up finds the menu it fills already started.
   rt.CreateObject(std::string(TitleLinkHandler::kObjectName)).AddComponent<TitleLinkHandler>();
 }
