@@ -24,7 +24,7 @@
 #include "match/game_scene_names.h"
 #include "match/matchmaking/room_check_duration.h"
 #include "match/mirrored_objects.h"
-#include "match/opponent_emote_receiver.h"
+#include "emotes/opponent_emote_receiver.h"
 #include "match/photon_manager.h"
 #include "match/stage/camera_controller.h"
 #include "match/stage/match_stage.h"
@@ -284,7 +284,8 @@ void AnimalGenerator::checkTurnLabel(bool turn) {
   // Legacy naming shows only the own animal's name.
   if (!turn && aitePreviousAnimalVersion) display_.ClearAnimalName();
   display_.MoveTurnControls(turn, core::QZCommonAction::Instance(runtime()).iphonex(), change_.animalChangeCount > 0);
-  if (turnCount == 1) display_.ShowEmoteMenuButton();
+  // Switched-off emotes have no menu button at all.
+  if (turnCount == 1 && !emotes_.EmotesBlocked()) display_.ShowEmoteMenuButton();
 }
 
 void AnimalGenerator::CreateTopAnimal(int32_t) {
@@ -442,11 +443,11 @@ void AnimalGenerator::SendEmote(int32_t emoteNumber, int32_t emoteAnimalNumber, 
   SendToOthers(rpc::kEmoteSendButtonAction, {emoteNumber, emoteAnimalNumber, special});
 }
 
-OpponentEmoteReceiver* AnimalGenerator::EmoteMenu() const {
+emotes::OpponentEmoteReceiver* AnimalGenerator::EmoteMenu() const {
   engine::GameObject* menu = runtime().FindIncludingInactive(scene_names::kEmoteMenuObjects);
   if (!menu) return nullptr;
   for (const auto& c : menu->components())
-    if (auto* receiver = dynamic_cast<OpponentEmoteReceiver*>(c.get())) return receiver;
+    if (auto* receiver = dynamic_cast<emotes::OpponentEmoteReceiver*>(c.get())) return receiver;
   return nullptr;
 }
 

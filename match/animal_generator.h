@@ -266,7 +266,7 @@ class AnimalGenerator final : public engine::Component,
   void BeginOwnTurn() override;
   bool OpponentPresent() const override;
   void SendEmote(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) override;
-  OpponentEmoteReceiver* EmoteMenu() const override;
+  emotes::OpponentEmoteReceiver* EmoteMenu() const override;
   MirroredObjects* Mirror() const override { return mirrored(); }
   void AnimalHung(const std::string& templateName) override;
   void SendDrop(float x, float y, float rotationZ) override;

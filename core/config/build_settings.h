@@ -42,6 +42,10 @@ struct BuildSettings {
   // public ones, the local stack runs one that may be asked again.
   std::vector<std::string> timeServers = {"127.0.0.1:1123", "127.0.0.1:1123", "127.0.0.1:1123"};
 
+  // A posted season-7 streak of at least this many wins that exceeds the season's win count
+  // cannot be honest: the record is reset and the player banned instead.
+  int consistencyStreakThreshold = 50;
+
   // User identifiers exempt from the ban checks, whose name is reset once, and blocked.
   std::vector<std::string> exemptUserIds;
   std::vector<std::string> nameResetUserIds;

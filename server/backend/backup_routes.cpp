@@ -60,9 +60,11 @@ void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::functi
     if (!player) return;
     const auto body = Body(req, res);
     if (!body) return;
-    const auto fields = Strings(*body, {"payload", "password", "marker"}, res);
+    const auto fields = Strings(*body, {"payload", "password"}, res);
     if (!fields) return;
-    const auto& [payload, password, marker] = std::tie((*fields)[0], (*fields)[1], (*fields)[2]);
+    const std::string& payload = (*fields)[0];
+    const std::string& password = (*fields)[1];
+    std::string marker;
     if (std::string why = slots.CheckBackup(payload, password, marker); !why.empty())
       return Refuse(res, 400, "bad_backup", why);
     const int64_t at = now();

@@ -1,5 +1,5 @@
 // The transfer operations of the backend's HTTP API, all for a logged-in player:
-//   POST /v1/backup           {"payload", "password", "marker"}  publish this account's backup
+//   POST /v1/backup           {"payload", "password"}            publish this account's backup
 //   POST /v1/backup/claim     {"player_id", "password"}          take another account's backup
 //   POST /v1/backup/complete  {}                                 the new device reports the hand-over
 //   POST /v1/backup/settle    {"marker"}                         the old device withdraws or learns it was taken

@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "backup/mrx_game_data.h"
 #include "engine/log.h"
 
 namespace zt::server {
@@ -41,14 +42,18 @@ BackupSlots::BackupSlots(std::unique_ptr<BackupStore> store, BackupLimits limits
     : store_(std::move(store)), limits_(limits), log_(log) {}
 
 std::string BackupSlots::CheckBackup(const std::string& payload, const std::string& password,
-                                     const std::string& marker) const {
-  if (payload.empty()) return "\"payload\" is empty";
+                                     std::string& marker) const {
   if (payload.size() > limits_.maxPayloadBytes)
     return "\"payload\" is longer than " + std::to_string(limits_.maxPayloadBytes) + " bytes";
   if (password.size() < kMinPasswordBytes || password.size() > kMaxPasswordBytes || !PrintableAscii(password))
     return "\"password\" must be 6 to 64 printable ASCII characters";
+  std::string why;
+  const std::optional<backup::MRXGameData> data = backup::ReadGameData(payload, why);
+  if (!data) return "\"payload\" is not a backup: " + why;
+  marker = data->hikitsugiRandomString;
   if (marker.empty() || marker.size() > kMaxMarkerBytes || !Alphanumeric(marker))
-    return "\"marker\" must be 1 to 32 letters and digits";
+    return "the payload's \"hikitsugiRandomString\" must be 1 to 32 letters and digits";
+  if (data->playfabLoginID.empty()) return "the payload's \"playfabLoginID\" is empty";
   return {};
 }
 

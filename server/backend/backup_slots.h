@@ -43,8 +43,11 @@ class BackupSlots {
  public:
   BackupSlots(std::unique_ptr<BackupStore> store, BackupLimits limits, engine::Log& log);
 
-  // Why a backup is refused ("" when it is acceptable).
-  std::string CheckBackup(const std::string& payload, const std::string& password, const std::string& marker) const;
+  // Why a backup is refused ("" when it is acceptable): a payload the game could not
+  // restore, or one without the marker and login identifier a hand-over needs, is refused
+  // here rather than found out by the new device after the claim used it up. `marker` is
+  // the payload's own.
+  std::string CheckBackup(const std::string& payload, const std::string& password, std::string& marker) const;
   // Stores the backup (after CheckBackup); false when the store failed.
   bool Publish(const std::string& playerId, const std::string& payload, const std::string& password,
                const std::string& marker, int64_t now);

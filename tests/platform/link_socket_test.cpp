@@ -117,5 +117,13 @@ TEST_F(LinkSocketTest, AnOverlongLinkIsRefusedAndTheNextOneStillArrives) {
   EXPECT_EQ(received[0].size(), kMaxLinkLineBytes);
 }
 
+TEST_F(LinkSocketTest, AGameThatNeverAnswersFailsTheHandOffInsteadOfHangingIt) {
+  std::string error;
+  auto stuck = LinkSocketServer::Listen(Path(), log_, error);
+  ASSERT_TRUE(stuck) << error;
+  EXPECT_EQ(SendLinkToRunningGame(Path(), "ziptumble://room/a", error, std::chrono::milliseconds(50)), HandOff::Failed);
+  EXPECT_EQ(error, "the game did not answer");
+}
+
 }  // namespace
 }  // namespace zt::platform

@@ -14,6 +14,11 @@ namespace {
 using nlohmann::json;
 
 constexpr double kHour = 3600;
+
+// A small payload the game could restore, with its marker.
+std::string Payload(const std::string& marker) {
+  return R"({"coinCount":4321,"playfabLoginID":"OldPhoneCustomId1","hikitsugiRandomString":")" + marker + "\"}";
+}
 constexpr double kDay = 24 * kHour;
 
 server::BackendLimits Limits() {
@@ -40,9 +45,8 @@ class BackupSlotTest : public ::testing::Test {
     const json login = server_.Login(customId);
     return {login.value("player_id", ""), login.value("session", "")};
   }
-  Answer Publish(const Player& p, const std::string& password, const std::string& marker = "Mk3Q9z",
-                 const std::string& payload = kPayload) {
-    return server_.PostJson("/v1/backup", {{"payload", payload}, {"password", password}, {"marker", marker}}, p.session);
+  Answer Publish(const Player& p, const std::string& password, const std::string& marker = "Mk3Q9z") {
+    return server_.PostJson("/v1/backup", {{"payload", Payload(marker)}, {"password", password}}, p.session);
   }
   Answer Claim(const Player& by, const Player& of, const std::string& password) {
     return server_.PostJson("/v1/backup/claim", {{"player_id", of.id}, {"password", password}}, by.session);
@@ -56,7 +60,6 @@ class BackupSlotTest : public ::testing::Test {
     return data.contains(key) ? data[key].value("value", "") : std::string("<absent>");
   }
 
-  static constexpr const char* kPayload = R"({"coinCount":4321,"playfabLoginID":"OldPhoneCustomId1"})";
   BackendFixture server_{Limits()};
   Player oldPhone_, newPhone_;
 };
@@ -79,7 +82,7 @@ TEST_F(BackupSlotTest, TheBackupIsReadOnlyThroughAClaimWithItsPasswordAndOnlyOnc
 
   const Answer right = Claim(newPhone_, oldPhone_, "pw7Kq2");
   ASSERT_EQ(right.status, 200) << right.body;
-  EXPECT_EQ(right.body["payload"], kPayload);
+  EXPECT_EQ(right.body["payload"], Payload("Mk3Q9z"));
   EXPECT_EQ(right.body["marker"], "Mk3Q9z");
 
   const Answer again = Claim(newPhone_, oldPhone_, "pw7Kq2");
@@ -117,7 +120,7 @@ TEST_F(BackupSlotTest, ClaimsCountOnTheServersClock) {
     BackendFixture server(Limits());
     ASSERT_TRUE(server.ok());
     const json oldLogin = server.Login("OldPhoneCustomId1"), newLogin = server.Login("NewPhoneCustomId2");
-    ASSERT_EQ(server.PostJson("/v1/backup", {{"payload", "{}"}, {"password", "secret"}, {"marker", "abcdef"}},
+    ASSERT_EQ(server.PostJson("/v1/backup", {{"payload", Payload("abcdef")}, {"password", "secret"}},
                               oldLogin["session"].get<std::string>())
                   .status,
               200);
@@ -206,15 +209,23 @@ TEST_F(BackupSlotTest, MalformedRequestsAreRefusedAndStoreNothing) {
     bool withSession;
     int status;
   };
-  const std::string huge(40 * 1024, 'x');
+  const std::string huge = "{\"userName\":\"" + std::string(40 * 1024, 'x') + "\"}";
+  const std::string good = Payload("abc");
+  auto backup = [](const std::string& payload, const char* password) {
+    return json{{"payload", payload}, {"password", password}};
+  };
   const Case cases[] = {
-      {"no session", "/v1/backup", {{"payload", "{}"}, {"password", "secret"}, {"marker", "abc"}}, false, 401},
-      {"payload missing", "/v1/backup", {{"password", "secret"}, {"marker", "abc"}}, true, 400},
-      {"payload not text", "/v1/backup", {{"payload", 5}, {"password", "secret"}, {"marker", "abc"}}, true, 400},
-      {"payload too long", "/v1/backup", {{"payload", huge}, {"password", "secret"}, {"marker", "abc"}}, true, 400},
-      {"password too short", "/v1/backup", {{"payload", "{}"}, {"password", "abc"}, {"marker", "abc"}}, true, 400},
-      {"password with a space", "/v1/backup", {{"payload", "{}"}, {"password", "abc def"}, {"marker", "abc"}}, true, 400},
-      {"marker with a comma", "/v1/backup", {{"payload", "{}"}, {"password", "secret"}, {"marker", "a,b"}}, true, 400},
+      {"no session", "/v1/backup", backup(good, "secret"), false, 401},
+      {"payload missing", "/v1/backup", {{"password", "secret"}}, true, 400},
+      {"payload not text", "/v1/backup", {{"payload", 5}, {"password", "secret"}}, true, 400},
+      {"payload too long", "/v1/backup", backup(huge, "secret"), true, 400},
+      {"payload not a backup", "/v1/backup", backup(R"({"coinCount":"lots"})", "secret"), true, 400},
+      {"payload nested deep", "/v1/backup", backup(R"({"season1":[[[1]]]})", "secret"), true, 400},
+      {"payload without a marker", "/v1/backup", backup(R"({"playfabLoginID":"OldPhoneCustomId1"})", "secret"), true, 400},
+      {"marker with a comma", "/v1/backup", backup(Payload("a,b"), "secret"), true, 400},
+      {"payload without a login id", "/v1/backup", backup(R"({"hikitsugiRandomString":"abc"})", "secret"), true, 400},
+      {"password too short", "/v1/backup", backup(good, "abc"), true, 400},
+      {"password with a space", "/v1/backup", backup(good, "abc def"), true, 400},
       {"claim without password", "/v1/backup/claim", {{"player_id", "X"}}, true, 400},
       {"claim of nobody", "/v1/backup/claim", {{"player_id", "0000000000000000"}, {"password", "secret"}}, true, 404},
       {"claim without session", "/v1/backup/claim", {{"player_id", "X"}, {"password", "secret"}}, false, 401},
