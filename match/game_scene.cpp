@@ -17,6 +17,7 @@
 #include "engine/ui/label.h"
 #include "match/animal_generator.h"
 #include "match/director/end_menu.h"
+#include "match/director/result_boards.h"
 #include "match/director/game_director.h"
 #include "match/director/game_over_view_director.h"
 #include "match/game_scene_layout.h"
@@ -216,6 +217,7 @@ void BuildGameScene(engine::Runtime& rt) {
   BuildControls(rt, canvas);
   BuildResultAndProfile(rt, canvas);
   end_menu::BuildEndMenu(rt, canvas);
+  result_boards::BuildResultBoards(rt, canvas);
   BuildCoinView(rt, canvas);
   // The gift pop-up that the game-over view's gift button opens.
   economy::BuildBonusCoinView(rt, economy::GiftScene::Game);
