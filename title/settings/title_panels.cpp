@@ -10,7 +10,11 @@
 #include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "title/settings/panel_widgets.h"
+#include "engine/ui/label.h"
+#include "title/news/news_panel.h"
+#include "title/profile/profile_panel.h"
 #include "title/settings/setting_panel.h"
+#include "title/shop_panel/shop_panel.h"
 
 namespace zt::title {
 
@@ -50,17 +54,34 @@ void AddSounds(engine::Runtime& rt) {
 
 void AddTitlePanels(engine::Runtime& rt, GameObject& canvas, TitlePanelHooks hooks) {
   AddSounds(rt);
-  SettingViewDirector& settings = BuildSettingPanel(rt, canvas);
-  settings.setBackGround = hooks.setBackGround ? hooks.setBackGround : [&rt] { ApplyTitleBackground(rt); };
-  settings.adjustSoundVolume = hooks.adjustSoundVolume ? hooks.adjustSoundVolume : [&rt] { ApplyEffectVolumeToScene(rt); };
-
-  // The title's buttons for the panels, in a row along the bottom of the safe screen.
+  // The title's buttons for the panels, in a row along the bottom of the screen; made
+  // before the panels, so every open panel is drawn, and touched, above them.
   const float fit = panels::LayoutFit(rt);
   const Vec2 screen = rt.screenSize();
   GameObject& bar = panels::Node(rt, canvas, "PanelButtons", {screen.x * 0.5f, screen.y * 0.1f});
   bar.transform().SetLocalScale({fit, fit});
-  panels::AddButton(rt, bar, "SettingButton", {380, 0}, {220, 150}, engine::Color::FromBytes(120, 130, 140),
-                    {"設定", "Settings", "Optionen", "설정"}, 42)
+
+  SettingViewDirector& settings = BuildSettingPanel(rt, canvas);
+  settings.setBackGround = hooks.setBackGround ? hooks.setBackGround : [&rt] { ApplyTitleBackground(rt); };
+  settings.adjustSoundVolume = hooks.adjustSoundVolume ? hooks.adjustSoundVolume : [&rt] { ApplyEffectVolumeToScene(rt); };
+
+  ProfileSettingManager& profile = BuildProfilePanel(rt, canvas);
+  profile.showTitleName = hooks.showTitleName ? hooks.showTitleName : [&rt](const std::string& name) {
+    if (engine::GameObject* go = rt.Find("PlayerNameLabel"))
+      if (auto* label = go->GetComponent<engine::Label>()) label->text = name;
+  };
+  NewsManager& news = BuildNewsPanel(rt, canvas);
+  ShopMenuDirector& shop = BuildShopPanel(rt, canvas);
+
+  const engine::Color grey = engine::Color::FromBytes(120, 130, 140);
+  const Vec2 size{230, 150};
+  panels::AddButton(rt, bar, "ProfileButton", {-390, 0}, size, grey, {"プロフィール", "Profile", "Profil", "프로필"}, 36)
+      .onClick.AddListener(profile, [p = &profile] { p->ShowProfileView(); });
+  panels::AddButton(rt, bar, "NewsButton", {-130, 0}, size, grey, {"お知らせ", "News", "News", "공지"}, 40)
+      .onClick.AddListener(news, [n = &news] { n->ShowNews(); });
+  panels::AddButton(rt, bar, "ShopButton", {130, 0}, size, grey, {"ショップ", "Shop", "Laden", "상점"}, 40)
+      .onClick.AddListener(shop, [s = &shop] { s->ShowShopMenu(); });
+  panels::AddButton(rt, bar, "SettingButton", {390, 0}, size, grey, {"設定", "Settings", "Optionen", "설정"}, 40)
       .onClick.AddListener(settings, [d = &settings] { d->SettingButtonPressed(); });
 }
 

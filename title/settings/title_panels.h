@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/game_object.h"
 #include "engine/runtime.h"
@@ -17,6 +18,9 @@ struct TitlePanelHooks {
   // on every sound source of the scene but the music.
   std::function<void()> setBackGround;
   std::function<void()> adjustSoundVolume;
+  // The title's own name field, given the name the profile editor stored. Left empty, the
+  // label "PlayerNameLabel" shows it.
+  std::function<void(const std::string&)> showTitleName;
 };
 
 void AddTitlePanels(engine::Runtime& runtime, engine::GameObject& canvas, TitlePanelHooks hooks = {});
