@@ -11,7 +11,7 @@ using engine::Color;
 
 constexpr Color Rgb(int r, int g, int b, int a = 255) { return Color::FromBytes(r, g, b, a); }
 
-const std::array<std::pair<std::string_view, SpriteLook>, 27> kLooks{{
+const std::array<std::pair<std::string_view, SpriteLook>, 36> kLooks{{
     {"dai", {Rgb(121, 85, 58), LookShape::RoundedRect, {}}},
     {"ice_dai", {Rgb(200, 236, 250), LookShape::RoundedRect, {}}},
     {"ice_block", {Rgb(170, 220, 245), LookShape::Rect, {}}},
@@ -39,6 +39,16 @@ const std::array<std::pair<std::string_view, SpriteLook>, 27> kLooks{{
     {"review_yes", {Rgb(255, 160, 40), LookShape::RoundedRect, {}}},
     {"end_retry", {Rgb(255, 160, 40), LookShape::RoundedRect, {}}},
     {"end_title", {Rgb(90, 110, 140), LookShape::RoundedRect, {}}},
+    // Favourite badges: the season's in bronze, silver and gold, the two events' in their colours.
+    {"badge0", {Rgb(205, 127, 50), LookShape::Ellipse, "★"}},
+    {"badge1", {Rgb(170, 180, 190), LookShape::Ellipse, "★"}},
+    {"badge2", {Rgb(240, 190, 20), LookShape::Ellipse, "★"}},
+    {"badge3", {Rgb(150, 210, 240), LookShape::Ellipse, "▲"}},
+    {"badge4", {Rgb(90, 170, 230), LookShape::Ellipse, "▲"}},
+    {"badge5", {Rgb(40, 110, 210), LookShape::Ellipse, "▲"}},
+    {"badge6", {Rgb(150, 200, 110), LookShape::Ellipse, "♦"}},
+    {"badge7", {Rgb(90, 160, 80), LookShape::Ellipse, "♦"}},
+    {"badge8", {Rgb(40, 120, 60), LookShape::Ellipse, "♦"}},
 }};
 
 }  // namespace

@@ -7,17 +7,15 @@
 #include "core/localisation/localized_text.h"
 #include "core/services.h"
 #include "engine/runtime.h"
+#include "title/settings/panel_widgets.h"
 #include "platform/links.h"
 
 namespace zt::title {
 
 namespace keys = core::keys;
+using panels::SetActive;
 
 namespace {
-
-void SetActive(const engine::ObjectRef& ref, bool active) {
-  if (auto go = ref.lock(); go && !go->destroyed()) go->SetActive(active);
-}
 
 void Paint(engine::Image* button, bool selected) {
   if (!button) return;

@@ -21,14 +21,10 @@ GameObject& Cell(engine::Runtime& rt, GameObject& contents, const char* name, fl
 }  // namespace
 
 NewsManager& BuildNewsPanel(engine::Runtime& rt, GameObject& canvas) {
-  panels::PopUpParts parts = panels::AddPopUp(rt, canvas, std::string(kNewsPanelName), kPanelSize);
-  GameObject& contents = *parts.contents;
-  auto* news = parts.root->AddComponent<NewsManager>();
-  news->popUp = parts.popUp;
-
-  panels::AddText(rt, contents, "NewsTitleText", {-100, 660}, {600, 110}, 60, {"お知らせ", "News", "Neuigkeiten", "공지"});
-  panels::AddButton(rt, contents, "NewsCloseButton", {410, 660}, {120, 110}, panels::kCloseButton, {"×", "×"}, 64)
-      .onClick.AddListener(*news, [news] { news->CloseNews(); });
+  const auto panel = panels::AddPanel<NewsManager>(rt, canvas, std::string(kNewsPanelName), "News", kPanelSize,
+                                                   {"お知らせ", "News", "Neuigkeiten", "공지"}, &NewsManager::CloseNews);
+  GameObject& contents = *panel.contents;
+  NewsManager* news = panel.director;
 
   // The season text is long: a small font keeps its longest line inside the cell.
   GameObject& season = Cell(rt, contents, "NewsSeasonCell", 400);

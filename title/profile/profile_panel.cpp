@@ -18,6 +18,7 @@ namespace {
 constexpr Vec2 kPanelSize{1000, 1500};
 constexpr Vec2 kViewSize{980, 1330};
 constexpr Color kOverlay = Color::FromBytes(60, 60, 60, 170);
+constexpr float kBadgeRowY = -60.0f;  // the badges' own row places them at y = -447 within it
 constexpr Color kSlotFrame = Color::FromBytes(230, 222, 205);
 
 const std::array<Texts, 5> kSlotTitles = {{{"アイコン", "Icon", "Symbol", "아이콘"},
@@ -36,19 +37,19 @@ engine::Image& Overlay(engine::Runtime& rt, GameObject& on, Vec2 size, const Tex
 }
 
 void BuildMainView(engine::Runtime& rt, GameObject& view, ProfileSettingManager& m) {
-  panels::AddText(rt, view, "ProfileNameLabel", {0, 520}, {700, 80}, 44, {"なまえ", "Name", "Name", "이름"});
-  engine::Image& field = panels::AddImage(rt, view, "ProfileNameField", {0, 430}, {760, 110}, Color::White());
+  panels::AddText(rt, view, "ProfileNameLabel", {0, 545}, {700, 80}, 44, {"なまえ", "Name", "Name", "이름"});
+  engine::Image& field = panels::AddImage(rt, view, "ProfileNameField", {0, 450}, {760, 110}, Color::White());
   m.nameField = field.gameObject().AddComponent<engine::InputField>();
   m.nameField->SetCharacterLimit(12);
   m.nameField->onValueChanged.AddListener(m, [p = &m](const std::string&) { p->OnValueChange(*p->nameField); });
   m.nameField->onEndEdit.AddListener(m, [p = &m](const std::string&) { p->InputFieldEndEdit(); });
   m.nameText = &panels::AddLabel(rt, field.gameObject(), "ProfileNameText", {0, 0}, {740, 100}, 52);
 
-  const std::array<Vec2, 5> at = {{{0, 220}, {-345, -150}, {-115, -150}, {115, -150}, {345, -150}}};
-  panels::AddText(rt, view, "ProfileEmoteLabel", {0, 0}, {800, 80}, 40, {"スタンプの動物", "Emote animals", "Emote-Tiere", "이모트 동물"});
+  const std::array<Vec2, 5> at = {{{0, 210}, {-345, -190}, {-115, -190}, {115, -190}, {345, -190}}};
+  panels::AddText(rt, view, "ProfileEmoteLabel", {0, 10}, {800, 80}, 40, {"スタンプの動物", "Emote animals", "Emote-Tiere", "이모트 동물"});
   for (size_t i = 0; i < at.size(); ++i) {
-    const float side = i == 0 ? 220.0f : 180.0f;
-    const float top = side * 0.5f + 35.0f;
+    const float side = i == 0 ? 200.0f : 160.0f;
+    const float top = side * 0.5f + 32.0f;
     panels::AddText(rt, view, std::string(kSlotNames[i]) + "Title", at[i] + Vec2{0, top}, {240, 60}, 34, kSlotTitles[i]);
     engine::Button& slot = panels::AddButton(rt, view, std::string(kSlotNames[i]) + "Button", at[i], {side, side}, kSlotFrame, {});
     const int n = static_cast<int>(i);
@@ -57,15 +58,15 @@ void BuildMainView(engine::Runtime& rt, GameObject& view, ProfileSettingManager&
     m.slotNames[i] = &panels::AddLabel(rt, view, std::string(kSlotNames[i]) + "Name", at[i] - Vec2{0, top}, {240, 60}, 32);
   }
 
-  panels::AddText(rt, view, "ProfileBadgeLabel", {0, -340}, {800, 80}, 40, {"お気に入りバッジ", "Favourite badges", "Lieblingsabzeichen", "즐겨찾는 배지"});
+  panels::AddText(rt, view, "ProfileBadgeLabel", {0, -400}, {800, 80}, 40, {"お気に入りバッジ", "Favourite badges", "Lieblingsabzeichen", "즐겨찾는 배지"});
   for (int slot = 0; slot < 3; ++slot) {
     engine::Button& b = panels::AddButton(rt, view, "BadgeSettingButton" + std::to_string(slot),
-                                          {ProfileSettingManager::kBadgeX[static_cast<size_t>(slot)], ProfileSettingManager::kBadgeY},
+                                          {ProfileSettingManager::kBadgeX[static_cast<size_t>(slot)], ProfileSettingManager::kBadgeY + kBadgeRowY},
                                           {150, 150}, kSlotFrame, {"＋", "+"}, 60);
     b.onClick.AddListener(m, [p = &m, slot] { p->BadgeSettingButtonPressed(slot); });
   }
   // After the buttons, so the badges are drawn over them; the touches go to the buttons.
-  m.badgeRow = panels::Node(rt, view, "ProfileBadgeRow", {0, 0}).weak_from_this();
+  m.badgeRow = panels::Node(rt, view, "ProfileBadgeRow", {0, kBadgeRowY}).weak_from_this();
 }
 
 void BuildSelectView(engine::Runtime& rt, GameObject& view, ProfileSettingManager& m) {
@@ -118,15 +119,12 @@ void BuildBadgeView(engine::Runtime& rt, GameObject& view, ProfileSettingManager
 }  // namespace
 
 ProfileSettingManager& BuildProfilePanel(engine::Runtime& rt, GameObject& canvas) {
-  panels::PopUpParts parts = panels::AddPopUp(rt, canvas, std::string(kProfilePanelName), kPanelSize);
-  GameObject& contents = *parts.contents;
-  auto* manager = parts.root->AddComponent<ProfileSettingManager>();
-  manager->popUp = parts.popUp;
+  const auto panel = panels::AddPanel<ProfileSettingManager>(rt, canvas, std::string(kProfilePanelName), "Profile", kPanelSize,
+                                                             {"プロフィール", "Profile", "Profil", "프로필"},
+                                                             &ProfileSettingManager::CloseProfileView);
+  GameObject& contents = *panel.contents;
+  ProfileSettingManager* manager = panel.director;
   manager->collection = StoredKeyCollection(core::StoresOf(rt));
-
-  panels::AddText(rt, contents, "ProfileTitleText", {-100, 660}, {600, 110}, 60, {"プロフィール", "Profile", "Profil", "프로필"});
-  panels::AddButton(rt, contents, "ProfileCloseButton", {410, 660}, {120, 110}, panels::kCloseButton, {"×", "×"}, 64)
-      .onClick.AddListener(*manager, [manager] { manager->CloseProfileView(); });
 
   GameObject& main = panels::Node(rt, contents, "ProfileMainView", {0, -40});
   BuildMainView(rt, main, *manager);

@@ -7,24 +7,18 @@
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/runtime.h"
+#include "title/settings/panel_widgets.h"
 #include "engine/tween/tween_manager.h"
 #include "title/profile/profile_name_rules.h"
 
 namespace zt::title {
 
 namespace keys = core::keys;
+using panels::Live;
+using panels::SetActive;
 using engine::Color;
 
 namespace {
-
-engine::GameObject* Live(const engine::ObjectRef& ref) {
-  auto go = ref.lock();
-  return go && !go->destroyed() ? go.get() : nullptr;
-}
-
-void SetActive(const engine::ObjectRef& ref, bool active) {
-  if (engine::GameObject* go = Live(ref)) go->SetActive(active);
-}
 
 // The stored number of each slot, in slot order.
 const std::array<const keys::ObscuredKey<int>*, kProfileSlots> kSlotKeys = {

@@ -62,6 +62,15 @@ engine::Button& AddButton(engine::Runtime& rt, GameObject& parent, std::string n
   return *button;
 }
 
+GameObject* Live(const engine::ObjectRef& ref) {
+  auto go = ref.lock();
+  return go && !go->destroyed() ? go.get() : nullptr;
+}
+
+void SetActive(const engine::ObjectRef& ref, bool active) {
+  if (GameObject* go = Live(ref)) go->SetActive(active);
+}
+
 engine::Image& ImageOf(engine::Button& button) { return *button.gameObject().GetComponent<engine::Image>(); }
 
 PopUpParts AddPopUp(engine::Runtime& rt, GameObject& canvas, std::string name, Vec2 panelSize) {

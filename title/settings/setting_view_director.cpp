@@ -9,6 +9,7 @@
 #include "core/sound/sound_clips.h"
 #include "core/sound/sound_volume.h"
 #include "engine/runtime.h"
+#include "title/settings/panel_widgets.h"
 #include "engine/ui/label.h"
 #include "match/stage/ground_setting_director.h"
 #include "title/settings/setting_colors.h"
@@ -16,18 +17,11 @@
 namespace zt::title {
 
 namespace keys = core::keys;
+using panels::Live;
+using panels::SetActive;
 using platform::HapticKind;
 
 namespace {
-
-engine::GameObject* Live(const engine::ObjectRef& ref) {
-  auto go = ref.lock();
-  return go && !go->destroyed() ? go.get() : nullptr;
-}
-
-void SetActive(const engine::ObjectRef& ref, bool active) {
-  if (engine::GameObject* go = Live(ref)) go->SetActive(active);
-}
 
 }  // namespace
 

@@ -6,18 +6,16 @@
 #include "core/services.h"
 #include "core/ui/qz_simple_alert.h"
 #include "engine/runtime.h"
+#include "title/settings/panel_widgets.h"
 #include "title/settings/setting_panel_new_director.h"
 
 namespace zt::title {
 
 namespace keys = core::keys;
+using panels::SetActive;
 using platform::HapticKind;
 
 namespace {
-
-void SetActive(const engine::ObjectRef& ref, bool active) {
-  if (auto go = ref.lock(); go && !go->destroyed()) go->SetActive(active);
-}
 
 void Light(engine::Runtime& rt) { core::QZCommonAction::Instance(rt).HapticAction(HapticKind::LightImpact); }
 

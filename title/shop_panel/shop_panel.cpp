@@ -22,14 +22,10 @@ engine::Label& Counter(engine::Runtime& rt, GameObject& parent, const char* name
 }  // namespace
 
 ShopMenuDirector& BuildShopPanel(engine::Runtime& rt, GameObject& canvas) {
-  panels::PopUpParts parts = panels::AddPopUp(rt, canvas, std::string(kShopPanelName), kPanelSize);
-  GameObject& contents = *parts.contents;
-  auto* shop = parts.root->AddComponent<ShopMenuDirector>();
-  shop->popUp = parts.popUp;
-
-  panels::AddText(rt, contents, "ShopTitleText", {-100, 560}, {600, 110}, 60, {"ショップ", "Shop", "Laden", "상점"});
-  panels::AddButton(rt, contents, "ShopCloseButton", {410, 560}, {120, 110}, panels::kCloseButton, {"×", "×"}, 64)
-      .onClick.AddListener(*shop, [shop] { shop->CloseShopMenu(); });
+  const auto panel = panels::AddPanel<ShopMenuDirector>(rt, canvas, std::string(kShopPanelName), "Shop", kPanelSize,
+                                                        {"ショップ", "Shop", "Laden", "상점"}, &ShopMenuDirector::CloseShopMenu);
+  GameObject& contents = *panel.contents;
+  ShopMenuDirector* shop = panel.director;
   shop->coinCount = &Counter(rt, contents, "ShopCoinCount", {-230, 400}, Color::FromBytes(255, 200, 40), {"コイン", "Coins", "Münzen", "코인"});
   shop->blueGemCount = &Counter(rt, contents, "ShopBlueGemCount", {230, 400}, Color::FromBytes(60, 140, 250), {"ジェム", "Gems", "Juwelen", "젬"});
 

@@ -205,9 +205,9 @@ TEST(SettingsLanguage, ALanguageButtonRedrawsTheTitleInThatLanguage) {
     phone.Get<SettingPanelNewDirector>("SettingPanel").SegmentTabButtonPressed(2);
     ASSERT_TRUE(phone.Click(c.button));
     EXPECT_EQ(phone.stores().prefs->GetString("LanguageString", ""), c.stored);
-    engine::GameObject* before = phone.rt->Find("SettingPanel");
+    phone.rt->CreateObject("OldTitleMarker");
     phone.Frames(20);  // the title reloads 0.2 s later
-    EXPECT_NE(phone.rt->Find("SettingPanel"), before) << "the title scene was built again";
+    EXPECT_EQ(phone.rt->Find("OldTitleMarker"), nullptr) << "the title scene was built again";
     EXPECT_EQ(phone.Text("SettingTitleText"), c.settingsTitle);
     EXPECT_EQ(phone.Text("PlayButtonLabel"), std::string(c.stored) == "Japanese" ? "対戦する" : "Play");
     EXPECT_TRUE(phone.Get<engine::Image>(c.button).color == segmentActiveColor) << "the chosen language is marked";
