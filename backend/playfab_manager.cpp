@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/simple_report_manager.h"
 #include "core/config/build_settings.h"
 #include "core/config/qz_common_action.h"
 #include "core/http_pump.h"
@@ -169,7 +170,21 @@ void PlayfabManager::OnLoginSuccess(const std::string& body) {
     UpdateAvatarEmoteUrl(std::to_string(keys::Read(stores, keys::EmoteMyAnimal)));
     keys::Write(stores, keys::loginPlayfabCount, 1);
   }
+  if (keys::Read(stores, keys::IsReadySaveGameDataToPlayfab)) SaveGameDataTmp();
   ReadUserDataAndCheckDevice(handOverPending);
+}
+
+void PlayfabManager::SaveGameDataTmp() {
+  engine::Runtime& rt = runtime();
+  if (!successLogin || rt.activeScene().name() != "TitleScene" || !rt.Find("BackUpActionManager")) return;
+  SaveDataPayloadSource* source = rt.services().Get<SaveDataPayloadSource>();
+  if (!source) {
+    rt.log().Debug("server copy of the save data skipped: this runtime makes no backup payload");
+    return;
+  }
+  WriteUserData(json{{"mrxid_user_ban", core::GameId::Instance(rt).GetIDForBanAndNameBan()},
+                     {"gamedata_t", source->GameDataOnly()}},
+                "Private", "server copy of the save data failed:");
 }
 
 void PlayfabManager::ReadUserDataAndCheckDevice(bool handOverPending) {
@@ -196,15 +211,20 @@ void PlayfabManager::LoginDeviceCheck(const std::string& serverSavedDeviceId_new
   const std::string localDevice = core::DeviceOf(rt).uniqueIdentifier;
   const std::string localUser = core::GameId::Instance(rt).GetAndGenerateUserId();
   const bool anotherPlayer = !serverSavedMrxid_new.empty() && !localUser.empty() && serverSavedMrxid_new != localUser;
+  const std::string identifiers =
+      serverSavedDeviceId_new + ", " + localDevice + ", \n " + serverSavedMrxid_new + ", " + localUser;
   if (anotherPlayer && !keys::Read(core::StoresOf(rt), keys::StopReCreateAccount)) {
     rt.log().Info("login: this account belongs to another player's installation; making a fresh one");
     recreatingAccount = true;
+    SimpleReportManager::Instance(rt).PostSimpleReport("Recreate: " + identifiers);
     LogoutAndCreateNewUser();
     return;
   }
   if (serverSavedDeviceId_new == localDevice && serverSavedMrxid_new == localUser) return;
-  if (!serverSavedDeviceId_new.empty() && !serverSavedMrxid_new.empty())
+  if (!serverSavedDeviceId_new.empty() && !serverSavedMrxid_new.empty()) {
     rt.log().Info("login: the account moved to this device; its identifiers are written over");
+    SimpleReportManager::Instance(rt).PostSimpleReport(identifiers);
+  }
   WriteUserData(json{{"deviceid_new", localDevice}, {"mrxid_new", localUser}}, "Private", "device check failed:");
 }
 
@@ -216,27 +236,44 @@ void PlayfabManager::WriteUserData(const json& data, const char* permission, std
   });
 }
 
+void PlayfabManager::UpdateUserData(const json& data, const char* permission) {
+  WriteUserData(data, permission, "Got error updating user data:",
+                [this] { runtime().log().Info("Successfully updated user data"); });
+}
+
 void PlayfabManager::FinishHikitsugiAction() {
-  engine::Runtime& rt = runtime();
-  const core::QZCommonAction& common = core::QZCommonAction::Instance(rt);
-  const std::string taken = common.hikitsugiEndGeneratedStrings.empty()
-                                ? common.hikitsugiRandomString
-                                : common.hikitsugiEndGeneratedStrings + "," + common.hikitsugiRandomString;
-  // Local "yyyy/MM/dd HH:mm:ss": the form the title-data dates use and ParseLocalDateTime reads.
-  const engine::CivilTime end = rt.timeZone().ToLocal(common.hikitsugiEndDatatime);
-  char when[32];
-  std::snprintf(when, sizeof when, "%04d/%02d/%02d %02d:%02d:%02d", end.year, end.month, end.day, end.hour, end.minute,
-                end.second);
-  const json data{{"dc_waitingBackUp", "false"},
-                  {"dc_end_datahikitsugi_datetime", when},
-                  {"hikitsugiEndGeneratedStringArray", taken},
-                  {"deviceid_new", core::DeviceOf(rt).uniqueIdentifier},
-                  {"mrxid_new", core::GameId::Instance(rt).GetAndGenerateUserId()}};
-  WriteUserData(data, "Public", "hand-over completion failed:", [this] {
-    platform::Stores& stores = core::StoresOf(runtime());
+  // The backend's transfer slot writes the flags of the take-over (its time, the markers
+  // taken over so far) from what it saw at the claim; a device never writes them itself.
+  Call(true, "/v1/backup/complete", "{}", "hand-over completion failed:", [this](const std::string&) {
+    engine::Runtime& rt = runtime();
+    WriteUserData(json{{"deviceid_new", core::DeviceOf(rt).uniqueIdentifier},
+                       {"mrxid_new", core::GameId::Instance(rt).GetAndGenerateUserId()}},
+                  "Public", "hand-over device ids failed:");
+    platform::Stores& stores = core::StoresOf(rt);
     keys::Write(stores, keys::DoFinishHikitsugiAction, false);
     stores.obscured->Save();
   });
+}
+
+void PlayfabManager::SendBackendCall(bool post, const std::string& path, std::string body,
+                                     std::function<void(const platform::HttpResponse&)> done) {
+  engine::Runtime& rt = runtime();
+  platform::HttpClient* http = core::HttpOf(rt);
+  if (!http) {
+    platform::HttpResponse none;
+    none.error = "this runtime has no HTTP client";
+    done(none);
+    return;
+  }
+  platform::HttpFields headers;
+  if (!session_.empty()) headers.emplace_back("Authorization", "Bearer " + session_);
+  const std::string url = core::BuildSettingsOf(rt).backendUrl + path;
+  engine::Runtime* rtp = &rt;
+  http->Send(post ? platform::HttpRequest::PostJson(url, std::move(body), std::move(headers))
+                  : platform::HttpRequest::Get(url, std::move(headers)),
+             [rtp, self = this, done = std::move(done)](const platform::HttpResponse& response) {
+               if (Existing(*rtp) == self) done(response);
+             });
 }
 
 void PlayfabManager::LogoutAndCreateNewUser() {
@@ -272,9 +309,8 @@ void PlayfabManager::SetUpRecreate() {
                 "Private", "user data of the new account failed:");
   UpdateAvatarEmoteUrl(icon);
   UpdateUserTitleDisplayNameRequest(std::string(keys::Read(stores, keys::PlayerName)));
-  const json statistics{{"statistics", RecreatedStatistics(stores)}};
-  Call(true, "/v1/statistics", statistics.dump(), "statistics of the new account failed:",
-       [this](const std::string&) { runtime().log().Info("User statistics updated"); });
+  // The best values go to the new account whatever the leaderboard gate says.
+  SendStatistics(RecreatedStatistics(stores));
   engine::ComponentExtension::DelayMethod(*this, kRecreateReloadSeconds, [this] {
     recreatingAccount = false;
     runtime().LoadScene("TitleScene");

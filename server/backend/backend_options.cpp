@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/log.h"
+#include "server/backend/backup_clock.h"
 #include "server/backend/sqlite_backend_store.h"
 #include "server/backend/text_rules.h"
 #include "server/http/service_options.h"
@@ -13,12 +14,14 @@ namespace zt::server {
 const char* const kBackendUsage =
     "usage: ziptumble-server backend [--host 127.0.0.1] [--port 8080] [--data DIR]\n"
     "                                [--login-rate N] [--write-rate N] [--session-hours H]\n"
+    "                                [--clock-offset-file FILE]\n"
     "       ziptumble-server backend --set-title-data KEY VALUE [--data DIR]\n"
     "       ziptumble-server backend --bump-statistic NAME [--data DIR]\n"
     "  --data DIR          the backend's database, key and title-data.json (default ./ziptumble-data)\n"
     "  --login-rate N      logins a second from one address (default 20, bursts of 3 seconds' worth)\n"
     "  --write-rate N      writes a second from one address (default 100)\n"
     "  --session-hours H   how long a session lasts (default 24)\n"
+    "  --clock-offset-file FILE  seconds added to the server's clock, read again when FILE changes\n"
     "  --set-title-data    sets one title-data key in DIR/title-data.json; a running server sees it\n"
     "  --bump-statistic    starts a new version of a statistic: older values stop counting\n";
 
@@ -101,6 +104,9 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
       const auto hours = ParseDecimal(value, 1, 24 * 365);
       if (!hours) return bad("expected hours from 1 to 8760");
       o.limits.sessionSeconds = static_cast<int64_t>(*hours) * 3600;
+    } else if (flag == "--clock-offset-file") {
+      if (value.empty()) return bad("expected a file");
+      o.clockOffsetFile = std::string(value);
     } else if (flag == "--set-title-data") {
       o.setTitleData.emplace(std::string(value), std::string(args[++i]));
     } else if (flag == "--bump-statistic") {
@@ -132,7 +138,9 @@ int RunBackendCommand(const std::vector<std::string_view>& args, engine::Log& lo
   if (o.setTitleData) return SetTitleData(o);
   if (o.bumpStatistic) return BumpStatistic(o, log);
   BlockStopSignals();
-  const auto service = BackendService::Open(log, BackendConfig{o.data, o.limits, {}});
+  BackendConfig config{o.data, o.limits, {}};
+  if (!o.clockOffsetFile.empty()) config.clock = OffsetFileClock(o.clockOffsetFile, log);
+  const auto service = BackendService::Open(log, std::move(config));
   if (!service || !service->Start(o.host, o.port)) return 1;
   WaitForStopSignal(log, "backend");
   service->Stop();

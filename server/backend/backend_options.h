@@ -27,6 +27,7 @@ struct BackendOptions {
   BackendLimits limits;
   std::optional<std::pair<std::string, std::string>> setTitleData;
   std::optional<std::string> bumpStatistic;
+  std::filesystem::path clockOffsetFile;  // empty: the machine's clock
 };
 
 extern const char* const kBackendUsage;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -21,7 +22,8 @@
 #include "match/matchmaking/player_properties.h"
 #include "platform/http.h"
 #include "platform/test_support/temp_dir.h"
-#include "server/backend/backend_fixture.h"
+#include "tests/backend/backend_phone_fixture.h"
+#include "tests/core/config/scripted_file_server.h"
 #include "title/title_manager.h"
 
 namespace zt::backend {
@@ -29,57 +31,7 @@ namespace {
 
 namespace keys = core::keys;
 
-class PlayfabManagerTest : public ::testing::Test {
- protected:
-  // A phone on `profile` whose backend is `url`, with a capture of its log.
-  std::unique_ptr<engine::Runtime> Phone(const std::filesystem::path& profile, const std::string& url) {
-    core::DeviceRuntimeOptions options;
-    options.name = "A";
-    options.profileDir = profile;
-    auto rt = core::CreateDeviceRuntime(options);
-    core::BuildSettings settings = core::BuildSettingsOf(*rt);
-    settings.backendUrl = url;
-    core::SetBuildSettings(*rt, std::move(settings));
-    captures_.push_back(std::make_unique<engine::LogCapture>(rt->log()));
-    return rt;
-  }
-  std::string BackendUrl() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
-  // A port that was free a moment ago: nothing answers there.
-  static std::string ClosedUrl() {
-    test::BackendFixture gone;
-    return gone.ok() ? "http://127.0.0.1:" + std::to_string(gone.port()) : "http://127.0.0.1:1";
-  }
-
-  // Frames until every HTTP answer (and what it sent in turn) has arrived; false after 10 s.
-  // The first frames let a scene that was just loaded start and send.
-  static bool Settle(engine::Runtime& rt) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int frame = 0;; ++frame) {
-      rt.Tick(1.0f / 60.0f);
-      if (frame >= 3 && rt.services().Require<platform::HttpClient>().pending() == 0) return true;
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  static PlayfabManager& LoggedIn(engine::Runtime& rt) {
-    PlayfabManager& playfab = PlayfabManager::Instance(rt);
-    playfab.LoginPlayfab();
-    EXPECT_TRUE(Settle(rt));
-    return playfab;
-  }
-  bool AnyLogHolds(std::string_view fragment) const {
-    for (const auto& capture : captures_)
-      if (capture->Contains(fragment)) return true;
-    return server_.log().Contains(fragment);
-  }
-  void WriteTitleData(const std::string& json) {
-    std::ofstream(server::BackendService::TitleDataPath(server_.dataDir())) << json;
-  }
-
-  test::BackendFixture server_;
-  testing::TempDir dir_;
-  std::vector<std::unique_ptr<engine::LogCapture>> captures_;
-};
+class PlayfabManagerTest : public BackendPhoneTest {};
 
 TEST_F(PlayfabManagerTest, FirstRunCreatesTheAccountAndTheNextRunLogsInToIt) {
   ASSERT_TRUE(server_.ok());
@@ -234,10 +186,6 @@ TEST_F(PlayfabManagerTest, TheEventEndSetsThePeriodAndItsTexts) {
   }
 }
 
-// What the backend holds for the account of `customId`, read with a session of its own.
-nlohmann::json AccountData(test::BackendFixture& server, const std::string& customId) {
-  return server.Get("/v1/user-data", server.NewSession(customId)).body["data"];
-}
 
 TEST_F(PlayfabManagerTest, TheFirstLoginBindsTheAccountToThisDeviceAndPlayer) {
   ASSERT_TRUE(server_.ok());
@@ -272,6 +220,23 @@ TEST_F(PlayfabManagerTest, ACopiedInstallationGetsAFreshAccountUnlessTheServerSa
     const std::string copyUser = core::GameId::Instance(*copy).GetAndGenerateUserId();
     ASSERT_NE(copyUser, core::GameId::Instance(*first).GetAndGenerateUserId());
     const std::string nowId = keys::Read(core::StoresOf(*copy), keys::mrxplayfabid2);
+    // Either way the account's move is reported, with both devices and both players; only
+    // the copy's login had stored values to compare, so it is the one new report.
+    const std::vector<server::StoredReport> reports = Reports();
+    ASSERT_EQ(reports.size(), stopRecreate ? 2u : 1u);
+    const server::StoredReport& report = reports.back();
+    EXPECT_EQ(report.path, "/top/simplereport_register");
+    const std::string identifiers = core::DeviceOf(*first).uniqueIdentifier + ", " +
+                                    core::DeviceOf(*copy).uniqueIdentifier + ", \n " +
+                                    core::GameId::Instance(*first).GetAndGenerateUserId() + ", " + copyUser;
+    const server::ReportFields expectedFields = {{"content", (stopRecreate ? "" : "Recreate: ") + identifiers},
+                                                 {"sendermrxid", copyUser},
+                                                 {"senderplayfabid", firstPlayer},
+                                                 {"version", core::DeviceOf(*copy).appVersion},
+                                                 {"os", "other"},
+                                                 {"sendername", "No name"},
+                                                 {"title", ""}};
+    EXPECT_EQ(report.fields, expectedFields) << "the login identifier is a secret and stays out";
     if (stopRecreate) {
       EXPECT_FALSE(playfab.recreatingAccount);
       EXPECT_EQ(playfab.myplayfabid, firstPlayer);
@@ -306,30 +271,32 @@ TEST_F(PlayfabManagerTest, ACopiedInstallationGetsAFreshAccountUnlessTheServerSa
   }
 }
 
-TEST_F(PlayfabManagerTest, ARestoreIsHandedOverPubliclyAndSkipsTheDeviceCheck) {
+TEST_F(PlayfabManagerTest, ARestoreIsHandedOverThroughTheBackupSlotAndSkipsTheDeviceCheck) {
   ASSERT_TRUE(server_.ok());
-  struct Case {
-    const char* earlier;
-    const char* list;
-  };
-  for (const Case& c : {Case{"", "NEW1"}, Case{"OLD1,OLD2", "OLD1,OLD2,NEW1"}}) {
-    SCOPED_TRACE(c.list);
-    auto rt = Phone(dir_.path() / (std::string("restored") + c.earlier), BackendUrl());
-    rt->SetTimeZone(engine::TimeZone::FixedOffset(9 * 60));
-    platform::Stores& stores = core::StoresOf(*rt);
-    keys::Write(stores, keys::DoFinishHikitsugiAction, true);
-    auto& common = core::QZCommonAction::Instance(*rt);
-    common.hikitsugiRandomString = "NEW1";
-    common.hikitsugiEndGeneratedStrings = c.earlier;
-    common.hikitsugiEndDatatime = std::chrono::system_clock::from_time_t(1'700'000'000);  // 2023-11-14 22:13:20 UTC
-    ASSERT_TRUE(LoggedIn(*rt).successLogin);
-    EXPECT_FALSE(keys::Read(stores, keys::DoFinishHikitsugiAction)) << "done once the backend took it";
-    nlohmann::json data = AccountData(server_, keys::Read(stores, keys::mrxplayfabid2));
-    EXPECT_EQ(data["dc_waitingBackUp"]["value"], "false");
-    EXPECT_EQ(data["hikitsugiEndGeneratedStringArray"]["value"], c.list);
-    EXPECT_EQ(data["dc_end_datahikitsugi_datetime"]["value"], "2023/11/15 07:13:20") << "local time of the device";
-    EXPECT_EQ(data["mrxid_new"]["permission"], "Public") << "the device check did not write over it";
-  }
+  // The old phone's account published a backup and a new phone claimed it; the restored
+  // phone now logs in with the old account's identifier.
+  const std::string oldId = "OldPhoneCustomId";
+  const std::string oldSession = server_.NewSession(oldId);
+  const std::string payload = R"({"playfabLoginID":"OldPhoneCustomId","hikitsugiRandomString":"NEW1"})";
+  ASSERT_EQ(server_.PostJson("/v1/backup", {{"payload", payload}, {"password", "secret"}}, oldSession).status, 200);
+  const std::string oldPlayer = server_.Login(oldId)["player_id"];
+  ASSERT_EQ(server_.PostJson("/v1/backup/claim", {{"player_id", oldPlayer}, {"password", "secret"}},
+                             server_.NewSession("NewPhoneCustomId"))
+                .status,
+            200);
+  server_.Advance(120);
+
+  auto rt = Phone(dir_.path() / "restored", BackendUrl());
+  platform::Stores& stores = core::StoresOf(*rt);
+  keys::Write(stores, keys::mrxplayfabid2, oldId);
+  keys::Write(stores, keys::DoFinishHikitsugiAction, true);
+  ASSERT_TRUE(LoggedIn(*rt).successLogin);
+  EXPECT_FALSE(keys::Read(stores, keys::DoFinishHikitsugiAction)) << "done once the backend took it";
+  nlohmann::json data = AccountData(server_, oldId);
+  EXPECT_EQ(data["dc_waitingBackUp"]["value"], "false");
+  EXPECT_EQ(data["hikitsugiEndGeneratedStringArray"]["value"], "NEW1");
+  EXPECT_EQ(data["dc_end_datahikitsugi_datetime"]["value"], "2027-01-15T08:00:00Z") << "the server's time of the claim";
+  EXPECT_EQ(data["mrxid_new"]["permission"], "Public") << "the device check did not write over it";
 }
 
 TEST_F(PlayfabManagerTest, AFailedHandOverStaysPending) {
@@ -371,6 +338,70 @@ TEST_F(PlayfabManagerTest, TheRoomPropertyCarriesTheLoggedInPlayerId) {
   PlayfabManager& playfab = LoggedIn(*rt);
   ASSERT_TRUE(playfab.successLogin);
   EXPECT_EQ(published(), playfab.myplayfabid);
+}
+
+class FixedPayload final : public SaveDataPayloadSource {
+ public:
+  std::string GameDataOnly() override { return R"({"PlayerName":"Neko"})"; }
+};
+
+// The server copy of the save data is made at login only where the backup could make it: the
+// switch on, the title scene, its backup manager there, and a payload to send.
+TEST_F(PlayfabManagerTest, TheServerCopyOfTheSaveIsPrivateAndOnlyMadeAtTheTitle) {
+  ASSERT_TRUE(server_.ok());
+  struct Case {
+    const char* name;
+    bool switchOn;
+    const char* scene;
+    bool withManager, withPayload;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"at the title", true, "TitleScene", true, true, true},
+      {"switch off", false, "TitleScene", true, true, false},
+      {"in another scene", true, "GameScene", true, true, false},
+      {"no backup manager", true, "TitleScene", false, true, false},
+      {"no payload", true, "TitleScene", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rt = Phone(dir_.path() / c.name, BackendUrl());
+    keys::Write(core::StoresOf(*rt), keys::IsReadySaveGameDataToPlayfab, c.switchOn);
+    if (c.withPayload) rt->services().Set<SaveDataPayloadSource>(std::make_shared<FixedPayload>());
+    const bool withManager = c.withManager;
+    rt->RegisterScene(c.scene, [withManager](engine::Runtime& r) {
+      if (withManager) r.CreateObject("BackUpActionManager");
+    });
+    rt->LoadSceneNow(c.scene);
+    ASSERT_TRUE(LoggedIn(*rt).successLogin);
+    nlohmann::json data = AccountData(server_, keys::Read(core::StoresOf(*rt), keys::mrxplayfabid2));
+    ASSERT_EQ(data.contains("gamedata_t"), c.stored) << data.dump();
+    if (!c.stored) continue;
+    EXPECT_EQ(data["gamedata_t"]["value"], R"({"PlayerName":"Neko"})");
+    EXPECT_EQ(data["gamedata_t"]["permission"], "Private");
+    EXPECT_EQ(data["mrxid_user_ban"]["value"], core::GameId::Instance(*rt).GetIDForBanAndNameBan());
+    EXPECT_EQ(data["mrxid_user_ban"]["permission"], "Private");
+  }
+}
+
+// The title's start reads the remote configuration and the ban lists that match the
+// player's state, besides logging in.
+TEST_F(PlayfabManagerTest, TheTitleStartChecksTheVersionAndTheBanLists) {
+  ASSERT_TRUE(server_.ok());
+  core::testing::ScriptedFileServer files;
+  files.Set("/MRX_config_file/ios_config_202109.json", 200, R"({"require_v": 9.0, "latest_v": 9.0})");
+  auto rt = Phone(dir_.path() / "phone", BackendUrl());
+  core::BuildSettings settings = core::BuildSettingsOf(*rt);
+  settings.configFileServerUrl = settings.configFileServerSecondUrl = files.base();
+  core::SetBuildSettings(*rt, std::move(settings));
+  title::RegisterTitleScene(*rt);
+  rt->LoadScene("TitleScene");
+  ASSERT_TRUE(Settle(*rt));
+  EXPECT_EQ(keys::Read(core::StoresOf(*rt), keys::RequireUpdate), 1) << "the configuration was applied";
+  std::vector<std::string> asked = files.askedPaths();
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"/MRX_config_file/ios_config_202109.json", "/MRX_config_file/userban.txt",
+                                             "/MRX_config_file/usernameban.txt"}));
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// The transfer operations of the backend's HTTP API, all for a logged-in player:
+//   POST /v1/backup           {"payload", "password"}            publish this account's backup
+//   POST /v1/backup/claim     {"player_id", "password"}          take another account's backup
+//   POST /v1/backup/complete  {}                                 the new device reports the hand-over
+//   POST /v1/backup/settle    {"marker"}                         the old device withdraws or learns it was taken
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace zt::server {
+
+class BackupSlots;
+
+// The player of the request's session; none after writing the refusal into the response.
+using BackupAuthenticator = std::function<std::optional<std::string>(const httplib::Request&, httplib::Response&)>;
+
+// `slots` and `clock` (unix seconds) must outlive the server's handlers.
+void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::function<double()> clock,
+                          BackupAuthenticator authenticate);
+
+}  // namespace zt::server
