@@ -1,48 +1,24 @@
 #include "title/profile/profile_collection.h"
 
-#include <algorithm>
-#include <array>
-
-#include "core/keys/key_index.h"
+#include "economy/collection/emote_and_icon_spicy.h"
+#include "economy/collection/my_emote_animal_list_manager.h"
+#include "economy/profile/badge_manager.h"
+#include "engine/runtime.h"
 
 namespace zt::title {
 
-namespace keys = core::keys;
+static_assert(kBadgeCount == economy::kBadgeCount, "the editor offers every badge the economy knows");
 
-namespace {
-
-const std::array<const keys::ObscuredKey<int>*, kFavoriteBadgeSlots> kSlots = {&keys::FavoriteBadge0, &keys::FavoriteBadge1,
-                                                                               &keys::FavoriteBadge2};
-
-std::vector<int> Favorites(const platform::Stores& stores) {
-  std::vector<int> out;
-  for (const auto* key : kSlots) out.push_back(keys::Read(stores, *key));
-  return out;
-}
-
-}  // namespace
-
-ProfileCollection StoredKeyCollection(platform::Stores& stores) {
+ProfileCollection EconomyCollection(engine::Runtime& rt) {
   ProfileCollection c;
-  c.ownedAnimals = [](int) { return std::vector<int>{0, 1, 2, 3, 4, 5}; };
-  // A badge already chosen was earned when it was chosen.
-  c.availableBadges = [&stores] {
-    std::vector<int> out;
-    for (int b : Favorites(stores))
-      if (b >= 0 && b < kBadgeCount && std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
-    return out;
+  c.ownedAnimals = [&rt](int slot) {
+    return economy::MyEmoteAnimalListManager::Instance(rt).GetMyEmoteList(economy::SlotFromNumber(slot));
   };
-  c.favoriteBadges = [&stores] { return Favorites(stores); };
-  c.setFavoriteBadge = [&stores](int slot, int badge) {
-    if (slot < 0 || slot >= kFavoriteBadgeSlots) return;
-    std::vector<int> now = Favorites(stores);
-    if (now[static_cast<size_t>(slot)] == badge) return;
-    // A badge sits in one slot only: the slot that held it takes this slot's old badge.
-    if (badge != kNoFavoriteBadge)
-      for (int i = 0; i < kFavoriteBadgeSlots; ++i)
-        if (i != slot && now[static_cast<size_t>(i)] == badge) keys::Write(stores, *kSlots[static_cast<size_t>(i)], now[static_cast<size_t>(slot)]);
-    keys::Write(stores, *kSlots[static_cast<size_t>(slot)], badge);
-    stores.obscured->Save();
+  c.availableBadges = [&rt] { return economy::BadgeManager::Instance(rt).GetAvailableBadges(); };
+  c.setFavoriteBadge = [&rt](int slot, int badge) { economy::BadgeManager::Instance(rt).SetFavoriteBadge(slot, badge); };
+  c.favoriteBadges = [&rt] {
+    const auto slots = economy::BadgeManager::Instance(rt).GetFavoriteBadgeArray();
+    return std::vector<int>(slots.begin(), slots.end());
   };
   return c;
 }

@@ -16,7 +16,7 @@ using panels::Texts;
 namespace {
 
 constexpr Vec2 kPanelSize{1000, 1500};
-constexpr Vec2 kViewSize{980, 1330};
+constexpr Vec2 kViewSize{980, 1240};
 constexpr Color kOverlay = Color::FromBytes(60, 60, 60, 170);
 constexpr float kBadgeRowY = -60.0f;  // the badges' own row places them at y = -447 within it
 constexpr Color kSlotFrame = Color::FromBytes(230, 222, 205);
@@ -51,7 +51,7 @@ void BuildMainView(engine::Runtime& rt, GameObject& view, ProfileSettingManager&
     const float side = i == 0 ? 200.0f : 160.0f;
     const float top = side * 0.5f + 32.0f;
     panels::AddText(rt, view, std::string(kSlotNames[i]) + "Title", at[i] + Vec2{0, top}, {240, 60}, 34, kSlotTitles[i]);
-    engine::Button& slot = panels::AddButton(rt, view, std::string(kSlotNames[i]) + "Button", at[i], {side, side}, kSlotFrame, {});
+    engine::Button& slot = panels::AddButton(rt, view, std::string(kSlotNames[i]) + "Button", at[i], {side, side}, Color::White(), {});
     const int n = static_cast<int>(i);
     slot.onClick.AddListener(m, [p = &m, n] { p->ShowSelectView(n); });
     m.slotImages[i] = &panels::ImageOf(slot);
@@ -70,9 +70,9 @@ void BuildMainView(engine::Runtime& rt, GameObject& view, ProfileSettingManager&
 }
 
 void BuildSelectView(engine::Runtime& rt, GameObject& view, ProfileSettingManager& m) {
-  panels::AddText(rt, view, "ProfileSelectTitle", {-120, 590}, {600, 90}, 46, {"どうぶつをえらぶ", "Choose an animal", "Tier wählen", "동물 선택"});
+  panels::AddText(rt, view, "ProfileSelectTitle", {-120, 555}, {600, 90}, 46, {"どうぶつをえらぶ", "Choose an animal", "Tier wählen", "동물 선택"});
   for (int slot = 1; slot < kProfileSlots; ++slot) {
-    engine::Label& sign = panels::AddText(rt, view, "ProfileSelectEmoteSign" + std::to_string(slot), {330, 590}, {260, 90}, 42,
+    engine::Label& sign = panels::AddText(rt, view, "ProfileSelectEmoteSign" + std::to_string(slot), {330, 555}, {260, 90}, 42,
                                           kSlotTitles[static_cast<size_t>(slot)]);
     sign.gameObject().SetActive(false);
     m.iconEmoteSprite[static_cast<size_t>(slot)] = sign.gameObject().weak_from_this();
@@ -86,21 +86,22 @@ void BuildSelectView(engine::Runtime& rt, GameObject& view, ProfileSettingManage
     engine::Button& button = panels::AddButton(rt, view, "AnimalSelectButton" + std::to_string(animal), at, {150, 150},
                                                Color::White(), {});
     button.onClick.AddListener(m, [p = &m, animal] { p->SelectAnimal(animal); });
-    engine::Image& disc = panels::AddImage(rt, button.gameObject(), "Animal", {0, 12}, {96, 96}, ProfileAnimalColor(animal));
-    disc.raycastTarget = false;
+    engine::Image& icon = panels::AddImage(rt, button.gameObject(), "Animal", {0, 12}, {100, 100}, Color::White());
+    icon.sprite = ProfileIconSprite(animal);
+    icon.raycastTarget = false;
     panels::AddLabel(rt, button.gameObject(), "Name", {0, -55}, {150, 40}, 24).text =
         common.ReturnPlayerAnimalNameFromIconNumber(animal);
     m.animalButtons.push_back(&button);
     m.animalOverlays.push_back(Overlay(rt, button.gameObject(), {150, 150}, {}).gameObject().weak_from_this());
   }
-  engine::Button& back = panels::AddButton(rt, view, "ProfileSelectBackButton", {0, -580}, {320, 110}, panels::kPlainButton,
+  engine::Button& back = panels::AddButton(rt, view, "ProfileSelectBackButton", {0, -555}, {320, 110}, panels::kPlainButton,
                                            {"もどる", "Back", "Zurück", "뒤로"});
   back.onClick.AddListener(m, [p = &m] { p->Back(); });
   m.backButton = &panels::ImageOf(back);
 }
 
 void BuildBadgeView(engine::Runtime& rt, GameObject& view, ProfileSettingManager& m) {
-  panels::AddText(rt, view, "ProfileBadgeViewTitle", {0, 590}, {800, 90}, 46, {"バッジをえらぶ", "Choose a badge", "Abzeichen wählen", "배지 선택"});
+  panels::AddText(rt, view, "ProfileBadgeViewTitle", {0, 555}, {800, 90}, 46, {"バッジをえらぶ", "Choose a badge", "Abzeichen wählen", "배지 선택"});
   for (int badge = 0; badge < kBadgeCount; ++badge) {
     const Vec2 at{-260.0f + 260.0f * static_cast<float>(badge % 3), 380.0f - 260.0f * static_cast<float>(badge / 3)};
     engine::Button& button = panels::AddButton(rt, view, "BadgeSelectButton" + std::to_string(badge), at, {190, 190}, Color::White(), {});
@@ -112,7 +113,7 @@ void BuildBadgeView(engine::Runtime& rt, GameObject& view, ProfileSettingManager
   }
   panels::AddButton(rt, view, "BadgeSelectNoneButton", {0, -380}, {360, 110}, panels::kPlainButton, {"はずす", "None", "Keins", "해제"})
       .onClick.AddListener(m, [p = &m] { p->BadgeSelectButtonPressed(kNoFavoriteBadge); });
-  panels::AddButton(rt, view, "BadgeSettingBackButton", {0, -580}, {320, 110}, panels::kPlainButton, {"もどる", "Back", "Zurück", "뒤로"})
+  panels::AddButton(rt, view, "BadgeSettingBackButton", {0, -555}, {320, 110}, panels::kPlainButton, {"もどる", "Back", "Zurück", "뒤로"})
       .onClick.AddListener(m, [p = &m] { p->BadgeSettingBackButtonPressed(); });
 }
 
@@ -124,16 +125,16 @@ ProfileSettingManager& BuildProfilePanel(engine::Runtime& rt, GameObject& canvas
                                                              &ProfileSettingManager::CloseProfileView);
   GameObject& contents = *panel.contents;
   ProfileSettingManager* manager = panel.director;
-  manager->collection = StoredKeyCollection(core::StoresOf(rt));
+  manager->collection = EconomyCollection(rt);
 
   GameObject& main = panels::Node(rt, contents, "ProfileMainView", {0, -40});
   BuildMainView(rt, main, *manager);
   manager->mainView = main.weak_from_this();
-  engine::Image& select = panels::AddImage(rt, contents, "ProfileAnimalSelectView", {0, -40}, kViewSize, panels::kPanelColor);
+  engine::Image& select = panels::AddImage(rt, contents, "ProfileAnimalSelectView", {0, -85}, kViewSize, panels::kPanelColor);
   BuildSelectView(rt, select.gameObject(), *manager);
   select.gameObject().SetActive(false);
   manager->selectView = select.gameObject().weak_from_this();
-  engine::Image& badges = panels::AddImage(rt, contents, "ProfileBadgeView", {0, -40}, kViewSize, panels::kPanelColor);
+  engine::Image& badges = panels::AddImage(rt, contents, "ProfileBadgeView", {0, -85}, kViewSize, panels::kPanelColor);
   BuildBadgeView(rt, badges.gameObject(), *manager);
   badges.gameObject().SetActive(false);
   manager->badgeView = badges.gameObject().weak_from_this();

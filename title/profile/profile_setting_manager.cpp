@@ -37,17 +37,7 @@ ProfileModeColors ColorsOfProfileMode(int mode) {
   }
 }
 
-Color ProfileAnimalColor(int animal) {
-  static constexpr std::array<Color, 7> kPalette = {Color::FromBytes(236, 190, 90),  Color::FromBytes(150, 130, 170),
-                                                    Color::FromBytes(240, 230, 210), Color::FromBytes(170, 120, 80),
-                                                    Color::FromBytes(235, 240, 245), Color::FromBytes(60, 60, 60),
-                                                    Color::FromBytes(120, 190, 140)};
-  const int n = animal < 0 ? 0 : animal;
-  Color c = kPalette[static_cast<size_t>(n) % kPalette.size()];
-  // Later animals a shade darker, so neighbours of the same colour differ.
-  const float shade = 1.0f - 0.12f * static_cast<float>((n / static_cast<int>(kPalette.size())) % 3);
-  return {c.r * shade, c.g * shade, c.b * shade, 1.0f};
-}
+std::string ProfileIconSprite(int animal) { return "icon" + std::to_string(animal); }
 
 void MigrateProfileNumbers(platform::Stores& stores) {
   if (!keys::Has(stores, keys::EmoteMyAnimal)) {
@@ -208,7 +198,7 @@ void ProfileSettingManager::RedrawSlots() {
   auto& common = core::QZCommonAction::Instance(rt);
   for (size_t i = 0; i < kSlotKeys.size(); ++i) {
     animalNumbers[i] = keys::Read(stores, *kSlotKeys[i]);
-    if (slotImages[i]) slotImages[i]->color = ProfileAnimalColor(animalNumbers[i]);
+    if (slotImages[i]) slotImages[i]->sprite = ProfileIconSprite(animalNumbers[i]);
     if (slotNames[i]) slotNames[i]->text = common.ReturnPlayerAnimalNameFromIconNumber(animalNumbers[i]);
   }
   RedrawBadges();

@@ -18,6 +18,10 @@
 #include "engine/ui/label.h"
 #include "title/profile/profile_collection.h"
 
+namespace zt::platform {
+struct Stores;
+}
+
 namespace zt::title {
 
 enum class SelectingProfileAnimalMode { Icon = 0, GoodEmote = 1, HeartEmote = 2, AseriEmote = 3, FireEmote = 4 };
@@ -32,8 +36,9 @@ struct ProfileModeColors {
 };
 // The colours of the slot being edited; any other number gets the fallback pair.
 ProfileModeColors ColorsOfProfileMode(int mode);
-// A profile animal drawn as a disc of its own colour until the icons have artwork.
-engine::Color ProfileAnimalColor(int animal);
+// The picture of profile animal `animal` ("icon" + number), drawn by the front end as the
+// animal on a round badge.
+std::string ProfileIconSprite(int animal);
 
 class ProfileSettingManager final : public engine::Component {
  public:

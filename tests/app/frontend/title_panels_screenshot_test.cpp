@@ -18,6 +18,7 @@
 #include "core/localisation/localize_manager.h"
 #include "core/services.h"
 #include "engine/tween/tween_manager.h"
+#include "match/animals/animal_templates.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "tests/platform/test_support/temp_dir.h"
@@ -88,6 +89,8 @@ class TitlePanelScreenshot : public ::testing::Test {
     auto rt = core::CreateDeviceRuntime({.name = "S", .deviceKind = shot.device, .inMemoryStores = true, .withHttp = false});
     rt->log().SetLevel(engine::LogLevel::Error);
     core::LocalizeManager::Instance(*rt).language = shot.language;
+    // The profile icons are drawn as the match's animals.
+    EXPECT_TRUE(match::LoadAndRegisterAnimalTemplates(*rt));
     title::RegisterTitleScene(*rt);
     rt->LoadSceneNow("TitleScene");
     rt->Advance(0.1f);
@@ -200,9 +203,23 @@ TEST_F(TitlePanelScreenshot, TheProfileEditorInJapaneseAndEnglishOnAPhoneAndATab
     ExpectPanelOnScreen(*rt, picture, "ProfilePanel", "ProfileTitleText", japanese ? "プロフィール" : "Profile");
     EXPECT_GT(picture.InkPixels(RectOf(*rt, "ProfileNameText"), engine::Color::White()), 60) << "the name is written in its field";
     const engine::Rect icon = RectOf(*rt, "IconSlotButton");
-    EXPECT_LT(Picture::Distance(picture.At({icon.center.x - icon.size.x * 0.42f, icon.center.y}), title::ProfileAnimalColor(0)), 0.05f);
+    EXPECT_GT(picture.InkPixels(icon, engine::Color::White()), static_cast<int>(icon.size.x * icon.size.y * 0.1f))
+        << "the icon animal is drawn in its slot";
     const engine::Rect badge = RectOf(*rt, "Badge2");
     EXPECT_NEAR(badge.center.x, RectOf(*rt, "BadgeSettingButton1").center.x, 1.0f) << "the favourite sits on its slot";
+
+    // The animal selection of an emote slot, on the phones.
+    if (std::string(shot.device) != "iphone-x") continue;
+    rt->FindIncludingInactive("ProfilePanel")->GetComponent<title::ProfileSettingManager>()->ShowSelectView(1);
+    rt->Advance(0.5f);
+    ExpectInside(*rt, "ProfilePanelContents");
+    Picture selection(Save(*rt, std::string("profile_select_") + shot.tag + ".png"));
+    ASSERT_TRUE(selection.ok());
+    const engine::Rect owned = RectOf(*rt, "AnimalSelectButton3");
+    EXPECT_LT(Picture::Distance(selection.At({owned.center.x - owned.size.x * 0.45f, owned.center.y}),
+                                title::ColorsOfProfileMode(1).background), 0.05f)
+        << "the animals wear the slot's colour";
+    EXPECT_GT(selection.InkPixels(RectOf(*rt, "ProfileSelectEmoteSign1"), title::panels::kPanelColor), 30);
   }
 }
 

@@ -89,7 +89,7 @@ TEST_F(ProfileFixture, AnAnimalIsChosenForTheSlotBeingEditedAmongTheOwnedOnes) {
   EXPECT_FALSE(editor().selecting);
   EXPECT_EQ(keys::Read(phone.stores(), keys::EmoteHeartNumber), 4);
   EXPECT_EQ(keys::Read(phone.stores(), keys::IconAnimalNumber), 0);
-  EXPECT_EQ(phone.Get<engine::Image>("HeartSlotButton").color, ProfileAnimalColor(4));
+  EXPECT_EQ(phone.Get<engine::Image>("HeartSlotButton").sprite, "icon4");
   EXPECT_TRUE(phone.Object("ProfileMainView").activeSelf());
   EXPECT_FALSE(phone.Object("ProfileAnimalSelectView").activeSelf());
 
