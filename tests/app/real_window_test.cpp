@@ -14,6 +14,10 @@
 #include <sstream>
 
 #include "app/game_setup.h"
+#include "core/device_runtime.h"
+#include "core/keys/key_index.h"
+#include "core/services.h"
+#include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "match/director/end_menu.h"
 #include "match/game_scene_names.h"
@@ -281,6 +285,72 @@ TEST_F(RealWindow, AMatchAgainstThePracticeBotReachesTheResultAndRetryStartsTheN
   EXPECT_FALSE(game.Poll()) << "the game is still running: " << game.Stderr();
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(Clock::now() + 5s), 0) << "closing the window ends the game cleanly";
+}
+
+// Where the settings button, the language tab and the Japanese button are drawn once each
+// is up, and the screen's size, from a runtime built as the game builds its own.
+struct LanguagePlaces {
+  engine::Vec2 screen, settings, languageTab, japanese;
+};
+std::optional<LanguagePlaces> SettingsLanguagePlaces(const std::filesystem::path& profile) {
+  GameOptions options;
+  options.profileDir = profile.string();
+  options.rooms = "127.0.0.1:9";
+  auto rt = CreateGameRuntime(options);
+  if (!rt) return std::nullopt;
+  rt->log().SetSink({});
+  rt->LoadSceneNow("BootScene");
+  for (int i = 0; i < 60 && rt->activeScene().name() != match::scene_names::kTitleScene; ++i) rt->Tick(1.0f / 60.0f);
+  auto centre = [&](const char* name) -> std::optional<engine::Vec2> {
+    engine::GameObject* go = rt->Find(name);
+    const auto rect = go ? go->GetComponent<engine::Graphic>()->screenRect() : std::nullopt;
+    return rect ? std::optional(rect->center) : std::nullopt;
+  };
+  auto press = [&](const char* name) {
+    rt->Find(name)->GetComponent<engine::Button>()->Click();
+    rt->Advance(0.5f);
+  };
+  LanguagePlaces places{rt->screenSize(), {}, {}, {}};
+  const auto settings = centre("SettingButton");
+  if (!settings) return std::nullopt;
+  places.settings = *settings;
+  press("SettingButton");
+  const auto tab = centre("Tab2");
+  if (!tab) return std::nullopt;
+  places.languageTab = *tab;
+  press("Tab2");
+  const auto japanese = centre("LanguageJapaneseButton");
+  if (!japanese) return std::nullopt;
+  places.japanese = *japanese;
+  return places;
+}
+
+TEST_F(RealWindow, TheSettingsChangeTheLanguageAndTheTitleComesBackInIt) {
+  const auto places = SettingsLanguagePlaces(dir_.path() / "layout");
+  ASSERT_TRUE(places) << "the title has no settings panel with languages";
+  const std::string profile = (dir_.path() / "player").string();
+  const std::string none = "http://127.0.0.1:9";
+  ChildProcess game(ZT_GAME_BINARY,
+                    {"--profile", profile, "--rooms", "127.0.0.1:9", "--backend", none, "--files", none, "--reports", none},
+                    dir_.path(), "game", {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(game.spawned());
+  ASSERT_TRUE(game.WaitForStderr("window: showing TitleScene", Clock::now() + 15s)) << game.Stderr();
+  const std::string window = FindGameWindow();
+  ASSERT_FALSE(window.empty()) << "no game window on " << display_->name();
+
+  // Each press waits for the pop-up and the page it opens to settle.
+  for (const engine::Vec2 at : {places->settings, places->languageTab, places->japanese}) {
+    ASSERT_TRUE(Click(window, places->screen, at));
+    std::this_thread::sleep_for(700ms);
+  }
+  EXPECT_TRUE(UntilSeen(game, "window: showing TitleScene", 2, [] { return true; }, 500ms, Clock::now() + 5s))
+      << "the title was not built again\n" << game.Stderr();
+  EXPECT_FALSE(game.Poll()) << "the game is still running: " << game.Stderr();
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(Clock::now() + 5s), 0);
+
+  auto stored = core::CreateDeviceRuntime({.profileDir = profile, .withHttp = false});
+  EXPECT_EQ(core::keys::Read(core::StoresOf(*stored), core::keys::LanguageString), "Japanese");
 }
 
 }  // namespace
