@@ -1,6 +1,7 @@
 #include "app/frontend/scene_renderer.h"
 
 #include "app/frontend/icon_animal_looks.h"
+#include "app/frontend/sdl_text_input.h"
 #include "app/frontend/sprite_looks.h"
 
 #include <algorithm>
@@ -165,6 +166,17 @@ void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize
   SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
 }
 
+void SceneRenderer::DrawFieldText(const engine::InputField& field, Vec2 center, Vec2 half) {
+  const bool typing = &field == typingField_;
+  std::string text = ShownFieldText(field, typing ? std::string_view(composition_) : std::string_view());
+  const bool placeholder = text.empty();
+  if (placeholder) text = field.placeholder;
+  if (typing) text += "|";
+  if (text.empty()) return;
+  const Color ink = placeholder ? Color::FromBytes(150, 150, 150) : Color::FromBytes(40, 40, 40);
+  DrawText(text, center, static_cast<int>(half.y * 1.1f), ink);
+}
+
 void SceneRenderer::DrawWorld(engine::Runtime& runtime) {
   const engine::Camera* camera = engine::Camera::Main(runtime);
   if (!camera) return;
@@ -212,6 +224,7 @@ void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
         std::vector<Vec2> outline = Outline(look ? look->shape : LookShape::Rect, h);
         for (Vec2& p : outline) p += c;
         FillPolygon(outline, look ? Tint(look->color, image->color) : image->color);
+        if (auto* field = image->gameObject().GetComponent<engine::InputField>()) DrawFieldText(*field, c, h);
         if (!look) continue;
         // The icon keeps its shape inside a stretched picture and fades with it.
         if (look->icon != LookIcon::None)

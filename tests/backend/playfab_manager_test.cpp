@@ -143,7 +143,7 @@ TEST_F(PlayfabManagerTest, ABackendThatIsDownLeavesTheTitlePlayable) {
   EXPECT_FALSE(playfab->successLogin);
   EXPECT_TRUE(playfab->myplayfabid.empty());
   EXPECT_TRUE(AnyLogHolds("login failed"));
-  EXPECT_NE(rt->Find("PlayerNameLabel"), nullptr) << "the title is still there";
+  EXPECT_NE(rt->Find("PlayerNameButton"), nullptr) << "the title is still there";
   const std::string customId = keys::Read(core::StoresOf(*rt), keys::mrxplayfabid2);
   EXPECT_FALSE(customId.empty()) << "made and kept for the next try";
   EXPECT_FALSE(AnyLogHolds(customId));
@@ -265,7 +265,7 @@ TEST_F(PlayfabManagerTest, ACopiedInstallationGetsAFreshAccountUnlessTheServerSa
     EXPECT_EQ(statistics["Rate_All"], 1500);
     copy->Advance(kRecreateReloadSeconds + 0.1f);
     EXPECT_FALSE(playfab.recreatingAccount);
-    EXPECT_NE(copy->Find("PlayerNameLabel"), nullptr) << "the title was loaded anew";
+    EXPECT_NE(copy->Find("PlayerNameButton"), nullptr) << "the title was loaded anew";
     EXPECT_FALSE(AnyLogHolds(copiedId));
     EXPECT_FALSE(AnyLogHolds(nowId));
   }
