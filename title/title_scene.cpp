@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
 #include "economy/daily/bonus_coin_view_controller.h"
+#include "economy/views/title_economy.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/friend_room_entry.h"
@@ -270,7 +271,8 @@ void BuildTitleScene(engine::Runtime& rt) {
   events::BuildEventMenu(b);
   AddTitlePanels(rt, b.pixels, {.setBackGround = [manager] { manager->SetBackGround(); },
                                 .adjustSoundVolume = [manager] { manager->AdjustSoundVolume(); }});
-  economy::BuildBonusCoinView(rt, economy::GiftScene::Title);
+  // The economy's pop-ups, entry buttons, coin count and gift box.
+  economy::BuildTitleEconomy(rt);
 
   widgets::AddSimpleAlert(rt, alerts, b.Centre());
 }

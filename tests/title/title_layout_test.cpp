@@ -104,8 +104,9 @@ TEST(TitleLayout, TheTitleAndTheRowFollowTheInterfaceLanguage) {
     EXPECT_EQ(phone.Label(names::kTitleText2), c.second);
     EXPECT_FLOAT_EQ(phone.Object(names::kSettingIcon).transform().localPosition().x, c.iconX);
     EXPECT_FLOAT_EQ(phone.Object(names::kRecordIcon).transform().localPosition().x, c.iconX);
-    EXPECT_EQ(phone.Get<engine::Label>(names::kRecordLabel).fontSize, c.recordFont);
-    EXPECT_EQ(phone.Get<engine::Label>(names::kSettingLabel).fontSize, c.settingFont);
+    EXPECT_EQ(phone.Object(names::kRecordButton).GetComponentsInChildren<engine::Label>(true).front()->fontSize, c.recordFont);
+    EXPECT_EQ(phone.Object(names::kSettingButton).GetComponentsInChildren<engine::Label>(true).front()->fontSize,
+              c.settingFont);
     EXPECT_FLOAT_EQ(phone.Object(names::kTitleText1).transform().localPosition().x, layout::kTitleText1.x + c.firstShift);
     EXPECT_FLOAT_EQ(phone.Object(names::kTitleText2).transform().localPosition().x, layout::kTitleText2.x + c.secondShift);
   }
