@@ -40,6 +40,7 @@ const std::pair<std::string_view, SpriteLook> kLooks[] = {
     {"review_yes", {Rgb(255, 160, 40), LookShape::RoundedRect, {}}},
     {"end_retry", {Rgb(255, 160, 40), LookShape::RoundedRect, {}}},
     {"end_title", {Rgb(90, 110, 140), LookShape::RoundedRect, {}}},
+    {"setting_icon", {Rgb(255, 255, 255), LookShape::Ellipse, "◎"}},
     // Favourite badges: the season's in bronze, silver and gold, the two events' in their colours.
     {"badge0", {Rgb(205, 127, 50), LookShape::Ellipse, "★"}},
     {"badge1", {Rgb(170, 180, 190), LookShape::Ellipse, "★"}},

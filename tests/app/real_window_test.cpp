@@ -304,6 +304,7 @@ std::optional<LanguagePlaces> SettingsLanguagePlaces(const std::filesystem::path
   rt->log().SetSink({});
   rt->LoadSceneNow("BootScene");
   for (int i = 0; i < 60 && rt->activeScene().name() != match::scene_names::kTitleScene; ++i) rt->Tick(1.0f / 60.0f);
+  rt->Advance(1.0f);  // the title's buttons have risen into place
   auto centre = [&](const char* name) -> std::optional<engine::Vec2> {
     engine::GameObject* go = rt->Find(name);
     const auto rect = go ? go->GetComponent<engine::Graphic>()->screenRect() : std::nullopt;
@@ -341,7 +342,8 @@ TEST_F(RealWindow, TheSettingsChangeTheLanguageAndTheTitleComesBackInIt) {
   const std::string window = FindGameWindow();
   ASSERT_FALSE(window.empty()) << "no game window on " << display_->name();
 
-  // Each press waits for the pop-up and the page it opens to settle.
+  // Each press waits for what it opens to settle, the first for the title's entrance.
+  std::this_thread::sleep_for(700ms);
   for (const engine::Vec2 at : {places->settings, places->languageTab, places->japanese}) {
     ASSERT_TRUE(Click(window, places->screen, at));
     std::this_thread::sleep_for(700ms);

@@ -36,6 +36,8 @@ void NewsManager::Start() {
   for (const auto& cell : japanOnlyCells) SetActive(cell, japanese);
   for (const auto& cell : otherLanguageCells) SetActive(cell, !japanese);
   if (seasonText) seasonText->text = japanese ? kSeasonTextJp : kSeasonTextEn;
+  // The title may open the pop-up by itself, without ShowNews.
+  SettingRecordGameButtons();
 }
 
 void NewsManager::ShowNews() {

@@ -10,7 +10,8 @@
 
 namespace zt::title {
 
-inline constexpr std::string_view kNewsPanelName = "NewsPanel";
+// The title opens the news by this name at start-up.
+inline constexpr std::string_view kNewsPanelName = "NewsObjects";
 
 NewsManager& BuildNewsPanel(engine::Runtime& runtime, engine::GameObject& canvas);
 

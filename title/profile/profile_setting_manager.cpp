@@ -215,7 +215,7 @@ void ProfileSettingManager::RedrawBadges() {
   for (size_t slot = 0; slot < favorites.size() && slot < kBadgeX.size(); ++slot) {
     const int badge = favorites[slot];
     if (badge < 0 || badge >= kBadgeCount) continue;
-    engine::GameObject& go = rt.CreateObject("Badge" + std::to_string(badge), &row->transform());
+    engine::GameObject& go = rt.CreateObject("ProfileBadge" + std::to_string(badge), &row->transform());
     go.transform().SetLocalPosition({kBadgeX[slot], kBadgeY});
     go.transform().SetLocalScale({kBadgeScale, kBadgeScale});
     auto* image = go.AddComponent<engine::Image>();

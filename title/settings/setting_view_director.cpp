@@ -12,6 +12,7 @@
 #include "title/settings/panel_widgets.h"
 #include "engine/ui/label.h"
 #include "match/stage/ground_setting_director.h"
+#include "title/news/news_manager.h"
 #include "title/settings/setting_colors.h"
 
 namespace zt::title {
@@ -181,6 +182,8 @@ void SettingViewDirector::SelectRecordMode(int on) {
   if (changed) keys::Write(stores, keys::RecordMode, on);
   Haptic(HapticKind::SelectionChange);
   PaintRecordAndOpponentName();
+  // The news panel has its own copy of the switch.
+  if (auto* news = runtime().FindObjectOfType<NewsManager>(true)) news->SettingRecordGameButtons();
   if (changed && on == 1) {
     SetActive(recordDescription, true);
     // The desktop has no screen recorder to prepare; a phone build starts its recorder here.

@@ -195,7 +195,7 @@ TEST_F(TitlePanelScreenshot, TheProfileEditorInJapaneseAndEnglishOnAPhoneAndATab
     auto rt = Title(shot);
     core::keys::Write(core::StoresOf(*rt), core::keys::PlayerName, shot.language == core::MRXLanguage::Japanese ? "はなこ" : "Tom");
     core::keys::Write(core::StoresOf(*rt), core::keys::FavoriteBadge1, 2);
-    ASSERT_TRUE(rt->Find("ProfileButton")->GetComponent<engine::Button>()->Click());
+    ASSERT_TRUE(rt->Find("AnimalIconButton")->GetComponent<engine::Button>()->Click());
     rt->Advance(0.5f);
     Picture picture(Save(*rt, std::string("profile_") + shot.tag + ".png"));
     ASSERT_TRUE(picture.ok());
@@ -205,7 +205,7 @@ TEST_F(TitlePanelScreenshot, TheProfileEditorInJapaneseAndEnglishOnAPhoneAndATab
     const engine::Rect icon = RectOf(*rt, "IconSlotButton");
     EXPECT_GT(picture.InkPixels(icon, engine::Color::White()), static_cast<int>(icon.size.x * icon.size.y * 0.1f))
         << "the icon animal is drawn in its slot";
-    const engine::Rect badge = RectOf(*rt, "Badge2");
+    const engine::Rect badge = RectOf(*rt, "ProfileBadge2");
     EXPECT_NEAR(badge.center.x, RectOf(*rt, "BadgeSettingButton1").center.x, 1.0f) << "the favourite sits on its slot";
 
     // The animal selection of an emote slot, on the phones.

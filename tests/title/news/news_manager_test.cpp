@@ -42,7 +42,7 @@ TEST(NewsPanel, TheOtherGamesStorePageIsThePlatformsAndTheTournamentPageTheConfi
     TitlePhone phone(c.device);
     phone.ShowTitle();
     const core::BuildSettings& settings = core::BuildSettingsOf(*phone.rt);
-    NewsManager& news = phone.Get<NewsManager>("NewsPanel");
+    NewsManager& news = phone.Get<NewsManager>("NewsObjects");
     news.OpenWobblerockStoreLink();
     news.OpenVexcupPage();
     core::QZMrxConfig::Instance(*phone.rt).vexcuplink50 = "https://ziptumble.example/news/from-title-data";
@@ -58,7 +58,7 @@ TEST(NewsPanel, TheOtherGamesStorePageIsThePlatformsAndTheTournamentPageTheConfi
 TEST(NewsPanel, ItsRecordingSwitchStoresTheModeWithoutTheSettingsDescription) {
   TitlePhone phone;
   phone.ShowTitle();
-  NewsManager& news = phone.Get<NewsManager>("NewsPanel");
+  NewsManager& news = phone.Get<NewsManager>("NewsObjects");
   news.ShowNews();
   auto& on = phone.Get<engine::Image>("NewsRecordOnButton");
   auto& off = phone.Get<engine::Image>("NewsRecordOffButton");

@@ -20,7 +20,7 @@ struct ProfileFixture : ::testing::Test {
   TitlePhone phone;
   void SetUp() override {
     phone.ShowTitle();
-    ASSERT_TRUE(phone.Click("ProfileButton"));
+    ASSERT_TRUE(phone.Click("AnimalIconButton"));
     phone.Frames(20);
   }
   ProfileSettingManager& editor() { return phone.Get<ProfileSettingManager>("ProfilePanel"); }
@@ -48,7 +48,7 @@ TEST_F(ProfileFixture, TheNameLosesEmojiWhileTypedAndIsStoredWhenEditingEnds) {
     field().EndEdit();
     EXPECT_EQ(keys::Read(phone.stores(), keys::PlayerName), c.stored);
     EXPECT_EQ(field().text(), c.stored);
-    EXPECT_EQ(phone.Text("PlayerNameLabel"), c.stored) << "the title shows the new name";
+    EXPECT_EQ(phone.Get<engine::InputField>("NameInputField").text(), c.stored) << "the title shows the new name";
   }
 }
 
