@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -356,6 +359,35 @@ TEST_F(RealWindow, TheSettingsChangeTheLanguageAndTheTitleComesBackInIt) {
 
   auto stored = core::CreateDeviceRuntime({.profileDir = profile, .withHttp = false});
   EXPECT_EQ(core::keys::Read(core::StoresOf(*stored), core::keys::LanguageString), "Japanese");
+}
+
+// The music as the sound device gets it: SDL's "disk" driver writes what it would play to a
+// file, which must hold more than silence once the title is up.
+TEST_F(RealWindow, TheTitlesMusicReachesTheSoundDevice) {
+  const std::string none = "http://127.0.0.1:9";
+  const std::filesystem::path heard = dir_.path() / "heard.raw";
+  ChildProcess game(ZT_GAME_BINARY,
+                    {"--profile", (dir_.path() / "player").string(), "--rooms", "127.0.0.1:9", "--backend", none, "--files",
+                     none, "--reports", none},
+                    dir_.path(), "game",
+                    {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                     "SDL_DISKAUDIOFILE=" + heard.string(), "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(game.spawned());
+  ASSERT_TRUE(game.WaitForStderr("window: showing TitleScene", Clock::now() + 15s)) << game.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(Clock::now() + 5s), 0) << game.Stderr();
+
+  std::ifstream in(heard, std::ios::binary);
+  ASSERT_TRUE(in) << "no sound device output: " << game.Stderr();
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int loud = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    int16_t sample = 0;
+    std::memcpy(&sample, &bytes[i], 2);
+    loud += std::abs(static_cast<int>(sample)) > 1000;
+  }
+  EXPECT_GT(loud, 10000) << bytes.size() / 2 << " samples, nearly all silent";
 }
 
 }  // namespace
