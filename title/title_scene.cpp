@@ -10,6 +10,7 @@
 #include "economy/daily/bonus_coin_view_controller.h"
 #include "economy/views/title_economy.h"
 #include "title/events/dinosaur_event_menu.h"
+#include "title/friend/friend_menu.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/friend_room_entry.h"
 #include "title/settings/title_panels.h"
@@ -274,6 +275,8 @@ void BuildTitleScene(engine::Runtime& rt) {
   // The economy's pop-ups, entry buttons, coin count and gift box.
   economy::BuildTitleEconomy(rt);
 
+  // The friend button's menu (title/friend), under the alert.
+  AddFriendRooms(rt, b.pixels.transform());
   widgets::AddSimpleAlert(rt, alerts, b.Centre());
 }
 
