@@ -22,6 +22,9 @@ struct BuildSettings {
   std::string appStoreReviewUrl = "https://apps.example/ios/ziptumble?action=write-review";
   std::string playStoreUrl = "https://apps.example/android/ziptumble";
   std::string socialPageUrl = "https://social.example/ziptumble";
+  // The maker's other game, announced in the news panel.
+  std::string otherGameAppStoreUrl = "https://apps.example/ios/wobblerock";
+  std::string otherGamePlayStoreUrl = "https://apps.example/android/wobblerock";
 
   // Services; the defaults are the local stand-ins on their default ports.
   std::string roomServiceAddress = "127.0.0.1:5055";
