@@ -160,3 +160,30 @@ TEST(AnimalIcons, PlacementByAnimal) {
 
 }  // namespace
 }  // namespace zt::economy
+
+namespace zt::economy {
+namespace {
+
+TEST(AnimalIcons, TheFavouriteAnimalPickerStoresAndPlacesTheChoice) {
+  testing::EconomyDevice phone;
+  engine::GameObject& image = phone.rt->CreateObject(std::string(FavoriteAnimalSelect::kImageObject));
+  image.AddComponent<engine::Image>();
+  image.transform().SetLocalPosition({10, 20});
+  auto* picker = phone.rt->CreateObject("Picker").AddComponent<FavoriteAnimalSelect>();
+  const struct {
+    int n;
+    engine::Vec2 at;
+  } cases[] = {{0, {10, 20}}, {2, {10, 5}}, {3, {6, 15}}, {4, {10, 0}}, {5, {10, 20}}};
+  for (const auto& c : cases) {
+    picker->AnimalSelectButtonPressed(c.n);
+    EXPECT_EQ(keys::Read(phone.stores(), keys::EmoteMyAnimal), c.n);
+    EXPECT_EQ(image.GetComponent<engine::Image>()->sprite, "icon" + std::to_string(c.n));
+    EXPECT_FLOAT_EQ(image.transform().localPosition().x, c.at.x) << c.n;
+    EXPECT_FLOAT_EQ(image.transform().localPosition().y, c.at.y) << c.n;
+  }
+  picker->AnimalSelectButtonPressed(6);
+  EXPECT_EQ(keys::Read(phone.stores(), keys::EmoteMyAnimal), 5) << "only six buttons";
+}
+
+}  // namespace
+}  // namespace zt::economy
