@@ -37,6 +37,8 @@ struct BuildSettings {
   // no report), and the token it issued to the game: 32 lowercase hex characters, never logged.
   std::string partnerServiceUrl;
   std::string partnerToken;
+  // Development builds only: a pretend rewarded video instead of none on the desktop.
+  bool rewardedVideoStandIn = false;
   // Time servers (HOST[:PORT]) asked in this order until one answers; a release names three
   // public ones, the local stack runs one that may be asked again.
   std::vector<std::string> timeServers = {"127.0.0.1:1123", "127.0.0.1:1123", "127.0.0.1:1123"};
