@@ -67,7 +67,6 @@ void TitleEconomy::Start() {
   InputCoinCount();
   BonusGiftChecker::Instance(rt).redrawDailyChallengeBadge = [&rt] { DecideBadgeShow(rt); };
   DecideBadgeShow(rt);
-  RunTitleGiftCheck(rt);
 }
 
 void BuildTitleEconomy(engine::Runtime& rt) {
