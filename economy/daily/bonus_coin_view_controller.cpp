@@ -241,10 +241,10 @@ BonusCoinViewController& BuildBonusCoinView(engine::Runtime& rt, GiftScene scene
   if (engine::GameObject* coins = rt.FindIncludingInactive(BonusCoinViewController::kTitleCoinLabel))
     view->titleCoinLabel = coins->weak();
   if (scene == GiftScene::Title) {
-    const engine::Vec2 layout = LayoutSize(rt);
-    const engine::Vec2 at{layout.x - 130.0f, layout.y * 0.62f};
+    const engine::Vec2 layout = TitleLayerSize(rt);
+    const engine::Vec2 at{layout.x - 85.0f, layout.y * 0.5f + 180.0f};
     engine::Button& gift = TextButton(rt, TitleLayer(rt).transform(), std::string(BonusCoinViewController::kTitleGiftButton),
-                                      at, {170, 170}, engine::Color::FromBytes(255, 120, 150),
+                                      at, {150, 150}, engine::Color::FromBytes(255, 120, 150),
                                       core::Localized(rt, {.jp = "ギフト", .en = "Gift", .ko = "선물", .de = "Geschenk"}), 38);
     gift.onClick.AddListener(*view, [view] { view->ShowAction(); });
     gift.gameObject().SetActive(false);

@@ -14,6 +14,11 @@ float LayoutScale(engine::Runtime& rt) {
   return s > 0.0f ? s : 1.0f;
 }
 
+float TitleScale(engine::Runtime& rt) {
+  const float s = rt.screenSize().x / kLayoutWidth;
+  return s > 0.0f ? s : 1.0f;
+}
+
 }  // namespace
 
 engine::GameObject& EconomyCanvas(engine::Runtime& rt) {
@@ -22,15 +27,19 @@ engine::GameObject& EconomyCanvas(engine::Runtime& rt) {
   canvas.AddComponent<engine::Canvas>()->sortingOrder = kEconomyCanvasOrder;
   const float s = LayoutScale(rt);
   canvas.transform().SetLocalScale({s, s});
-  // Made before any pop-up, so the title's pieces are drawn beneath them.
-  rt.CreateObject(std::string(kTitleLayer), &canvas.transform());
   return canvas;
 }
 
 engine::GameObject& TitleLayer(engine::Runtime& rt) {
-  EconomyCanvas(rt);
-  return *rt.FindIncludingInactive(kTitleLayer);
+  if (engine::GameObject* existing = rt.FindIncludingInactive(kTitleLayer)) return *existing;
+  engine::GameObject& layer = rt.CreateObject(std::string(kTitleLayer));
+  layer.AddComponent<engine::Canvas>()->sortingOrder = kTitleLayerOrder;
+  const float s = TitleScale(rt);
+  layer.transform().SetLocalScale({s, s});
+  return layer;
 }
+
+engine::Vec2 TitleLayerSize(engine::Runtime& rt) { return rt.screenSize() * (1.0f / TitleScale(rt)); }
 
 engine::Vec2 LayoutSize(engine::Runtime& rt) { return rt.screenSize() * (1.0f / LayoutScale(rt)); }
 engine::Vec2 ScreenCentre(engine::Runtime& rt) { return LayoutSize(rt) * 0.5f; }
