@@ -13,6 +13,7 @@
 #include "economy/daily/bonus_gift_checker.h"
 #include "economy/daily/daily_challenge_view.h"
 #include "economy/gacha/emote_get_manager.h"
+#include "economy/profile/animal_icon_setting_controller.h"
 #include "economy/profile/badge_select_view.h"
 #include "economy/shop/blue_gem_trade_shop.h"
 #include "economy/views/view_kit.h"
@@ -89,6 +90,8 @@ void BuildTitleEconomy(engine::Runtime& rt) {
   menu.transform().SetLocalPosition({screen.x - 85.0f, screen.y * 0.5f});
   auto* start = menu.AddComponent<TitleEconomy>();
 
+  if (!rt.FindIncludingInactive(EmoteIconImageAddressable::kObjectName))
+    rt.CreateObject(std::string(EmoteIconImageAddressable::kObjectName)).AddComponent<EmoteIconImageAddressable>();
   EmoteGetManager& gacha = BuildEmoteGetView(rt);
   EmoteCollectionView& collection = BuildEmoteCollectionView(rt);
   BuildBlueGemTradeShop(rt);

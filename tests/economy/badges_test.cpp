@@ -140,7 +140,7 @@ TEST(BadgeRowTest, ShowingAgainReplacesTheRow) {
 TEST(AnimalIcons, PlacementByAnimal) {
   EconomyDevice phone;
   engine::GameObject& shared = phone.rt->CreateObject(std::string(EmoteIconImageAddressable::kObjectName));
-  shared.AddComponent<EmoteIconImageAddressable>()->SetUp();
+  shared.AddComponent<EmoteIconImageAddressable>();  // loads its images as it awakes
   engine::GameObject& iconObject = phone.rt->CreateObject("Icon");
   auto* image = iconObject.AddComponent<engine::Image>();
   image->size = {180, 180};
