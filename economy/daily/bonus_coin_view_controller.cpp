@@ -72,6 +72,7 @@ void BonusCoinViewController::ShowAction() {
   if (auto* audio = gameObject().GetComponent<engine::AudioSource>())
     audio->SetVolume(keys::Read(core::StoresOf(rt), keys::soundvolume));
   canPressButton = true;
+  ++openings_;
   OpenPopUp(gameObject());
   ListenToVideo();
   platform::RewardedVideo& video = RewardedVideoOf(rt);
@@ -81,9 +82,11 @@ void BonusCoinViewController::ShowAction() {
 
 void BonusCoinViewController::CloseAction() {
   if (auto* popUp = gameObject().GetComponent<core::QZPopUp>()) popUp->Close();
-  DelayMethod(*this, kCoinLabelDelay, [this] {
+  const int opening = openings_;
+  DelayMethod(*this, kCoinLabelDelay, [this, opening] {
     InputCoinLableCount();
-    gameObject().SetActive(false);
+    // Opened again meanwhile: that opening stays.
+    if (opening == openings_) gameObject().SetActive(false);
   });
 }
 

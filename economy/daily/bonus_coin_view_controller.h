@@ -66,6 +66,7 @@ class BonusCoinViewController final : public engine::Component {
   void VideoClosed();
   void HideGiftButton();
   bool earned_ = false;
+  int openings_ = 0;
 };
 
 // Builds the pop-up (closed) for `scene` on the economy canvas; the title also gets its

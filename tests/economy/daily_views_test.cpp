@@ -139,6 +139,17 @@ TEST(TitleGiftView, TakingTenCoinsClosesTheBoxUntilTwelveHoursPass) {
   EXPECT_TRUE(due);
 }
 
+TEST(TitleGiftView, ReopenedRightAfterClosingItStaysOpen) {
+  TitlePhone phone;
+  phone.bonus->ShowAction();
+  phone.bonus->CloseAction();
+  phone.Frames(0.2f);
+  phone.bonus->ShowAction();
+  phone.Frames(1.0f);
+  EXPECT_TRUE(phone.bonus->gameObject().activeSelf());
+  EXPECT_TRUE(phone.bonus->canPressButton);
+}
+
 TEST(TitleGiftView, TheStopSwitchSkipsTheCheck) {
   TitlePhone phone;
   keys::Write(phone.stores(), keys::stop_coin_and_shop, true);
