@@ -274,6 +274,8 @@ void BuildTitleScene(engine::Runtime& rt) {
   // The economy's pop-ups, entry buttons, coin count and gift box.
   economy::BuildTitleEconomy(rt);
 
+  // The friend button's menu (title/friend), under the alert.
+  AddFriendRooms(rt, b.pixels.transform());
   widgets::AddSimpleAlert(rt, alerts, b.Centre());
 }
 

@@ -4,10 +4,12 @@
 
 #include "core/config/build_settings.h"
 #include "core/config/qz_common_action.h"
+#include "core/config/qz_config.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
+#include "core/ui/qz_pop_up.h"
 #include "engine/audio_source.h"
 #include "engine/component_extension.h"
 #include "engine/runtime.h"
@@ -143,6 +145,7 @@ RetryOutcome GameDirector::RetryButtonPressed() {
     rt.log().Debug(offline ? "GameDirector: retry while offline" : "GameDirector: retry while banned");
     return RetryOutcome::Blocked;
   }
+  StopGifCapture();
   performingTransition = true;
   StartNextMatch(rt);
   return RetryOutcome::Started;
@@ -161,6 +164,7 @@ bool GameDirector::BackKeyPressed() {
 void GameDirector::BackTitle() {
   DiscardReplayKitRecord();
   core::QZCommonAction::Instance(runtime()).HapticAction(platform::HapticKind::LightImpact);
+  StopGifCapture();
   runtime().LoadScene(scene_names::kTitleScene);
 }
 
@@ -180,9 +184,45 @@ bool GameDirector::DiscardReplayKitRecord() {
   return ok;
 }
 
+platform::AnimatedPictureShare* GameDirector::GifSharing() {
+  engine::Runtime& rt = runtime();
+  if (!core::QZConfig::Config::IsEnabledMegacool(core::DeviceOf(rt))) return nullptr;
+  return rt.services().Get<platform::AnimatedPictureShare>();
+}
+
+void GameDirector::StopGifCapture() {
+  if (platform::AnimatedPictureShare* gif = GifSharing()) gif->StopCapture();
+}
+
 void GameDirector::ReplayRecordButtonPressed() {
   if (RecordingUsable()) runtime().services().Get<platform::ScreenRecorder>()->ShowPreview();
-  else runtime().log().Debug("GameDirector: no screen recording on this device");
+  else ShareAction("");
+}
+
+void GameDirector::ShareRecordButtonPressed() {
+  if (!RecordingUsable()) {
+    ShareAction("");
+    return;
+  }
+  if (engine::GameObject* menu = runtime().FindIncludingInactive(end_menu::kRecordShareMenuObjects))
+    if (auto* popUp = menu->GetComponent<core::QZPopUp>()) popUp->PopUp();
+}
+
+void GameDirector::CloseRecordShareMenu() {
+  if (engine::GameObject* menu = runtime().FindIncludingInactive(end_menu::kRecordShareMenuObjects))
+    if (auto* popUp = menu->GetComponent<core::QZPopUp>()) popUp->Close();
+}
+
+void GameDirector::showEveryPlayView() {
+  if (core::DeviceOf(runtime()).platform != platform::PlatformKind::IPhone) ShareAction("");
+}
+
+void GameDirector::playEveryPlayVideo() { ShareAction(""); }
+
+void GameDirector::ShareAction(std::string_view sharetext) {
+  core::QZCommonAction::Instance(runtime()).HapticAction(platform::HapticKind::SelectionChange);
+  if (platform::AnimatedPictureShare* gif = GifSharing()) gif->ShowShareScreen(sharetext);
+  else runtime().log().Debug("GameDirector: no animated-picture sharing on this device");
 }
 
 void GameDirector::WriteReview() {

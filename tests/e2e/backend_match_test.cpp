@@ -2,9 +2,11 @@
 // headless games that log in and play a rated match over it. The second game is a copy of
 // the first one's installation, so its login finds the account bound to another player and
 // makes a fresh one. Afterwards the backend, read through its HTTP API, holds both accounts
-// with their statistics, and `reports --list` shows the report of that re-creation.
+// with their statistics, and `reports --list` shows both match logs and the report of that
+// re-creation.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -54,6 +56,9 @@ void SetStored(const std::filesystem::path& profile, const std::string& key, con
 TEST(BackendMatch, TwoGamesLogInPlayARatedMatchAndTheBackendHoldsBothAccounts) {
   zt::testing::TempDir dir;
   const auto data = dir.path() / "services";
+  // The operator's switch for the match logs, which the games read with the title data.
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "title-data.json") << R"({"SendGameInfo": "true"})";
   ChildProcess stack(ZT_SERVER_BINARY,
                      {"all", "--rooms-port", "0", "--backend-port", "0", "--reports-port", "0", "--files-port", "0",
                       "--data", data.string()},
@@ -122,10 +127,13 @@ TEST(BackendMatch, TwoGamesLogInPlayARatedMatchAndTheBackendHoldsBothAccounts) {
   ChildProcess list(ZT_SERVER_BINARY, {"reports", "--list", "--data", data.string()}, dir.path(), "list");
   ASSERT_EQ(list.Wait(Clock::now() + 10s), 0) << list.Stderr();
   const std::string listed = list.Stdout();
+  EXPECT_EQ(Occurrences(listed, "/top/registergameinfo"), 2u) << "each game's match log\n" << listed;
   EXPECT_EQ(Occurrences(listed, "/top/simplereport_register"), 1u) << listed;
   EXPECT_NE(listed.find("content=\"Recreate: "), std::string::npos) << listed;
-  EXPECT_EQ(listed.find(customIdA), std::string::npos) << "a login identifier is a secret";
-  EXPECT_EQ(stack.Stderr().find(customIdA), std::string::npos) << "a login identifier is a secret";
+  for (const std::string& secret : {customIdA, customIdB}) {
+    EXPECT_EQ(listed.find(secret), std::string::npos) << "a login identifier is a secret";
+    EXPECT_EQ(stack.Stderr().find(secret), std::string::npos) << "a login identifier is a secret";
+  }
 
   stack.Signal(SIGTERM);
   EXPECT_EQ(stack.Wait(Clock::now() + 5s), 0);

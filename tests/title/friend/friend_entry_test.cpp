@@ -56,7 +56,7 @@ TEST(FriendEntry, TheChecksStopTheEntryWithTheirAlert) {
        "Please update to the latest version."},
       {"a newer season", [](FriendTitle& p) { core::QZMrxConfig::Instance(p.rt()).seasonNumberServer = 8; },
        "Please update to the latest version."},
-      {"a partner link pending", [](FriendTitle& p) { p.entry().waitingGameTVSceneLoad = true; }, ""},
+      {"a partner link pending", [](FriendTitle& p) { p.title().waitingGameTVSceneLoad = true; }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,7 +77,8 @@ TEST(FriendEntry, TheEventFriendRoomNeedsTheEventAndKeepsItsOwnKeyword) {
   phone.ShowTitle();
   core::QZMrxConfig& config = core::QZMrxConfig::Instance(phone.rt());
   config.isEventModeServer = false;
-  EXPECT_EQ(phone.entry().JoinFriendRoomEventModeWithWord("ev"), FriendEntryOutcome::Ignored);
+  EXPECT_EQ(phone.entry().JoinFriendRoomEventModeWithWord("ev"), FriendEntryOutcome::Refused);
+  EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "");
 
   config.isEventModeServer = true;
   keys::Write(phone.stores(), keys::EventEndDateStr, "2030/01/01 00:00:00");
@@ -110,7 +111,7 @@ TEST(FriendEntry, APartnerLinkEntersItsRoomAndHoldsOtherEntriesMeanwhile) {
   DeepLinksOf(phone.rt()).Deliver("https://gtv.partner.example/j?room_id=R7&gtv_user_id=U7&gtv_match_id=M7");
   core::QZMrxConfig& config = core::QZMrxConfig::Instance(phone.rt());
   EXPECT_TRUE(config.isGameTV);
-  EXPECT_TRUE(phone.entry().waitingGameTVSceneLoad);
+  EXPECT_TRUE(phone.title().waitingGameTVSceneLoad);
   phone.ClearAlert();
   EXPECT_TRUE(phone.Join("other"));  // pressed while the partner entry waits: ignored
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "");
@@ -142,6 +143,8 @@ TEST(FriendEntry, ALinkThatStartedTheGameWaitsForTheTitle) {
   FriendTitle phone;
   DeepLinksOf(phone.rt()).Deliver("ziptumble://room/early");
   phone.ShowTitle();
+  EXPECT_EQ(phone.field().text(), "early");
+  EXPECT_TRUE(phone.button(testing::names::kRoomTweetButton).interactable) << "the menu follows the filled field";
   phone.Advance(0.4f);
   EXPECT_EQ(phone.scene(), "GameScene");
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "early");
