@@ -353,9 +353,8 @@ void TitleManager::FriendButtonPressed() {
 }
 
 TitleEntryGate TitleManager::gate() const {
-  // The friend rooms handle partner links; while one loads, no entry of the title may start.
-  const FriendRoomEntry* friendEntry = FriendRoomEntry::Find(runtime());
-  return {waitingGameStart, waitingGameTVSceneLoad || (friendEntry && friendEntry->waitingGameTVSceneLoad)};
+  // The friend rooms set waitingGameTVSceneLoad while a partner link loads.
+  return {waitingGameStart, waitingGameTVSceneLoad};
 }
 
 void TitleManager::GotoGameSceneWithMspoMatchId(std::string_view matchId) {

@@ -10,6 +10,7 @@
 #include "economy/daily/bonus_coin_view_controller.h"
 #include "economy/views/title_economy.h"
 #include "title/events/dinosaur_event_menu.h"
+#include "title/friend/friend_menu.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/friend_room_entry.h"
 #include "title/settings/title_panels.h"

@@ -30,7 +30,7 @@ TEST(FriendEntry, AKeywordEnteredFromTheMenuStartsAFriendMatch) {
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "あいb");
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomname), "あいb");
   EXPECT_EQ(ReadKeywordHistory(phone.stores())[0], "あいb");
-  phone.Advance(0.05f);
+  phone.Advance(0.3f);  // the colour fade into the game scene
   EXPECT_EQ(phone.scene(), "GameScene");
 }
 
@@ -99,7 +99,7 @@ TEST(FriendEntry, ARoomLinkFillsTheFieldAndJoinsItsRoomAMomentLater) {
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "あb");
   phone.Advance(0.2f);
   EXPECT_EQ(phone.scene(), "TitleScene");
-  phone.Advance(0.15f);
+  phone.Advance(0.35f);  // the join, then the colour fade
   EXPECT_EQ(phone.scene(), "GameScene");
   EXPECT_EQ(core::QZMrxConfig::Instance(phone.rt()).friendWord, "あb");
   EXPECT_EQ(ReadKeywordHistory(phone.stores())[0], "あb");
@@ -115,7 +115,7 @@ TEST(FriendEntry, APartnerLinkEntersItsRoomAndHoldsOtherEntriesMeanwhile) {
   phone.ClearAlert();
   EXPECT_TRUE(phone.Join("other"));  // pressed while the partner entry waits: ignored
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "");
-  phone.Advance(0.2f);
+  phone.Advance(0.5f);
   EXPECT_EQ(phone.scene(), "GameScene");
   EXPECT_EQ(config.friendWord, "R7");
   EXPECT_EQ(config.user_id_tv, "U7");
