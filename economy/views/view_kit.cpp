@@ -19,25 +19,22 @@ float TitleScale(engine::Runtime& rt) {
   return s > 0.0f ? s : 1.0f;
 }
 
-}  // namespace
-
-engine::GameObject& EconomyCanvas(engine::Runtime& rt) {
-  if (engine::GameObject* existing = rt.FindIncludingInactive(kEconomyCanvas)) return *existing;
-  engine::GameObject& canvas = rt.CreateObject(std::string(kEconomyCanvas));
-  canvas.AddComponent<engine::Canvas>()->sortingOrder = kEconomyCanvasOrder;
-  const float s = LayoutScale(rt);
-  canvas.transform().SetLocalScale({s, s});
+// The scene's canvas `name`, made on first use at `order` and `scale`.
+engine::GameObject& ScaledCanvas(engine::Runtime& rt, std::string_view name, int order, float scale) {
+  if (engine::GameObject* existing = rt.FindIncludingInactive(name)) return *existing;
+  engine::GameObject& canvas = rt.CreateObject(std::string(name));
+  canvas.AddComponent<engine::Canvas>()->sortingOrder = order;
+  canvas.transform().SetLocalScale({scale, scale});
   return canvas;
 }
 
-engine::GameObject& TitleLayer(engine::Runtime& rt) {
-  if (engine::GameObject* existing = rt.FindIncludingInactive(kTitleLayer)) return *existing;
-  engine::GameObject& layer = rt.CreateObject(std::string(kTitleLayer));
-  layer.AddComponent<engine::Canvas>()->sortingOrder = kTitleLayerOrder;
-  const float s = TitleScale(rt);
-  layer.transform().SetLocalScale({s, s});
-  return layer;
+}  // namespace
+
+engine::GameObject& EconomyCanvas(engine::Runtime& rt) {
+  return ScaledCanvas(rt, kEconomyCanvas, kEconomyCanvasOrder, LayoutScale(rt));
 }
+
+engine::GameObject& TitleLayer(engine::Runtime& rt) { return ScaledCanvas(rt, kTitleLayer, kTitleLayerOrder, TitleScale(rt)); }
 
 engine::Vec2 TitleLayerSize(engine::Runtime& rt) { return rt.screenSize() * (1.0f / TitleScale(rt)); }
 
