@@ -51,6 +51,12 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   void FinishHikitsugiAction();
 
   bool loggedIn() const { return !session_.empty(); }
+  // Forgets the session (a wiped or restored device logs in anew at the next title start).
+  void ForgetCredentials() {
+    session_.clear();
+    successLogin = false;
+    myplayfabid.clear();
+  }
 
   // For the backup's transfer slot: a JSON call in this session whose every answer, refusal
   // or failure goes to `done` on the main thread (dropped when this instance is gone).

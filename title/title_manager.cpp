@@ -1,6 +1,7 @@
 #include "title/title_manager.h"
 
 #include "backend/playfab_manager.h"
+#include "backup/back_up_aciton_manager.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
@@ -43,6 +44,9 @@ engine::Label& AddLabel(engine::Runtime& rt, engine::Transform& parent, const ch
 void TitleManager::Start() {
   // Debug output is for development; the title switches it off as the game starts.
   runtime().log().SetDebugEnabled(false);
+  // First step: an unfinished restore is finished, and a backup waiting to be taken over
+  // opens its panel.
+  backup::OnTitleStart(runtime());
   // A match the app never finished is booked before the rating is shown, so the line
   // already counts it.
   results::SettleInterruptedMatch(runtime());
