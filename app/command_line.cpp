@@ -8,6 +8,7 @@
 #include "headless/bot_level.h"
 #include "headless/host_port.h"
 #include "platform/device.h"
+#include "platform/link_socket.h"
 #include "platform/network_time.h"
 
 namespace zt::app {
@@ -25,6 +26,8 @@ std::string Conflict(const GameOptions& o, bool modeGiven, bool matchesGiven, bo
   if (o.profileDir.empty()) return "--profile DIR is required";
   if (o.headless && !o.screenshot.empty())
     return "--screenshot draws the title without a window; it cannot go with --headless";
+  if (!o.openUrl.empty() && (o.headless || !o.screenshot.empty()))
+    return "--open-url hands a link to the game in its window; it cannot go with --headless or --screenshot";
   if (!o.headless && (o.autoplay || modeGiven || !o.keyword.empty() || matchesGiven))
     return "--autoplay, --mode, --keyword and --matches need --headless (in the window the title chooses)";
   if (levelGiven && !o.autoplay) return "--level sets the automatic player: it needs --headless --autoplay";
@@ -79,7 +82,7 @@ std::string GameUsage() {
          "                 [--lang English|Japanese|Deutsch|Spanish|Korean|French|Hantai] [--rooms HOST:PORT]\n"
          "                 [--time HOST[:PORT][,HOST[:PORT]...]] [--backend URL] [--files URL] [--reports URL]\n"
          "                 [--headless [--autoplay [--level 1..5]] [--mode rate|friend|event] [--keyword K] [--matches N]\n"
-         "                  | --screenshot FILE]\n"
+         "                  | --screenshot FILE | --open-url URL]\n"
          "       ziptumble --help\n"
          "Without --headless or --screenshot the game opens its window.\n"
          "--headless     plays from matchmaking without a window, one line per match: match N: win|lose score S\n"
@@ -89,6 +92,8 @@ std::string GameUsage() {
          "--backend, --files, --reports  the game backend, file server and report server, http://HOST[:PORT]\n"
          "--keyword K    the friend room's keyword (--mode friend)\n"
          "--screenshot   draws the title into FILE (PNG) and exits; needs no display and no services\n"
+         "--open-url     hands a room or partner link to the game running on this profile and exits,\n"
+         "               or opens the game with it when none runs\n"
          "Headless runs also read ZT_TIME_SCALE, ZT_TIMEOUT and ZT_DUMP_TOWERS (see the README).\n";
 }
 
@@ -108,7 +113,7 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (a != "--profile" && a != "--device" && a != "--lang" && a != "--rooms" && a != "--time" && a != "--mode" && a != "--keyword" &&
-        a != "--matches" && a != "--screenshot" && a != "--level" &&
+        a != "--matches" && a != "--screenshot" && a != "--level" && a != "--open-url" &&
         !ServiceUrlOption(o, a))
       return fail("unknown option " + a);
     if (i + 1 >= args.size() || args[i + 1].empty()) return fail(a + " needs a value");
@@ -139,6 +144,12 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
       o.level = *level;
     } else if (a == "--screenshot") {
       o.screenshot = v;
+    } else if (a == "--open-url") {
+      // The link travels as one line to the running game.
+      if (v.size() > platform::kMaxLinkLineBytes) return fail("--open-url takes a link of at most " + std::to_string(platform::kMaxLinkLineBytes) + " bytes");
+      for (unsigned char c : v)
+        if (c < 0x20 || c == 0x7f) return fail("--open-url takes a link without control characters");
+      o.openUrl = v;
     } else if (a == "--mode") {
       modeGiven = true;
       if (v == "rate") o.mode = PlayMode::Rate;

@@ -29,6 +29,8 @@ struct GameOptions {
   int matches = 1;
   int level = headless::kDefaultBotLevel;  // the automatic player's level (--autoplay), 1 sloppy to 5 careful
   std::string screenshot;
+  // A link for the game running on this profile, or for a game started with it.
+  std::string openUrl;
 };
 
 struct ParseResult {

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <random>
 
+#include "backend/result_reports.h"
 #include "core/config/build_settings.h"
 #include "core/localisation/localize_manager.h"
 #include "headless/host_port.h"
 #include "match/match_client.h"
 #include "match/stage/ground_setting_director.h"
+#include "platform/desktop_links.h"
 #include "platform/enet/enet_room_service.h"
+#include "title/friend/friend_rooms.h"
 #include "title/title_manager.h"
 
 namespace zt::app {
@@ -42,7 +45,11 @@ std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
   // One local file server answers for both server choices of the remote configuration.
   if (!options.files.empty()) settings.configFileServerUrl = settings.configFileServerSecondUrl = options.files;
   core::SetBuildSettings(*runtime, std::move(settings));
+  // Pages open in the desktop's browser; tests that build their own runtime record them instead.
+  runtime->services().Set<platform::Links>(std::make_shared<platform::DesktopLinks>(&runtime->log()));
+  backend::RegisterResultReports(*runtime);
   title::RegisterTitleScene(*runtime);
+  title::InstallFriendRooms(*runtime);
   match::RegisterGroundSettingScene(*runtime);
   if (!options.lang.empty()) {
     auto& localize = core::LocalizeManager::Instance(*runtime);

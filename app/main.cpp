@@ -8,16 +8,21 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/desktop_links.h"
 #include "app/frontend/game_window.h"
 #include "app/frontend/screenshot.h"
+#include "app/frontend/sdl_mixer_audio.h"
 #include "app/game_setup.h"
+#include "backend/headless_backend.h"
 #include "core/services.h"
+#include "core/sound/sound_player.h"
 #include "headless/headless_run.h"
 
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kServicesWaitSeconds = 10.0;
 
 // Ticks the title until it is on screen, then draws it to a PNG.
 int Screenshot(zt::engine::Runtime& rt, const std::string& file) {
@@ -47,7 +52,12 @@ int Headless(zt::engine::Runtime& rt, const zt::app::GameOptions& options) {
   zt::headless::ApplyHeadlessEnvironment(
       run, [](const std::string& why) { std::fprintf(stderr, "ziptumble: %s\n", why.c_str()); });
   rt.log().SetLevel(zt::engine::LogLevel::Info);
-  return zt::headless::RunHeadless(rt, run);
+  // With a backend named, the run meets the services as the title would have.
+  const bool online = !options.backend.empty();
+  if (online) zt::backend::PrepareHeadlessRun(rt, kServicesWaitSeconds);
+  const int code = zt::headless::RunHeadless(rt, run);
+  if (online) zt::backend::FinishBackendCalls(rt, kServicesWaitSeconds);
+  return code;
 }
 
 }  // namespace
@@ -63,13 +73,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   const zt::app::GameOptions& options = *parsed.options;
+  if (const auto handedOver = zt::app::HandLinkToRunningGame(options)) return *handedOver;
   auto runtime = zt::app::CreateGameRuntime(options);
   if (!runtime) return 1;
   if (options.headless) return Headless(*runtime, options);
   runtime->LoadSceneNow("BootScene");
   if (!options.screenshot.empty()) return Screenshot(*runtime, options.screenshot);
+  zt::app::SetUpDesktopLinks(*runtime, options);
   zt::app::GameWindowOptions window;
   window.fontPath = kFontPath;
   window.touchDevice = zt::core::DeviceOf(*runtime).platform != zt::platform::PlatformKind::Other;
-  return zt::app::PlayInWindow(*runtime, window);
+  // Without a sound device the game plays silent through the recording adapter.
+  zt::core::sound::EnableSound(*runtime, zt::app::SdlMixerAudio::Open(runtime->log()));
+  const int played = zt::app::PlayInWindow(*runtime, window);
+  runtime->services().Remove<zt::platform::Audio>();
+  return played;
 }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/simple_report_manager.h"
 #include "core/config/build_settings.h"
 #include "core/config/qz_common_action.h"
 #include "core/http_pump.h"
@@ -173,6 +174,19 @@ void PlayfabManager::OnLoginSuccess(const std::string& body) {
   ReadUserDataAndCheckDevice(handOverPending);
 }
 
+void PlayfabManager::SaveGameDataTmp() {
+  engine::Runtime& rt = runtime();
+  if (!successLogin || rt.activeScene().name() != "TitleScene" || !rt.Find("BackUpActionManager")) return;
+  SaveDataPayloadSource* source = rt.services().Get<SaveDataPayloadSource>();
+  if (!source) {
+    rt.log().Debug("server copy of the save data skipped: this runtime makes no backup payload");
+    return;
+  }
+  WriteUserData(json{{"mrxid_user_ban", core::GameId::Instance(rt).GetIDForBanAndNameBan()},
+                     {"gamedata_t", source->GameDataOnly()}},
+                "Private", "server copy of the save data failed:");
+}
+
 void PlayfabManager::ReadUserDataAndCheckDevice(bool handOverPending) {
   Call(false, "/v1/user-data", {}, "Got error retrieving user data:", [this, handOverPending](const std::string& body) {
     const json answer = json::parse(body, nullptr, false);
@@ -197,15 +211,20 @@ void PlayfabManager::LoginDeviceCheck(const std::string& serverSavedDeviceId_new
   const std::string localDevice = core::DeviceOf(rt).uniqueIdentifier;
   const std::string localUser = core::GameId::Instance(rt).GetAndGenerateUserId();
   const bool anotherPlayer = !serverSavedMrxid_new.empty() && !localUser.empty() && serverSavedMrxid_new != localUser;
+  const std::string identifiers =
+      serverSavedDeviceId_new + ", " + localDevice + ", \n " + serverSavedMrxid_new + ", " + localUser;
   if (anotherPlayer && !keys::Read(core::StoresOf(rt), keys::StopReCreateAccount)) {
     rt.log().Info("login: this account belongs to another player's installation; making a fresh one");
     recreatingAccount = true;
+    SimpleReportManager::Instance(rt).PostSimpleReport("Recreate: " + identifiers);
     LogoutAndCreateNewUser();
     return;
   }
   if (serverSavedDeviceId_new == localDevice && serverSavedMrxid_new == localUser) return;
-  if (!serverSavedDeviceId_new.empty() && !serverSavedMrxid_new.empty())
+  if (!serverSavedDeviceId_new.empty() && !serverSavedMrxid_new.empty()) {
     rt.log().Info("login: the account moved to this device; its identifiers are written over");
+    SimpleReportManager::Instance(rt).PostSimpleReport(identifiers);
+  }
   WriteUserData(json{{"deviceid_new", localDevice}, {"mrxid_new", localUser}}, "Private", "device check failed:");
 }
 
@@ -215,6 +234,11 @@ void PlayfabManager::WriteUserData(const json& data, const char* permission, std
   Call(true, "/v1/user-data", request.dump(), std::move(what), [onOk = std::move(onOk)](const std::string&) {
     if (onOk) onOk();
   });
+}
+
+void PlayfabManager::UpdateUserData(const json& data, const char* permission) {
+  WriteUserData(data, permission, "Got error updating user data:",
+                [this] { runtime().log().Info("Successfully updated user data"); });
 }
 
 void PlayfabManager::FinishHikitsugiAction() {
@@ -252,13 +276,6 @@ void PlayfabManager::SendBackendCall(bool post, const std::string& path, std::st
              });
 }
 
-void PlayfabManager::SaveGameDataTmp() {
-  engine::Runtime& rt = runtime();
-  if (!successLogin || !gameDataCopy || rt.activeScene().name() != "TitleScene" || !rt.Find("BackUpActionManager")) return;
-  WriteUserData(json{{"mrxid_user_ban", core::GameId::Instance(rt).GetIDForBanAndNameBan()}, {"gamedata_t", gameDataCopy()}},
-                "Private", "server copy of the save data failed:");
-}
-
 void PlayfabManager::LogoutAndCreateNewUser() {
   session_.clear();
   platform::Stores& stores = core::StoresOf(runtime());
@@ -292,9 +309,8 @@ void PlayfabManager::SetUpRecreate() {
                 "Private", "user data of the new account failed:");
   UpdateAvatarEmoteUrl(icon);
   UpdateUserTitleDisplayNameRequest(std::string(keys::Read(stores, keys::PlayerName)));
-  const json statistics{{"statistics", RecreatedStatistics(stores)}};
-  Call(true, "/v1/statistics", statistics.dump(), "statistics of the new account failed:",
-       [this](const std::string&) { runtime().log().Info("User statistics updated"); });
+  // The best values go to the new account whatever the leaderboard gate says.
+  SendStatistics(RecreatedStatistics(stores));
   engine::ComponentExtension::DelayMethod(*this, kRecreateReloadSeconds, [this] {
     recreatingAccount = false;
     runtime().LoadScene("TitleScene");

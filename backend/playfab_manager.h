@@ -50,7 +50,19 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   // time and every backup string taken over so far. Kept pending until the backend accepts it.
   void FinishHikitsugiAction();
 
+  // Statistics of a rated result: the rating, and the streak from a rating of 1420 on. A
+  // streak the season's wins cannot explain resets the record and bans the player instead.
+  void PostScoreSeason7(int rate, int rensyo);
+  // One statistic of an event result.
+  void PostScoreWithID(const std::string& leadeaboardID, int score);
+  // Per-user data of a result; the answer is only logged.
+  void UpdateUserData(const nlohmann::json& data, const char* permission);
+  // The server copy of the save data, only at the title with the backup's manager present.
+  void SaveGameDataTmp();
+
   bool loggedIn() const { return !session_.empty(); }
+  // A login request, or the wait for an app update, is still pending.
+  bool loginUnderWay() const { return loginUnderWay_; }
   // Forgets the session (a wiped or restored device logs in anew at the next title start).
   void ForgetCredentials() {
     session_.clear();
@@ -62,10 +74,6 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   // or failure goes to `done` on the main thread (dropped when this instance is gone).
   void SendBackendCall(bool post, const std::string& path, std::string body,
                        std::function<void(const platform::HttpResponse&)> done);
-  // The backup payload without a new marker, for the server copy "gamedata_t"; set by the
-  // backup's manager while the title holds it.
-  std::function<std::string()> gameDataCopy;
-  void SaveGameDataTmp();
 
  private:
   using Answer = std::function<void(const std::string& body)>;
@@ -83,9 +91,20 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   void SetUpRecreate();
   void WriteUserData(const nlohmann::json& data, const char* permission, std::string what,
                      std::function<void()> onOk = {});
+  // Both the player's leaderboard consent and a build that knows the server's season.
+  bool LeaderboardGateOpen();
+  void SendStatistics(const nlohmann::json& list);
 
   std::string session_;  // the bearer token; memory only
   bool loginUnderWay_ = false;  // a login request, or the wait for an app update, is pending
+};
+
+// The backup payload of this device made without a new hand-over string; the backup
+// registers one in the runtime's services, and without it no server copy is stored.
+class SaveDataPayloadSource {
+ public:
+  virtual ~SaveDataPayloadSource() = default;
+  virtual std::string GameDataOnly() = 0;
 };
 
 // What a fresh account takes over of the local record: each season's best rating and best

@@ -64,16 +64,27 @@ BackUpAcitonManager* BackUpAcitonManager::InScene(engine::Runtime& runtime) {
   return go ? go->GetComponent<BackUpAcitonManager>() : nullptr;
 }
 
-void BackUpAcitonManager::Awake() {
-  Backend(runtime()).gameDataCopy = [this] { return ConvertGameDataToJsonString(true); };
-}
+// The payload for the backend's private server copy "gamedata_t", without a new marker.
+class GameDataSource final : public backend::SaveDataPayloadSource {
+ public:
+  explicit GameDataSource(engine::Runtime& rt) : rt_(rt) {}
+  std::string GameDataOnly() override { return MakeGameDataJson(rt_, true); }
 
-void BackUpAcitonManager::OnDestroy() {
-  if (auto* backend = backend::PlayfabManager::Existing(runtime())) backend->gameDataCopy = nullptr;
+ private:
+  engine::Runtime& rt_;
+};
+
+void BackUpAcitonManager::Awake() {
+  engine::Runtime& rt = runtime();
+  if (!rt.services().Get<backend::SaveDataPayloadSource>())
+    rt.services().Set<backend::SaveDataPayloadSource>(std::make_shared<GameDataSource>(rt));
 }
 
 std::string BackUpAcitonManager::ConvertGameDataToJsonString(bool onlygetdata) {
-  engine::Runtime& rt = runtime();
+  return MakeGameDataJson(runtime(), onlygetdata);
+}
+
+std::string MakeGameDataJson(engine::Runtime& rt, bool onlygetdata) {
   platform::Stores& stores = core::StoresOf(rt);
   MRXGameData data = ReadStoredGameData(stores);
   backend::PlayfabManager& backend = Backend(rt);

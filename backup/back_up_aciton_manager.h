@@ -78,7 +78,6 @@ class BackUpAcitonManager final : public engine::Component {
   void DataSendAfterBackUp();
 
   void Awake() override;
-  void OnDestroy() override;
 
   // The manager of the active scene, nullptr when it has none.
   static BackUpAcitonManager* InScene(engine::Runtime& runtime);
@@ -86,6 +85,9 @@ class BackUpAcitonManager final : public engine::Component {
  private:
   void OnClaimAnswer(const platform::HttpResponse& response, engine::TimePoint now);
 };
+
+// This device's payload (see ConvertGameDataToJsonString).
+std::string MakeGameDataJson(engine::Runtime& runtime, bool onlygetdata);
 
 // The title's first start-up step: finishes a restore an earlier run left unfinished,
 // builds the backup panel into the scene, and opens the waiting view while a backup of this

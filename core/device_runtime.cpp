@@ -8,6 +8,7 @@
 #include "engine/random.h"
 #include "platform/haptics.h"
 #include "platform/http.h"
+#include "platform/platform_leaderboard.h"
 #include "platform/profile.h"
 #include "platform/stores/memory/memory_stores.h"
 
@@ -62,6 +63,7 @@ std::unique_ptr<engine::Runtime> CreateDeviceRuntime(const DeviceRuntimeOptions&
   runtime->services().Set(std::make_shared<platform::Stores>(std::move(stores)));
   runtime->services().Set(std::make_shared<platform::DeviceInfo>(std::move(device)));
   runtime->services().Set<platform::Haptics>(std::make_shared<platform::RecordingHaptics>());
+  runtime->services().Set<platform::PlatformLeaderboard>(std::make_shared<platform::RecordingPlatformLeaderboard>());
   if (options.withHttp) {
     runtime->services().Set(std::make_shared<platform::HttpClient>());
     HttpPump::Instance(*runtime);

@@ -1,6 +1,6 @@
 // Builds the runtime of one device: the engine runtime sized to the device's screen, with
 // its four stores (a profile directory on disk, or memory), its DeviceInfo, a recording
-// haptic plugin and an HTTP client (polled each frame) registered in runtime.services(). Two calls with two profiles are two
+// haptic plugin, a recording platform leaderboard and an HTTP client (polled each frame) registered in runtime.services(). Two calls with two profiles are two
 // phones in one process. Reach the adapters through core/services.h.
 #pragma once
 

@@ -53,6 +53,13 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
 }
 
+void Transform::SetAsFirstSibling() {
+  if (!parent_) return;
+  std::vector<Transform*>& siblings = parent_->children_;
+  std::erase(siblings, this);
+  siblings.insert(siblings.begin(), this);
+}
+
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
   return children_[static_cast<size_t>(index)];

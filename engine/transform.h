@@ -42,6 +42,8 @@ class Transform {
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
+  // Moves this object to the front of its parent's children, so it is drawn behind its siblings.
+  void SetAsFirstSibling();
   // Finds a descendant by name or by a "a/b/c" path of names.
   Transform* Find(std::string_view path) const;
 

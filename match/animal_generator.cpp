@@ -15,23 +15,19 @@
 #include "engine/component_extension.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/runtime.h"
-#include "engine/tween/tween_manager.h"
 #include "match/animal_controller.h"
 #include "match/animals/animal_draw.h"
 #include "match/animals/animal_names.h"
 #include "match/animals/animal_templates.h"
 #include "match/controller/naming_agreement.h"
 #include "match/controller/settle_check.h"
-#include "match/director/game_director.h"
 #include "match/game_scene_names.h"
 #include "match/matchmaking/room_check_duration.h"
 #include "match/mirrored_objects.h"
-#include "match/opponent_emote_receiver.h"
+#include "emotes/opponent_emote_receiver.h"
 #include "match/photon_manager.h"
-#include "match/profile/result_panel_texts.h"
 #include "match/stage/camera_controller.h"
 #include "match/stage/match_stage.h"
-#include "results/result_recorder.h"
 
 namespace zt::match {
 
@@ -42,8 +38,6 @@ namespace keys = core::keys;
 
 // The scene reload and the disconnect wait a moment so the last messages go out.
 constexpr float kReloadSceneDelay = 0.2f;
-constexpr float kDisconnectDelay = 0.2f;
-constexpr int32_t kAnimalsOfAFriendOrEventMatch = 10;
 
 bool IsEventMatch(const core::QZMrxConfig& config) {
   return config.gameMode == core::GameModeType::Event ||
@@ -67,6 +61,7 @@ void AnimalGenerator::Awake() {
   drop_.Attach(runtime());
   placement_.Attach(runtime());
   verdict_.Attach(runtime());
+  gameOver_.Attach(runtime());
   start_.Attach(runtime());
   change_.Attach(runtime());
   profile_.Attach(runtime(), *this);
@@ -289,7 +284,8 @@ void AnimalGenerator::checkTurnLabel(bool turn) {
   // Legacy naming shows only the own animal's name.
   if (!turn && aitePreviousAnimalVersion) display_.ClearAnimalName();
   display_.MoveTurnControls(turn, core::QZCommonAction::Instance(runtime()).iphonex(), change_.animalChangeCount > 0);
-  if (turnCount == 1) display_.ShowEmoteMenuButton();
+  // Switched-off emotes have no menu button at all.
+  if (turnCount == 1 && !emotes_.EmotesBlocked()) display_.ShowEmoteMenuButton();
 }
 
 void AnimalGenerator::CreateTopAnimal(int32_t) {
@@ -428,46 +424,12 @@ void AnimalGenerator::ReturnBackgroundOpponent() { background_.OpponentCameBack(
 
 void AnimalGenerator::GameOverAction(bool win, bool recordResult) {
   if (isGameEnded) return;
-  engine::Runtime& rt = runtime();
-  platform::Stores& s = stores();
-  isGameEnded = true;
   drop_.doCountDown = false;
-  display_.ClearForGameOver();
-  gameWin = win;
-  isFriendMatch = core::QZMrxConfig::Instance(rt).gameMode == core::GameModeType::Friend;
-  SetRoomClosed();
-  DelayMethod(*this, kDisconnectDelay, [this] {
-    if (platform::RoomService* r = room()) r->Disconnect();
-  });
-  rt.log().Info(std::string("AnimalGenerator: game over, ") + (win ? "win" : "lose") + " after " +
-                std::to_string(score) + " placements");
-  if (recordResult) {
-    // The recorder clears "PlayingNow2" and saves. Friend and event records count ten
-    // animals a match; a rated one the placements.
-    const core::GameModeType mode = core::QZMrxConfig::Instance(rt).gameMode;
-    const int32_t animals = mode == core::GameModeType::Rate ? score : kAnimalsOfAFriendOrEventMatch;
-    results::ResultRecorder(rt).RecordResultOf(mode, win, animals);
-  } else {
-    keys::Write(s, keys::PlayingNow2, 0);
-    s.obscured->Save();
-  }
-  // The back button shows again beside the end menu.
-  display_.ShowBackButton();
-  // The pile stays as it ended.
-  pile_.FreezeAll();
-  if (GameDirector* director = GameDirector::Find(rt)) director->MatchOver();
-  ShowGameOverView(win);
+  gameOver_.Run(win, recordResult);
 }
 
-void AnimalGenerator::ShowGameOverView(bool win) {
-  engine::Runtime& rt = runtime();
-  display_.ShowGameOver(win);
-  ShowResultPanelTexts(rt);
-  if (engine::GameObject* cam = rt.FindIncludingInactive(stage_names::kMainCamera))
-    if (auto* controller = cam->GetComponent<CameraController>()) {
-      controller->CameraEndMove();
-      if (!win && !core::QZMrxConfig::Instance(rt).night) controller->ChangeToLoseColor();
-    }
+void AnimalGenerator::DisconnectFromRoomService() {
+  if (platform::RoomService* r = room()) r->Disconnect();
 }
 
 // ---------------------------------------------------------------- emotes and ground
@@ -481,11 +443,11 @@ void AnimalGenerator::SendEmote(int32_t emoteNumber, int32_t emoteAnimalNumber, 
   SendToOthers(rpc::kEmoteSendButtonAction, {emoteNumber, emoteAnimalNumber, special});
 }
 
-OpponentEmoteReceiver* AnimalGenerator::EmoteMenu() const {
+emotes::OpponentEmoteReceiver* AnimalGenerator::EmoteMenu() const {
   engine::GameObject* menu = runtime().FindIncludingInactive(scene_names::kEmoteMenuObjects);
   if (!menu) return nullptr;
   for (const auto& c : menu->components())
-    if (auto* receiver = dynamic_cast<OpponentEmoteReceiver*>(c.get())) return receiver;
+    if (auto* receiver = dynamic_cast<emotes::OpponentEmoteReceiver*>(c.get())) return receiver;
   return nullptr;
 }
 

@@ -23,6 +23,7 @@
 #include "match/controller/drop_control.h"
 #include "match/controller/emote_relay.h"
 #include "match/controller/fall_verdict.h"
+#include "match/controller/game_over_sequence.h"
 #include "match/controller/match_display.h"
 #include "match/controller/match_start.h"
 #include "match/controller/pile_placement.h"
@@ -56,7 +57,8 @@ class AnimalGenerator final : public engine::Component,
                               private MatchStart::Host,
                               private FallVerdict::Host,
                               private PilePlacement::Host,
-                              private EmoteRelay::Host {
+                              private EmoteRelay::Host,
+                              private GameOverSequence::Host {
  private:
   // The parts come first: public names below refer into them.
   MatchDisplay display_;
@@ -71,13 +73,12 @@ class AnimalGenerator final : public engine::Component,
   BackgroundRules background_;
   EmoteRelay emotes_{*this};
   OpponentProfile profile_;
+  GameOverSequence gameOver_{*this, display_, pile_};
 
  public:
   static constexpr std::string_view kObjectName = "AnimalGenerator";
 
   // ---- flags ----
-  bool isGameEnded = false;
-  bool gameWin = false;
   bool firstAnimalPublished = false;
   bool creatingAnimal = false;
   bool reconnecting = false;
@@ -91,6 +92,8 @@ class AnimalGenerator final : public engine::Component,
   float towerHeight_u = 0.0f;
 
   // ---- what other code reads of the parts, by its old names ----
+  bool& isGameEnded = gameOver_.isGameEnded;
+  bool& gameWin = gameOver_.gameWin;
   bool& calledStartGameAction = start_.calledStartGameAction;
   bool& isFriendMatch = emotes_.isFriendMatch;
   bool& useEmote = emotes_.useEmote;
@@ -127,6 +130,7 @@ class AnimalGenerator final : public engine::Component,
   FallVerdict& verdict() { return verdict_; }
   PilePlacement& placement() { return placement_; }
   const DropControl& drop() const { return drop_; }
+  GameOverSequence& gameOver() { return gameOver_; }
   MatchWatchdogs& watchdogs() { return watchdogs_; }
   const MatchWatchdogs& watchdogs() const { return watchdogs_; }
   BackgroundRules& background() { return background_; }
@@ -223,9 +227,6 @@ class AnimalGenerator final : public engine::Component,
   void SceneLoadSteps();
   // The back button leaves for the title while searching and once the match is over.
   void BackButtonPressed();
-  // What game over shows: the result panel, the controls out of the way, the camera's end
-  // move and, on a loss by day, the losing sky.
-  void ShowGameOverView(bool win);
 
   // Per-frame loop steps.
   bool FirstTurnWatchdogStep(float dt);
@@ -265,11 +266,15 @@ class AnimalGenerator final : public engine::Component,
   void BeginOwnTurn() override;
   bool OpponentPresent() const override;
   void SendEmote(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) override;
-  OpponentEmoteReceiver* EmoteMenu() const override;
+  emotes::OpponentEmoteReceiver* EmoteMenu() const override;
   MirroredObjects* Mirror() const override { return mirrored(); }
   void AnimalHung(const std::string& templateName) override;
   void SendDrop(float x, float y, float rotationZ) override;
   void CheckCamera() override;
+  bool HapticsOn() const override { return isUseHaptic; }
+  void SetFriendMatch(bool friendMatch) override { isFriendMatch = friendMatch; }
+  void CloseRoom() override { SetRoomClosed(); }
+  void DisconnectFromRoomService() override;
 
   // Remote calls: to the other client, or to both (this one at once, then the other).
   void SendToOthers(std::string_view method, const platform::RpcArgs& args);

@@ -4,7 +4,9 @@
 #include <string>
 #include <tuple>
 
+#include "core/identity/ban_check.h"
 #include "core/identity/game_id.h"
+#include "emotes/emote_director.h"
 #include "engine/audio_source.h"
 #include "engine/particle_system.h"
 #include "engine/runtime.h"
@@ -18,6 +20,8 @@
 #include "match/director/game_over_view_director.h"
 #include "match/game_scene_layout.h"
 #include "match/game_scene_names.h"
+#include "match/match_log/game_info_sender.h"
+#include "match/match_log/report_manager.h"
 #include "match/mirrored_objects.h"
 #include "match/photon_manager.h"
 #include "match/press_hold_trigger.h"
@@ -134,30 +138,52 @@ void BuildControls(engine::Runtime& rt, GameObject& canvas) {
 void BuildResultAndProfile(engine::Runtime& rt, GameObject& canvas) {
   GameObject& panel = MakeImage(rt, N::kResultPanel, L::kResultPanel, canvas, "result_panel", false);
   MakeImage(rt, N::kResultLoseBack, L::kResultPanel, panel, "result_lose_back", false);
-  MakeLabel(rt, N::kResultText, L::kResultText, panel, L::kTurnFont);
+  auto onPanel = [&](std::string_view name, Vec2 at, Vec2 size, int fontSize) -> engine::Label& {
+    auto* label = rt.CreateObject(std::string(name), &panel.transform()).AddComponent<engine::Label>();
+    label->transform().SetLocalPosition(at);
+    label->size = size;
+    label->fontSize = fontSize;
+    label->raycastTarget = false;
+    return *label;
+  };
+  // A win keeps the panel's own text; a loss writes "Lose" over it.
+  engine::Label& result = onPanel(N::kResultText, {0.0f, L::kResultTextY}, L::kResultTextSize, L::kTurnFont);
+  result.text = "Win";
+  result.color = engine::Color{1.0f, 0.84f, 0.2f, 1.0f};
+  MakeImage(rt, N::kHeartPanel, L::kHeartPanel, panel, "heart_panel", false);
   const std::string_view rows[][2] = {{N::kTotalTitle, N::kTotalResult},
                                       {N::kTodayTitle, N::kTodayResult},
                                       {N::kRensyoNow, N::kRensyoRecord},
                                       {N::kRateLabel, {}}};
   for (size_t r = 0; r < std::size(rows); ++r)
-    for (size_t c = 0; c < 2; ++c) {
-      if (rows[r][c].empty()) continue;
-      L::Place place = c == 0 ? L::kResultRowLeft : L::kResultRowRight;
-      place.fraction.y = L::kResultRowsY[r];
-      MakeLabel(rt, rows[r][c], place, panel);
-    }
+    for (size_t c = 0; c < 2; ++c)
+      if (!rows[r][c].empty())
+        onPanel(rows[r][c], {L::kResultColumnsX[c], L::kResultRows[r].y}, {L::kResultColumnWidth, L::kResultRows[r].height},
+                L::kSmallFont);
   panel.SetActive(false);
 
-  MakeLabel(rt, N::kOpponentTurnUsernameText, L::kOpponentTurnUsername, canvas);
-  MakeLabel(rt, N::kOpponentTurnUsernameText2, L::kOpponentTurnUsername2, canvas);
-  MakeLabel(rt, N::kOpponentTurnUsernameText2Turn, L::kOpponentTurnUsername2Turn, canvas);
+  GameObject& turnImages = *rt.FindIncludingInactive(N::kOpponentTurnImages);
+  for (auto [name, offset] : {std::pair{N::kOpponentTurnUsernameText, L::kOpponentTurnUsername},
+                              std::pair{N::kOpponentTurnUsernameText2, L::kOpponentTurnUsername2},
+                              std::pair{N::kOpponentTurnUsernameText2Turn, L::kOpponentTurnUsername2Turn}}) {
+    auto* label = rt.CreateObject(std::string(name), &turnImages.transform()).AddComponent<engine::Label>();
+    label->transform().SetLocalPosition(offset.at);
+    label->size = offset.size;
+    label->fontSize = L::kSmallFont;
+    label->raycastTarget = false;
+  }
   for (auto [name, place, picture] : {std::tuple{N::kBannerProfileOpponent, L::kBannerOpponent, "banner_opponent"},
                                       std::tuple{N::kBannerProfileMe, L::kBannerMe, "banner_me"}}) {
     GameObject& banner = MakeImage(rt, name, place, canvas, picture, false);
     BuildVSProfileBanner(rt, banner);
     banner.SetActive(false);
   }
-  MakeImage(rt, N::kOpponentTurnIcon, L::kOpponentTurnIcon, canvas, "icon0", false);
+  GameObject& turnIcon = rt.CreateObject(std::string(N::kOpponentTurnIcon), &turnImages.transform());
+  turnIcon.transform().SetLocalPosition(L::kOpponentTurnIcon.at);
+  auto* icon = turnIcon.AddComponent<engine::Image>();
+  icon->sprite = "icon0";
+  icon->size = L::kOpponentTurnIcon.size;
+  icon->raycastTarget = false;
   MakeImage(rt, N::kReviewAlertImage, L::kReviewAlertImage, canvas, "review_alert", false).SetActive(false);
   MakeButton(rt, N::kReviewYesButton, L::kReviewYesButton, canvas, "review_yes").SetActive(false);
 }
@@ -169,8 +195,6 @@ void BuildEffects(engine::Runtime& rt) {
   ps->duration = 0.5f;
   cloud.AddComponent<engine::AudioSource>()->clip = "cloud";
   rt.CreateObject(std::string(N::kBubbleButtonSound)).AddComponent<engine::AudioSource>()->clip = "bubble";
-  // The emote menu's own objects come with the emotes.
-  rt.CreateObject(std::string(N::kEmoteMenuObjects));
   for (std::string_view name : {N::kKiraSound, N::kMakeSound})
     rt.CreateObject(std::string(name)).AddComponent<engine::AudioSource>()->clip = std::string(name);
   for (std::string_view name : {N::kWinParticle, N::kWinParticleNight, N::kLoseParticle}) {
@@ -196,16 +220,26 @@ void BuildGameScene(engine::Runtime& rt) {
 
   // The scene's own identity object, which matchmaking asks for the ids and the name ban.
   rt.CreateObject(std::string(core::GameId::kObjectName)).AddComponent<core::GameId>();
+  core::BanCheck::AddToScene(rt);
   rt.CreateObject(std::string(N::kPhotonManager)).AddComponent<PhotonManager>();
 
   rt.CreateObject(std::string(GameDirector::kObjectName)).AddComponent<GameDirector>();
   rt.CreateObject(std::string(GameOverViewDirector::kObjectName)).AddComponent<GameOverViewDirector>();
+  rt.CreateObject(std::string(GameInfoSender::kObjectName)).AddComponent<GameInfoSender>();
+  rt.CreateObject(std::string(ReportManager::kObjectName)).AddComponent<ReportManager>();
 
   GameObject& generator = rt.CreateObject(std::string(N::kAnimalGenerator));
   generator.AddComponent<MatchStage>();
   generator.AddComponent<MirroredObjects>();
   generator.AddComponent<engine::AudioSource>()->clip = "drop";
   generator.AddComponent<AnimalGenerator>();
+
+  // The emote menu sends through the match controller, which applies the emote switch.
+  emotes::BuildEmoteMenu(rt, canvas, stage_layout::OnScreen(rt.screenSize(), L::kEmoteMenuButton.fraction)).sendEmote =
+      [&rt](int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
+        if (GameObject* go = rt.FindIncludingInactive(N::kAnimalGenerator))
+          if (auto* g = go->GetComponent<AnimalGenerator>()) g->CallEmoteSendButtonAction(emoteNumber, emoteAnimalNumber, special);
+      };
 }
 
 void RegisterGameScene(engine::Runtime& runtime) {

@@ -24,10 +24,11 @@ inline constexpr Place kInformationText{{0.5f, 0.8f}, {900.0f, 60.0f}};
 inline constexpr Place kUserIdText{{0.5f, 0.97f}, {700.0f, 40.0f}};
 
 // The rule labels come in over the stage during the opening and then leave to the right.
-inline constexpr Place kRuleLabel{{0.5f, 0.62f}, {900.0f, 200.0f}};
-inline constexpr Place kRuleLabelIPad{{0.5f, 0.62f}, {900.0f, 160.0f}};
-inline constexpr Place kRuleLabelEng1{{0.5f, 0.56f}, {900.0f, 60.0f}};
-inline constexpr Place kRuleLabelEng2{{0.5f, 0.52f}, {900.0f, 60.0f}};
+// Below this player's banner, so the banners never cover them.
+inline constexpr Place kRuleLabel{{0.5f, 0.47f}, {900.0f, 200.0f}};
+inline constexpr Place kRuleLabelIPad{{0.5f, 0.47f}, {900.0f, 160.0f}};
+inline constexpr Place kRuleLabelEng1{{0.5f, 0.42f}, {900.0f, 60.0f}};
+inline constexpr Place kRuleLabelEng2{{0.5f, 0.38f}, {900.0f, 60.0f}};
 
 // Start panels of the two players and the "VS" text between them.
 inline constexpr Place kPanel0{{0.5f, 0.72f}, {900.0f, 90.0f}};
@@ -52,19 +53,34 @@ inline constexpr float kControlRiseNotched = 245.0f;
 inline constexpr float kControlMoveSeconds = 0.6f;
 
 // The result panel and what sits on it; the banners and turn names of the opponent.
-inline constexpr Place kResultPanel{{0.5f, 0.55f}, {900.0f, 700.0f}};
-inline constexpr Place kResultText{{0.5f, 0.72f}, {700.0f, 120.0f}};
-inline constexpr Place kResultRowLeft{{0.3f, 0.0f}, {380.0f, 60.0f}};   // y comes from kResultRowsY
-inline constexpr Place kResultRowRight{{0.7f, 0.0f}, {380.0f, 60.0f}};
-inline constexpr float kResultRowsY[] = {0.64f, 0.6f, 0.56f, 0.52f};
-inline constexpr Place kOpponentTurnUsername{{0.5f, 0.06f}, {600.0f, 60.0f}};
-inline constexpr Place kOpponentTurnUsername2{{0.5f, 0.09f}, {600.0f, 60.0f}};
-inline constexpr Place kOpponentTurnUsername2Turn{{0.5f, 0.05f}, {600.0f, 50.0f}};
+// The panel sits above the end menu on every screen; what is on it is placed from its
+// centre, so it stays on the panel whatever the screen's height.
+inline constexpr Place kResultPanel{{0.5f, 0.64f}, {900.0f, 620.0f}};
+inline constexpr float kResultTextY = 225.0f;
+inline constexpr engine::Vec2 kResultTextSize{700.0f, 120.0f};
+inline constexpr float kResultColumnsX[] = {-210.0f, 210.0f};
+inline constexpr float kResultColumnWidth = 400.0f;
+// Each row's centre and height; the streak row holds two lines ("Record:" below the streak).
+struct ResultRow {
+  float y, height;
+};
+inline constexpr ResultRow kResultRows[] = {{120.0f, 60.0f}, {45.0f, 60.0f}, {-55.0f, 110.0f}, {-145.0f, 60.0f}};
 inline constexpr Place kBannerOpponent{{0.5f, 0.78f}, {810.0f, 160.0f}};
 inline constexpr Place kBannerMe{{0.5f, 0.6f}, {810.0f, 160.0f}};
-inline constexpr Place kOpponentTurnIcon{{0.3f, 0.07f}, {100.0f, 100.0f}};
+
+// On the opponent-turn images, from their centre, so they rise and hide with them: the
+// opponent's icon at the left, the turn names beside it.
+struct Offset {
+  engine::Vec2 at;    // pixels from the parent's centre
+  engine::Vec2 size;  // pixels
+};
+inline constexpr Offset kOpponentTurnIcon{{-230.0f, 0.0f}, {110.0f, 110.0f}};
+inline constexpr Offset kOpponentTurnUsername{{60.0f, 0.0f}, {440.0f, 60.0f}};
+inline constexpr Offset kOpponentTurnUsername2{{60.0f, 24.0f}, {440.0f, 60.0f}};
+inline constexpr Offset kOpponentTurnUsername2Turn{{60.0f, -30.0f}, {440.0f, 50.0f}};
 inline constexpr Place kReviewAlertImage{{0.5f, 0.45f}, {800.0f, 400.0f}};
 inline constexpr Place kReviewYesButton{{0.5f, 0.38f}, {300.0f, 100.0f}};
+inline constexpr Place kHeartPanel{{0.5f, 0.81f}, {420.0f, 110.0f}};  // above the result text
 
 // Font sizes.
 inline constexpr int kTurnFont = 56;

@@ -77,5 +77,6 @@ inline constexpr std::string_view kWinParticleNight = "WinParticleNight";
 inline constexpr std::string_view kLoseParticle = "LoseParticle";
 inline constexpr std::string_view kReviewAlertImage = "ReviewAlertImage";
 inline constexpr std::string_view kReviewYesButton = "ReviewYesButton";
+inline constexpr std::string_view kHeartPanel = "HeartPanel";
 
 }  // namespace zt::match::scene_names

@@ -7,6 +7,7 @@
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
+#include "economy/profile/badge_manager.h"
 #include "engine/component_extension.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
@@ -115,6 +116,10 @@ void PhotonManager::CallConnectPhoton() {
 
 void PhotonManager::RetryConnectionLater() {
   DelayMethod(*this, kRetryDelay, [this] { CallConnectPhoton(); });
+}
+
+std::string PhotonManager::FavoriteBadgeArrayString() const {
+  return economy::BadgeManager::Instance(runtime()).GetFavoriteBadgeArrayString();
 }
 
 platform::Properties PhotonManager::PlayerProperties(bool withGameplayId) {

@@ -68,8 +68,8 @@ class PhotonManager final : public engine::Component, private platform::RoomServ
   // The backend's player identifier ("playfabid"): empty until the backend login is part of
   // the game.
   std::string BackendPlayerId() const { return {}; }
-  // The favourite badges as published ("badges"): empty until badges are part of the game.
-  std::string FavoriteBadgeArrayString() const { return {}; }
+  // The favourite badges as published ("badges"), "2,-1,4".
+  std::string FavoriteBadgeArrayString() const;
 
   platform::RoomService* room() const;
 

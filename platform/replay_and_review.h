@@ -8,6 +8,8 @@ namespace zt::platform {
 class ScreenRecorder {
  public:
   virtual ~ScreenRecorder() = default;
+  // Ends the recording of the match under way, at game over; false when none was running.
+  virtual bool StopRecording() = 0;
   // Drops the recording of the match that just ended; false when the recorder refused.
   virtual bool DiscardRecording() = 0;
   // Opens the recorder's own preview of the last recording.

@@ -2,7 +2,9 @@
 
 #include "backend/playfab_manager.h"
 #include "backup/back_up_aciton_manager.h"
+#include "core/config/json_setting.h"
 #include "core/config/qz_mrx_config.h"
+#include "core/identity/ban_check.h"
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
 #include "core/localisation/localized_text.h"
@@ -14,7 +16,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "results/interrupted_match.h"
+#include "title/settings/title_panels.h"
 #include "title/title_layout.h"
+#include "title/title_scene_widgets.h"
+#include "engine/component_extension.h"
 
 namespace zt::title {
 
@@ -44,6 +49,7 @@ engine::Label& AddLabel(engine::Runtime& rt, engine::Transform& parent, const ch
 void TitleManager::Start() {
   // Debug output is for development; the title switches it off as the game starts.
   runtime().log().SetDebugEnabled(false);
+  engine::ComponentExtension::DelayMethod(*this, playButtonWaitingTime, [this] { waitingGameStart = false; });
   // First step: an unfinished restore is finished, and a backup waiting to be taken over
   // opens its panel.
   backup::OnTitleStart(runtime());
@@ -51,6 +57,8 @@ void TitleManager::Start() {
   // already counts it.
   results::SettleInterruptedMatch(runtime());
   backend::PlayfabManager::Instance(runtime()).LoginPlayfab();
+  core::JsonSetting::AddToScene(runtime());
+  core::BanCheck::AddToScene(runtime());
   auto& stores = core::StoresOf(runtime());
   if (auto* name = runtime().Find("PlayerNameLabel"))
     name->GetComponent<engine::Label>()->text = keys::Read(stores, keys::PlayerName);
@@ -61,14 +69,13 @@ void TitleManager::Start() {
   }
 }
 
-void TitleManager::PlayButtonPressed() {
-  auto& config = core::QZMrxConfig::Instance(runtime());
-  config.gameMode = core::GameModeType::Rate;
-  config.isEventFriendBattle = false;
-  config.isGameTV = false;
-  keys::Write(core::StoresOf(runtime()), keys::lastgamemode, "rate");
-  runtime().LoadScene("GameScene");
+void TitleManager::ToGameScene() {
+  if (!CheckEntry(EntryKind::Rate)) return;
+  SetEntryMode(runtime(), EntryKind::Rate);
+  GoToGameScene();
 }
+
+void TitleManager::GoToGameScene() { runtime().LoadScene("GameScene"); }
 
 void RegisterTitleScene(engine::Runtime& runtime) {
   runtime.RegisterScene("BootScene", [](engine::Runtime& rt) { rt.CreateObject("Boot").AddComponent<BootLoader>(); });
@@ -95,9 +102,12 @@ void RegisterTitleScene(engine::Runtime& runtime) {
     auto* image = play.AddComponent<engine::Image>();
     image->size = {layout::kPlayWidth, layout::kPlayHeight};
     image->color = engine::Color::FromBytes(255, 160, 40);
-    play.AddComponent<engine::Button>()->onClick.AddListener([title] { title->PlayButtonPressed(); });
+    play.AddComponent<engine::Button>()->onClick.AddListener([title] { title->ToGameScene(); });
     AddLabel(rt, play.transform(), "PlayButtonLabel", {0, 0}, layout::kTitleFont / 2).text =
         core::Localized(rt, "対戦する", "Play");
+    widgets::AddSimpleAlert(rt, canvas.transform());
+
+    AddTitlePanels(rt, canvas);
   });
 }
 

@@ -10,7 +10,9 @@
 #include "backup/back_up_aciton_manager.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/interface_raycast.h"
+#include "match/animal_generator.h"
 #include "match/director/game_director.h"
+#include "match/game_scene_names.h"
 
 namespace zt::app {
 
@@ -55,6 +57,7 @@ void GameWindow::Handle(const SDL_Event& e) {
     }
     return;
   }
+  if (text_.Handle(e)) return;
   if (e.type == SDL_APP_WILLENTERBACKGROUND) SetBackground(true);
   if (e.type == SDL_APP_DIDENTERFOREGROUND) SetBackground(false);
   // The Android back key; the director itself knows when it leaves.
@@ -85,12 +88,33 @@ void GameWindow::PointerReleased(engine::Vec2 screen) {
   // A press that slid off its element, or a drag from the stage ending on a button, clicks nothing.
   const auto pressed = pressedOn_.lock();
   pressedOn_.reset();
-  if (pressed && !pressed->destroyed() && InterfaceObjectAt(runtime_, screen) == pressed.get())
-    engine::ClickInterfaceAt(runtime_, screen);
+  const bool clicked = pressed && !pressed->destroyed() && InterfaceObjectAt(runtime_, screen) == pressed.get();
+  if (clicked) engine::ClickInterfaceAt(runtime_, screen);
+  text_.AfterClick(clicked && !pressed->destroyed() ? pressed.get() : nullptr);
+}
+
+void GameWindow::ReportMatch() {
+  engine::GameObject* go = runtime_.Find(match::scene_names::kAnimalGenerator);
+  const auto* match = go ? go->GetComponent<match::AnimalGenerator>() : nullptr;
+  if (!match) return;
+  // Every match has a scene, and so a controller, of its own.
+  if (reportedMatch_.lock().get() != go) {
+    reportedMatch_ = go->weak();
+    reportedStart_ = reportedEnd_ = false;
+  }
+  if (!reportedStart_ && match->isGameStarted) {
+    reportedStart_ = true;
+    runtime_.log().Info("window: the match begins");
+  }
+  if (!reportedEnd_ && match->isGameEnded) {
+    reportedEnd_ = true;
+    runtime_.log().Info(std::string("window: the result shows: ") + (match->gameWin ? "win" : "lose"));
+  }
 }
 
 void GameWindow::Frame(float dt) {
   runtime_.Tick(dt);
+  ReportMatch();
   scene_.Draw(runtime_);
   SDL_RenderPresent(renderer_);
 }
@@ -119,6 +143,8 @@ void GameWindow::Run() {
 int PlayInWindow(engine::Runtime& runtime, const GameWindowOptions& options) {
   // Fingers are read as fingers and the mouse as the mouse; neither may come twice.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The input method draws its own composition: the game shows only committed text.
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || TTF_Init() != 0) {
     std::fprintf(stderr, "ziptumble: SDL could not start: %s\n", SDL_GetError());
     return 1;

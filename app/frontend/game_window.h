@@ -3,6 +3,7 @@
 // brings it back, and every frame ticks the runtime and draws it. The renderer's logical
 // size is the game's screen, so a window of any size shows the whole screen letterboxed
 // and pointer events arrive in screen pixels wherever the window is and however large.
+// The log says when a match begins and when its result shows.
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 
 #include "app/frontend/scene_renderer.h"
 #include "app/frontend/sdl_input.h"
+#include "app/frontend/sdl_text_entry.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 
@@ -40,13 +42,19 @@ class GameWindow {
   void SetBackground(bool background);
   void PointerPressed(engine::Vec2 screen);
   void PointerReleased(engine::Vec2 screen);
+  // One log line when a match begins and one when its result shows, for whoever watches
+  // the game from outside (the real-window test, a person reading the log).
+  void ReportMatch();
 
   engine::Runtime& runtime_;
   SDL_Renderer* renderer_;
   SceneRenderer scene_;
   SdlInput input_;
+  SdlTextEntry text_;  // typing into the focused text field
   // The interface element the pointer went down on: a click needs the release on it too.
   engine::ObjectRef pressedOn_;
+  engine::ObjectRef reportedMatch_;  // the match controller the lines below were about
+  bool reportedStart_ = false, reportedEnd_ = false;
   bool background_ = false;
   bool closed_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/frontend/scene_renderer.h"
 
+#include "app/frontend/icon_animal_looks.h"
 #include "app/frontend/sprite_looks.h"
 
 #include <algorithm>
@@ -26,6 +27,9 @@ SDL_Color ToSdl(Color c) {
   auto b = [](float v) { return static_cast<Uint8>(engine::Clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
+
+// The share of the badge's diameter the icon animal's longer side takes.
+constexpr float kIconAnimalFill = 0.72f;
 
 Color Darker(Color c) { return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a}; }
 
@@ -136,6 +140,22 @@ void SceneRenderer::DrawIcon(LookIcon icon, Color ink, Vec2 center, float halfSi
   }
 }
 
+void SceneRenderer::DrawIconAnimal(const match::AnimalEntry& animal, Vec2 center, float radius, Color tint) {
+  std::vector<Vec2> badge = Outline(LookShape::Ellipse, {radius, radius});
+  for (Vec2& p : badge) p += center;
+  FillPolygon(badge, Tint(kIconBadgeColor, tint));
+  const engine::Rect bounds = match::PiecesBounds(animal.pieces);
+  const float longest = std::max(bounds.size.x, bounds.size.y);
+  if (longest <= 0.0f) return;
+  // The whole animal inside the badge's circle, whatever its proportions.
+  const float scale = kIconAnimalFill * 2.0f * radius / longest;
+  for (const auto& piece : animal.pieces) {
+    std::vector<Vec2> points = piece.points;
+    for (Vec2& p : points) p = center + (p - bounds.center) * scale;
+    FillPolygon(points, Tint(piece.accent ? animal.accentColor : animal.bodyColor, tint));
+  }
+}
+
 void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize, Color color) {
   int w = 0, h = 0;
   SDL_Texture* tex = text_.Get(text, pixelSize, color, &w, &h);
@@ -172,6 +192,7 @@ void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
   });
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  const auto* animals = zt::match::RegisteredAnimalCatalogue(runtime);
   for (const auto* canvas : canvases) {
     for (auto* graphic : canvas->gameObject().GetComponentsInChildren<engine::Graphic>()) {
       if (!graphic->enabled() || graphic->canvas() != canvas) continue;
@@ -182,6 +203,10 @@ void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
         const float scale = graphic->size.y > 0 ? rect->size.y / graphic->size.y : 1.0f;
         DrawText(label->text, c, static_cast<int>(static_cast<float>(label->fontSize) * scale + 0.5f), label->color);
       } else if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
+        if (const auto* animal = animals ? FindIconAnimal(*animals, image->sprite) : nullptr) {
+          DrawIconAnimal(*animal, c, std::min(h.x, h.y), image->color);
+          continue;
+        }
         const SpriteLook* look = FindSpriteLook(image->sprite);
         if (!look && !image->sprite.empty()) continue;  // a picture we have no look for yet
         std::vector<Vec2> outline = Outline(look ? look->shape : LookShape::Rect, h);

@@ -8,6 +8,7 @@
 #include "app/frontend/icon_shapes.h"
 #include "app/frontend/text_cache.h"
 #include "engine/runtime.h"
+#include "match/animals/animal_catalogue.h"
 
 namespace zt::app {
 
@@ -24,6 +25,8 @@ class SceneRenderer {
   void DrawText(const std::string& text, engine::Vec2 center, int pixelSize, engine::Color color);
   // Convex polygons only; `outline` draws the edge a shade darker.
   void FillPolygon(const std::vector<engine::Vec2>& screenPoints, engine::Color color, bool outline = true);
+  // A profile icon: the animal's match silhouette on a round badge of `radius` pixels.
+  void DrawIconAnimal(const match::AnimalEntry& animal, engine::Vec2 center, float radius, engine::Color tint);
   void DrawIcon(LookIcon icon, engine::Color ink, engine::Vec2 center, float halfSize, engine::Color tint);
 
   SDL_Renderer* renderer_;

@@ -11,7 +11,7 @@ using engine::Color;
 
 constexpr Color Rgb(int r, int g, int b, int a = 255) { return Color::FromBytes(r, g, b, a); }
 
-const std::array<std::pair<std::string_view, SpriteLook>, 27> kLooks{{
+const std::array<std::pair<std::string_view, SpriteLook>, 33> kLooks{{
     {"dai", {Rgb(121, 85, 58), LookShape::RoundedRect, {}}},
     {"ice_dai", {Rgb(200, 236, 250), LookShape::RoundedRect, {}}},
     {"ice_block", {Rgb(170, 220, 245), LookShape::Rect, {}}},
@@ -39,6 +39,12 @@ const std::array<std::pair<std::string_view, SpriteLook>, 27> kLooks{{
     {"review_yes", {Rgb(255, 160, 40), LookShape::RoundedRect, {}}},
     {"end_retry", {Rgb(255, 160, 40), LookShape::RoundedRect, {}}},
     {"end_title", {Rgb(90, 110, 140), LookShape::RoundedRect, {}}},
+    {"leaderboard_panel", {Rgb(250, 244, 228, 245), LookShape::RoundedRect, {}}},
+    {"leaderboard_button", {Rgb(255, 255, 255), LookShape::RoundedRect, {}}},
+    {"emote_good", {Rgb(255, 200, 50), LookShape::Ellipse, "GOOD"}},
+    {"emote_heart", {Rgb(255, 110, 150), LookShape::Ellipse, "♥"}},
+    {"emote_water", {Rgb(120, 190, 255), LookShape::Ellipse, "…"}},
+    {"emote_fire", {Rgb(255, 110, 40), LookShape::Ellipse, "!"}},
 }};
 
 }  // namespace

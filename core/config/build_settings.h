@@ -28,10 +28,22 @@ struct BuildSettings {
   std::string reportServerUrl = "http://127.0.0.1:8081";
   std::string configFileServerUrl = "http://127.0.0.1:8082";        // the first file server
   std::string configFileServerSecondUrl = "http://127.0.0.1:8082";  // selected by "aws"
+  // Links: room links are gameLinkAddress + "/room/" + keyword (or appLinkScheme + "://room/"
+  // + keyword); a link whose host holds partnerLinkMarker is a partner-tournament link.
+  std::string gameLinkAddress = "https://ziptumble.example";
+  std::string appLinkScheme = "ziptumble";
+  std::string partnerLinkMarker = "gtv.partner.example";
+  // The partner service that a tournament's winner reports to ("http[s]://host[:port]"; empty:
+  // no report), and the token it issued to the game: 32 lowercase hex characters, never logged.
+  std::string partnerServiceUrl;
   std::string partnerToken;
   // Time servers (HOST[:PORT]) asked in this order until one answers; a release names three
   // public ones, the local stack runs one that may be asked again.
   std::vector<std::string> timeServers = {"127.0.0.1:1123", "127.0.0.1:1123", "127.0.0.1:1123"};
+
+  // A posted season-7 streak of at least this many wins that exceeds the season's win count
+  // cannot be honest: the record is reset and the player banned instead.
+  int consistencyStreakThreshold = 50;
 
   // User identifiers exempt from the ban checks, whose name is reset once, and blocked.
   std::vector<std::string> exemptUserIds;

@@ -144,6 +144,13 @@ CheckVersionResult ApplyConfigAnswer(const platform::HttpResponse& answer, std::
   return result;
 }
 
+JsonSetting& JsonSetting::AddToScene(engine::Runtime& runtime,
+                                     std::function<void(const std::string&, const std::string&)> inputNoticeText) {
+  auto* setting = runtime.CreateObject(std::string(kObjectName)).AddComponent<JsonSetting>();
+  setting->inputNoticeText = std::move(inputNoticeText);
+  return *setting;
+}
+
 void JsonSetting::CheckVersion() {
   engine::Runtime& rt = runtime();
   platform::HttpClient* http = HttpOf(rt);

@@ -21,6 +21,7 @@ struct Stores;
 
 namespace zt::engine {
 class Log;
+class Runtime;
 }
 
 namespace zt::core {
@@ -76,6 +77,13 @@ class JsonSetting final : public engine::Component {
  public:
   static constexpr std::string_view kUpdateTextJp = "お手数おかけしますが最新版へのアップデートをお願いいたします";
   static constexpr std::string_view kUpdateTextEn = "Please update to the latest version.";
+
+  static constexpr std::string_view kObjectName = "JsonSetting";
+
+  // The title's one call: an object "JsonSetting" in the active scene whose check starts
+  // with the scene. `inputNoticeText` is the title controller's InputNoticeText.
+  static JsonSetting& AddToScene(engine::Runtime& runtime,
+                                 std::function<void(const std::string&, const std::string&)> inputNoticeText = {});
 
   QZSimpleAlert* simpleAlert = nullptr;  // the scene's alert when not set
   // The title controller's InputNoticeText(jptext, entext).

@@ -68,6 +68,10 @@ std::vector<BanList> ListsToFetch(const BanState& state) {
   return lists;
 }
 
+BanCheck& BanCheck::AddToScene(engine::Runtime& runtime) {
+  return *runtime.CreateObject(std::string(kObjectName)).AddComponent<BanCheck>();
+}
+
 GameId& BanCheck::ids() {
   if (!gameId) {
     engine::GameObject* object = runtime().Find(GameId::kObjectName);

@@ -12,6 +12,7 @@
 
 namespace zt::engine {
 class Log;
+class Runtime;
 }
 
 namespace zt::platform {
@@ -47,6 +48,12 @@ std::vector<BanList> ListsToFetch(const BanState& state);
 
 class BanCheck final : public engine::Component {
  public:
+  static constexpr std::string_view kObjectName = "BanCheck";
+
+  // The one call of a scene that checks bans (the title, the game scene): an object
+  // "BanCheck" in the active scene whose fetches start with the scene.
+  static BanCheck& AddToScene(engine::Runtime& runtime);
+
   GameId* gameId = nullptr;  // the scene's "GameId" when not set
 
   void Start() override;

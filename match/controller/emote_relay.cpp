@@ -1,6 +1,6 @@
 #include "match/controller/emote_relay.h"
 
-#include "match/opponent_emote_receiver.h"
+#include "emotes/opponent_emote_receiver.h"
 
 namespace zt::match {
 
@@ -13,7 +13,7 @@ bool EmoteRelay::CallEmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAni
 
 bool EmoteRelay::EmoteSendButtonAction(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) {
   if (EmotesBlocked()) return false;
-  OpponentEmoteReceiver* receiver = host_.EmoteMenu();
+  emotes::OpponentEmoteReceiver* receiver = host_.EmoteMenu();
   if (!receiver) return false;
   receiver->EmoteOpponentReceived(emoteNumber, emoteAnimalNumber, special);
   return true;

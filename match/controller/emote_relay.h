@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-namespace zt::match {
-
+namespace zt::emotes {
 class OpponentEmoteReceiver;
+}
+
+namespace zt::match {
 
 class EmoteRelay {
  public:
@@ -18,7 +20,7 @@ class EmoteRelay {
     virtual bool OpponentPresent() const = 0;
     virtual void SendEmote(int32_t emoteNumber, int32_t emoteAnimalNumber, int32_t special) = 0;
     // The emote menu's receiver; null when the scene has none.
-    virtual OpponentEmoteReceiver* EmoteMenu() const = 0;
+    virtual emotes::OpponentEmoteReceiver* EmoteMenu() const = 0;
   };
 
   explicit EmoteRelay(Host& host) : host_(host) {}

@@ -1,5 +1,7 @@
 #include "match/controller/match_display.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/config/qz_common_action.h"
@@ -62,6 +64,24 @@ engine::Vec2 PositionOf(const engine::ObjectRef& ref) {
   return go ? go->transform().position() : engine::Vec2{};
 }
 
+// Half the drawn size of an interface object, nothing for one that draws nothing.
+engine::Vec2 HalfSizeOf(const engine::GameObject& go) {
+  const auto* g = go.GetComponent<engine::Graphic>();
+  const auto rect = g ? g->screenRect() : std::nullopt;
+  return rect ? rect->size * 0.5f : engine::Vec2{};
+}
+
+// The layout's hidden place of a control, lowered where the control would still show above
+// the screen's bottom edge (a short screen shows more of a control placed by a fraction).
+engine::Vec2 HideBelowScreen(const engine::ObjectRef& ref) {
+  auto go = ref.lock();
+  if (!go) return {};
+  engine::Vec2 at = go->transform().position();
+  at.y = std::min(at.y, -HalfSizeOf(*go).y);
+  go->transform().SetPosition(at);
+  return at;
+}
+
 void OnClick(const engine::ObjectRef& ref, engine::Component& owner, const std::function<void()>& f) {
   if (!f) return;
   if (auto go = ref.lock())
@@ -91,6 +111,7 @@ void MatchDisplay::Find(engine::Runtime& rt, engine::Component& owner, const Con
   ruleLabel = Named(rt, ipad ? names::kRuleLabelIPad : names::kRuleLabel);
   ruleLabelEng1 = Named(rt, names::kRuleLabelEng1);
   ruleLabelEng2 = Named(rt, names::kRuleLabelEng2);
+  panel0 = Named(rt, names::kPanel0);
   panel1 = Named(rt, names::kPanel1);
   backButton = Named(rt, names::kBackButton);
   cloudParticle = Named(rt, names::kCloudParticle);
@@ -115,8 +136,8 @@ void MatchDisplay::PrepareAtSceneLoad(bool holdRotateControl, bool experiencedPl
   if (auto vs = vsTextObject.lock()) vs->transform().SetLocalScale({0.0f, 0.0f});
   rotateButton = holdRotateControl ? rotateButton2 : rotateButton1;
   SetActive(holdRotateControl ? rotateButton1 : rotateButton2, false);
-  rotateButtonHiddenPosition = PositionOf(rotateButton);
-  opponentTurnImagesHiddenPosition = PositionOf(opponentTurnImages);
+  rotateButtonHiddenPosition = HideBelowScreen(rotateButton);
+  opponentTurnImagesHiddenPosition = HideBelowScreen(opponentTurnImages);
   changeButtonHiddenPosition = PositionOf(changeButton);
   if (experiencedPlayer) {
     SetText(ruleLabel, "");
@@ -141,8 +162,11 @@ void MatchDisplay::ShowRuleLabels() {
 }
 
 void MatchDisplay::SlideRuleLabelsAway(float seconds) {
-  for (const engine::ObjectRef* label : {&ruleLabel, &ruleLabelEng1, &ruleLabelEng2})
-    if (auto go = label->lock()) rt_->tweens().MoveX(*go, PositionOf(panel1).x + rt_->screenSize().x, seconds);
+  if (!rt_) return;
+  const float screenWidth = rt_->screenSize().x;
+  const float toRight = PositionOf(panel1).x + screenWidth;
+  for (const engine::ObjectRef* item : {&ruleLabel, &ruleLabelEng1, &ruleLabelEng2, &panel0, &panel1})
+    if (auto go = item->lock()) rt_->tweens().MoveX(*go, std::max(toRight, screenWidth + HalfSizeOf(*go).x), seconds);
 }
 
 void MatchDisplay::HideOpponentGameId() { SetActive(opponentGameIdText, false); }
@@ -234,27 +258,22 @@ void MatchDisplay::TintHoldControl(bool pressed) {
       g->color = pressed ? engine::Color{kPressedGrey, kPressedGrey, kPressedGrey, 1.0f} : engine::Color::White();
 }
 
-void MatchDisplay::ShowGameOver(bool win) {
-  constexpr float kSlide = 500.0f, kSlideSeconds = 0.4f, kHideSeconds = 0.5f;
-  if (engine::GameObject* menu = rt_->FindIncludingInactive(names::kEmoteMenuObjects))
-    rt_->tweens().MoveX(*menu, -kSlide, kSlideSeconds).SetRelative();
-  if (auto go = changeButton.lock()) rt_->tweens().MoveX(*go, kSlide, kSlideSeconds).SetRelative();
+void MatchDisplay::HideTurnControls() {
+  constexpr float kHideSeconds = 0.5f;
   if (auto go = rotateButton.lock()) rt_->tweens().MoveY(*go, rotateButtonHiddenPosition.y, kHideSeconds);
   if (auto go = opponentTurnImages.lock())
     rt_->tweens().MoveY(*go, opponentTurnImagesHiddenPosition.y, kHideSeconds);
-
-  engine::GameObject* panel = rt_->FindIncludingInactive(names::kResultPanel);
-  if (!panel) return;
-  panel->SetActive(true);
-  if (engine::GameObject* loseBack = rt_->FindIncludingInactive(names::kResultLoseBack)) loseBack->SetActive(!win);
-  if (engine::GameObject* text = rt_->FindIncludingInactive(names::kResultText))
-    if (auto* label = text->GetComponent<engine::Label>()) {
-      label->text = win ? "Win" : "Lose";
-      label->color = engine::Color::White();
-    }
 }
 
 void MatchDisplay::ClearForGameOver() {
+  constexpr float kSlide = 500.0f, kSlideSeconds = 0.4f;
+  if (engine::GameObject* menu = rt_->FindIncludingInactive(names::kEmoteMenuObjects))
+    rt_->tweens().MoveX(*menu, -kSlide, kSlideSeconds).SetRelative();
+  // At least off the right edge: a narrow screen still shows a button moved by kSlide.
+  if (auto go = changeButton.lock()) {
+    const float offScreen = rt_->screenSize().x + HalfSizeOf(*go).x - go->transform().position().x;
+    rt_->tweens().MoveX(*go, std::max(kSlide, offScreen), kSlideSeconds).SetRelative();
+  }
   SetText(informationText, "");
   SetText(scoreLabel, "");
   SetText(turnLabel, "");

@@ -36,7 +36,7 @@ class MatchDisplay {
   engine::ObjectRef animalNameText;
   engine::ObjectRef informationText;
   engine::ObjectRef ruleLabel, ruleLabelEng1, ruleLabelEng2;
-  engine::ObjectRef panel1;
+  engine::ObjectRef panel0, panel1;  // the start panels: the opponent's and this player's name
   engine::ObjectRef backButton;
   engine::ObjectRef cloudParticle;
   engine::ObjectRef bubbleButtonSound;
@@ -55,13 +55,14 @@ class MatchDisplay {
   void Find(engine::Runtime& rt, engine::Component& owner, const Controls& controls);
 
   // Scene load: empty texts, the VS text waiting at scale 0, the chosen rotate control (the
-  // other one off) and the controls' hidden places; the rule labels only for newer players,
-  // the Japanese one only in Japanese.
+  // other one off) and the controls' hidden places, wholly below the screen's edge on any
+  // screen; the rule labels only for newer players, the Japanese one only in Japanese.
   void PrepareAtSceneLoad(bool holdRotateControl, bool experiencedPlayer, bool japanese);
   // The start message: the rotate control shows, the back button hides, the turn label empties.
   void ShowMatchControls();
   void HideChangeButton();
-  // The opening: the rule labels come in, later leave to the right of the first panel.
+  // The opening: the rule labels come in, later leave to the right of the first panel,
+  // and the start panels go with them; all end wholly off the screen, however narrow.
   void ShowRuleLabels();
   void SlideRuleLabelsAway(float seconds);
   void HideOpponentGameId();
@@ -97,12 +98,12 @@ class MatchDisplay {
   void PlayButtonSound();
   void TintHoldControl(bool pressed);
 
-  // Game over: every match label empties and the touch blocker goes.
+  // Game over: the emote menu and the change button slide out, every match label empties
+  // and the touch blocker goes.
   void ClearForGameOver();
-  // Game over, once the end menu is up: the emote menu and the change button slide out, the
-  // rotate control and the opponent-turn images go to their hidden heights, and the result
-  // panel shows who won (its rows are filled by the profile texts).
-  void ShowGameOver(bool win);
+  // Game over, once the end menu is up: the rotate control and the opponent-turn images go
+  // to their hidden heights.
+  void HideTurnControls();
 
   static constexpr int kCountdownPulseAt = 3;
 

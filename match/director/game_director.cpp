@@ -47,6 +47,12 @@ void GameDirector::Awake() {
     if (auto* b = retry->GetComponent<engine::Button>()) b->onClick.AddListener(*this, [this] { RetryButtonPressed(); });
   if (engine::GameObject* back = EndButton(rt, 2))
     if (auto* b = back->GetComponent<engine::Button>()) b->onClick.AddListener(*this, [this] { BackTitle(); });
+  const std::pair<std::string_view, void (GameDirector::*)()> resultButtons[] = {
+      {scene_names::kBackButton2, &GameDirector::BackTitle2}, {scene_names::kReviewYesButton, &GameDirector::WriteReview}};
+  for (const auto& [name, action] : resultButtons)
+    if (engine::GameObject* go = rt.FindIncludingInactive(name))
+      if (auto* b = go->GetComponent<engine::Button>())
+        b->onClick.AddListener(*this, [this, action = action] { (this->*action)(); });
 }
 
 void GameDirector::Start() {
@@ -80,11 +86,6 @@ void GameDirector::OnApplicationPause(bool paused) {
 }
 
 void GameDirector::BackToTitleAfterPause() { runtime().LoadScene(scene_names::kTitleScene); }
-
-void GameDirector::MatchOver() {
-  DelayMethod(*this, kEndMenuButtonDelay, [this] { isEnableEndMenuButton = true; });
-  ShowEndMenu();
-}
 
 bool GameDirector::endMenuShown() const {
   engine::GameObject* menu = runtime().FindIncludingInactive(end_menu::kEndMenu);
@@ -161,6 +162,9 @@ void GameDirector::BackTitle() {
   runtime().LoadScene(scene_names::kTitleScene);
 }
 
+// The result screen's own back button; the same way out as the other.
+void GameDirector::BackTitle2() { BackTitle(); }
+
 bool GameDirector::RecordingUsable() {
   engine::Runtime& rt = runtime();
   const core::QZMrxConfig& config = core::QZMrxConfig::Instance(rt);
@@ -185,15 +189,15 @@ void GameDirector::WriteReview() {
   platform::Stores& s = core::StoresOf(rt);
   keys::Write(s, keys::review, 1);
   s.obscured->Save();
-  StartReviewFlow();
+  StartInAppReview();
 }
 
 void GameDirector::RateButtonGameOverViewPressed() {
   core::QZCommonAction::Instance(runtime()).HapticAction(platform::HapticKind::SelectionChange);
-  StartReviewFlow();
+  StartInAppReview();
 }
 
-void GameDirector::StartReviewFlow() {
+void GameDirector::StartInAppReview() {
   engine::Runtime& rt = runtime();
   platform::StoreReview* review = rt.services().Get<platform::StoreReview>();
   if (!review || !review->RequestReviewInfo()) {

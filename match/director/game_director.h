@@ -48,8 +48,7 @@ class GameDirector final : public engine::Component {
   void Start() override;
   void OnApplicationPause(bool paused) override;
 
-  // The match controller's call at game over: the end menu now, its buttons 0.9 s later.
-  void MatchOver();
+  // The match controller's call at game over; it opens the buttons 0.9 s later itself.
   void ShowEndMenu();
   bool endMenuShown() const;
 
@@ -58,6 +57,7 @@ class GameDirector final : public engine::Component {
 
   RetryOutcome RetryButtonPressed();
   void BackTitle();
+  void BackTitle2();
   void BackToTitleAfterPause();
 
   // True when there was nothing to discard or the recorder discarded the recording.
@@ -65,6 +65,8 @@ class GameDirector final : public engine::Component {
   void ReplayRecordButtonPressed();
   void WriteReview();
   void RateButtonGameOverViewPressed();
+  // The platform's in-app review flow; a failed request or launch is logged.
+  void StartInAppReview();
   void AdjustSoundVolume();
   // Deletes old recordings (see match/director/recording_cleanup.h); the count, or -1.
   int DeleteRecordVideoFiles(int maxDeleteCount);
@@ -74,7 +76,6 @@ class GameDirector final : public engine::Component {
 
  private:
   bool RecordingUsable();
-  void StartReviewFlow();
 };
 
 // Whether a stay in the background from `startMs` to `nowMs` (milliseconds of the local

@@ -5,6 +5,7 @@
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
 #include "core/services.h"
+#include "emotes/emote_director.h"
 #include "engine/component.h"
 #include "engine/component_extension.h"
 #include "engine/runtime.h"
@@ -145,6 +146,17 @@ void OpponentProfile::UpdateOpponent(const platform::RemotePlayer& opponent) {
   SetBanner(bannerProfileOpponent, opponentUsername, playerOpponent.rate,
             RecordLine(language, playerOpponent.totalwin, playerOpponent.totallose, playerOpponent.rensyo),
             opponentIconNumber);
+  if (auto go = bannerProfileOpponent.lock())
+    if (auto* banner = go->GetComponent<VSProfileBanner>()) banner->ShowBadges(GetProperty(p, "badges", ""));
+
+  // Both players' emote animals, now that the opponent's choices are known.
+  if (engine::GameObject* menu = rt.FindIncludingInactive(names::kEmoteMenuObjects))
+    if (auto* director = menu->GetComponent<emotes::EmoteDirector>()) {
+      director->SetAnimalEmotePrefab(opponentEmotes.good);
+      director->SetAnimalEmotePrefab1(opponentEmotes.heart);
+      director->SetAnimalEmotePrefab2(opponentEmotes.aseri);
+      director->SetAnimalEmotePrefab3(opponentEmotes.fire);
+    }
 }
 
 void OpponentProfile::AnimButtonPressed() {
@@ -160,10 +172,14 @@ void OpponentProfile::AnimButtonPressed() {
 
 void OpponentProfile::HideProfileBanner() {
   if (!rt_) return;
-  if (auto go = bannerProfileOpponent.lock())
-    rt_->tweens().MoveLocalX(*go, go->transform().localPosition().x + kBannerSlide, kBannersLeave);
-  if (auto go = bannerProfileMe.lock())
-    rt_->tweens().MoveLocalX(*go, go->transform().localPosition().x - kBannerSlide, kBannersLeave);
+  // Gone once out: a banner one width aside still shows its edge on a wide screen.
+  for (auto [banner, slide] : {std::pair{&bannerProfileOpponent, kBannerSlide}, std::pair{&bannerProfileMe, -kBannerSlide}})
+    if (auto go = banner->lock())
+      rt_->tweens()
+          .MoveLocalX(*go, go->transform().localPosition().x + slide, kBannersLeave)
+          .OnComplete([ref = go->weak()] {
+            if (auto out = ref.lock()) out->SetActive(false);
+          });
   if (auto vs = vsTextObject.lock()) {
     rt_->tweens().Scale(*vs, 0.0f, kBannersLeave);
     rt_->tweens().RotateBy(*vs, -360.0f, kBannersLeave);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "economy/profile/badge_banner_controller.h"
+#include "economy/profile/badge_manager.h"
 #include "engine/runtime.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -19,6 +21,7 @@ constexpr Vec2 kNameAt{-60.0f, 35.0f}, kNameSize{420.0f, 60.0f};
 constexpr Vec2 kRateAt{260.0f, 35.0f}, kRateSize{180.0f, 60.0f};
 constexpr Vec2 kSenrekiAt{40.0f, -35.0f}, kSenrekiSize{620.0f, 60.0f};
 constexpr int kBannerFont = 36;
+constexpr Vec2 kBadgeRowAt{230.0f, -125.0f};
 
 engine::GameObject& Child(engine::Runtime& rt, std::string name, engine::GameObject& parent, Vec2 at) {
   engine::GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
@@ -67,6 +70,12 @@ void VSProfileBanner::SetBanner(std::string_view namestring, std::string_view ra
   for (size_t i = 0; i < iconAnimalObjects.size(); ++i) SetActive(iconAnimalObjects[i], i == shown);
 }
 
+void VSProfileBanner::ShowBadges(std::string_view badgesText) {
+  if (auto row = badgeRow.lock())
+    if (auto* badges = row->GetComponent<economy::BadgeBannerController>())
+      badges->ShowBadge(economy::ConvertStringToFavoriteBadgeArray(badgesText));
+}
+
 VSProfileBanner& BuildVSProfileBanner(engine::Runtime& rt, engine::GameObject& banner) {
   auto* component = banner.AddComponent<VSProfileBanner>();
   component->nameText = MakeText(rt, "NameText", banner, kNameAt, kNameSize);
@@ -76,6 +85,10 @@ VSProfileBanner& BuildVSProfileBanner(engine::Runtime& rt, engine::GameObject& b
     component->iconAnimalObjects.push_back(
         MakeIcon(rt, "IconAnimal" + std::to_string(i), "icon" + std::to_string(i), banner));
   component->collaborationIcon = MakeIcon(rt, "CollaborationIcon", "icon_collaboration", banner);
+  engine::GameObject& badges = Child(rt, "BadgeRow", banner, kBadgeRowAt);
+  badges.AddComponent<economy::BadgeBannerController>();
+  badges.SetActive(false);
+  component->badgeRow = badges.weak();
   return *component;
 }
 

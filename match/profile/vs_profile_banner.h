@@ -24,10 +24,13 @@ class VSProfileBanner final : public engine::Component {
   engine::ObjectRef nameText, rateText, senrekiText;
   std::vector<engine::ObjectRef> iconAnimalObjects;
   engine::ObjectRef collaborationIcon;  // never shown
+  engine::ObjectRef badgeRow;           // the player's favourite badges, below the banner
 
   // A negative `iconNumber` leaves the icons as they are; past the end shows the first.
   void SetBanner(std::string_view namestring, std::string_view ratestring, std::string_view senrekiString,
                  int32_t iconNumber);
+  // The badges as published in the player property "badges" ("2,-1,4").
+  void ShowBadges(std::string_view badgesText);
 };
 
 // The banner's labels and icons as children of `banner`, which gets the component.

@@ -89,6 +89,21 @@ bool IsPlayerId(const std::string& id) {
   return true;
 }
 
+// A whole decimal number in [low, high] from a query parameter, `fallback` when it is absent.
+std::optional<int64_t> IntParam(const httplib::Request& req, const char* name, int64_t fallback, int64_t low,
+                                int64_t high) {
+  if (!req.has_param(name)) return fallback;
+  const std::string text = req.get_param_value(name);
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  if (v < low || v > high) return std::nullopt;
+  return v;
+}
+
 json DataObject(const std::vector<UserDataEntry>& entries) {
   json data = json::object();
   for (const UserDataEntry& e : entries)
@@ -329,7 +344,11 @@ struct BackendService::Routes {
       if (!inRange) return BadRequest("a statistic's \"value\" must fit in 32 bits");
       values.push_back({text, static_cast<int32_t>(value->get<int64_t>()), 0});
     }
-    if (!s.store_->WriteStatistics(player, values, NowSeconds())) return StoreError();
+    const int64_t now = NowSeconds();
+    if (!s.store_->WriteStatistics(player, values, now)) return StoreError();
+    for (const StatisticValue& v : values)
+      if (const std::optional<int64_t> version = s.store_->StatisticVersion(v.name))
+        s.leaderboards_.Set(v.name, *version, player, v.value, now);
     s.log_.Debug("backend: " + std::to_string(values.size()) + " statistics, player " + player);
     return {200, json{{"updated", values.size()}}, 0};
   }
@@ -342,6 +361,53 @@ struct BackendService::Routes {
     json list = json::array();
     for (const StatisticValue& v : *values) list.push_back({{"name", v.name}, {"value", v.value}, {"version", v.version}});
     return {200, json{{"statistics", std::move(list)}}, 0};
+  }
+
+  // The board a leaderboard request names: its statistic and current version, or the refusal.
+  std::optional<Reply> BoardOf(const httplib::Request& req, std::string& name, int64_t& version) {
+    name = req.get_param_value("statistic");
+    if (std::string why = CheckStatisticName(name); !why.empty()) return BadRequest("\"statistic\": " + why);
+    const std::optional<int64_t> current = s.store_->StatisticVersion(name);
+    if (!current) return StoreError();
+    version = *current;
+    return std::nullopt;
+  }
+
+  // The rows with each player's display name and avatar, as the leaderboard panel shows them.
+  Reply Board(const std::string& name, int64_t version, const std::vector<LeaderboardRow>& rows) {
+    json entries = json::array();
+    for (const LeaderboardRow& row : rows) {
+      const std::optional<Account> account = s.store_->FindAccount(row.playerId);
+      entries.push_back({{"position", row.position},
+                         {"player_id", row.playerId},
+                         {"value", row.value},
+                         {"display_name", account ? account->displayName : ""},
+                         {"avatar_url", account ? account->avatarUrl : ""}});
+    }
+    return {200, json{{"statistic", name}, {"version", version}, {"entries", std::move(entries)}}, 0};
+  }
+
+  Reply LeaderboardTop(const httplib::Request& req) {
+    std::string player, name;
+    int64_t version = 0;
+    if (auto r = Authenticate(req, player)) return *r;
+    if (auto r = BoardOf(req, name, version)) return *r;
+    const std::optional<int64_t> start = IntParam(req, "start", 0, 0, INT32_MAX);
+    const std::optional<int64_t> max = IntParam(req, "max", s.config_.limits.maxLeaderboardRows, 1,
+                                                s.config_.limits.maxLeaderboardRows);
+    if (!start) return BadRequest("\"start\" must be a position from 0");
+    if (!max) return BadRequest("\"max\" must be from 1 to " + std::to_string(s.config_.limits.maxLeaderboardRows));
+    return Board(name, version, s.leaderboards_.Top(name, version, *start, *max));
+  }
+
+  Reply LeaderboardAround(const httplib::Request& req) {
+    std::string player, name;
+    int64_t version = 0;
+    if (auto r = Authenticate(req, player)) return *r;
+    if (auto r = BoardOf(req, name, version)) return *r;
+    const std::optional<int64_t> max = IntParam(req, "max", 13, 1, s.config_.limits.maxLeaderboardRows);
+    if (!max) return BadRequest("\"max\" must be from 1 to " + std::to_string(s.config_.limits.maxLeaderboardRows));
+    return Board(name, version, s.leaderboards_.Around(name, version, player, *max));
   }
 };
 
@@ -382,6 +448,14 @@ std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendCo
   if (!service->secrets_) return nullptr;
   service->store_ = SqliteBackendStore::Open(DatabaseFile(dir), service->log_);
   if (!service->store_) return nullptr;
+  int64_t values = 0;
+  const bool loaded = service->store_->ForEachCurrentStatistic(
+      [&](const std::string& player, const StatisticValue& v, int64_t updated) {
+        service->leaderboards_.Set(v.name, v.version, player, v.value, updated);
+        ++values;
+      });
+  if (!loaded) return nullptr;
+  service->log_.Info("backend: leaderboards hold " + std::to_string(values) + " values");
   auto backups = BackupSqliteStore::Open(DatabaseFile(dir), service->log_);
   if (!backups) return nullptr;
   service->backup_ = std::make_unique<BackupSlots>(std::move(backups), service->config_.limits.backup, service->log_);
@@ -414,6 +488,8 @@ bool BackendService::Start(const std::string& host, uint16_t port) {
   http.Post("/v1/avatar", wrap(&Routes::SetAvatar));
   http.Post("/v1/statistics", wrap(&Routes::WriteStatistics));
   http.Get("/v1/statistics", wrap(&Routes::ReadStatistics));
+  http.Get("/v1/leaderboard", wrap(&Routes::LeaderboardTop));
+  http.Get("/v1/leaderboard/around", wrap(&Routes::LeaderboardAround));
   RegisterBackupRoutes(http, *backup_, config_.clock, [routes](const httplib::Request& req, httplib::Response& res) {
     std::string player;
     if (auto refusal = routes->AuthenticateWrite(req, player)) {

@@ -1,5 +1,6 @@
 // The game backend over HTTP and JSON: login and sessions, title data, per-user data,
-// display name, avatar and statistics, with rate limits, on the shared HTTP service thread.
+// display name, avatar, statistics and their leaderboards, with rate limits, on the shared
+// HTTP service thread.
 // It owns its store, its secrets and the title-data file of the data directory.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include "engine/log.h"
 #include "server/backend/backend_secrets.h"
 #include "server/backend/backend_store.h"
+#include "server/backend/leaderboard_index.h"
 #include "server/backend/backup_slots.h"
 #include "server/backend/title_data_file.h"
 #include "server/backend/token_buckets.h"
@@ -34,6 +36,7 @@ struct BackendLimits {
   size_t maxKeysPerPlayer = 300;
   size_t maxChangesPerWrite = 100;
   size_t maxStatisticsPerWrite = 50;
+  int64_t maxLeaderboardRows = 100;
   BackupLimits backup;
 };
 
@@ -77,6 +80,7 @@ class BackendService {
   std::unique_ptr<BackupSlots> backup_;
   std::optional<BackendSecrets> secrets_;
   TitleDataFile titleData_;
+  LeaderboardIndex leaderboards_;
   TokenBuckets loginByAddress_, loginByAccount_, writeByAddress_, writeByAccount_;
   std::atomic<double> nextPrune_{0};
   HttpService http_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,13 @@ class BackendStore {
   virtual std::optional<std::vector<StatisticValue>> ReadStatistics(const std::string& playerId) = 0;
   // Starts a new version of one statistic (a season reset); the new version, none on failure.
   virtual std::optional<int64_t> BumpStatisticVersion(const std::string& name) = 0;
+  // The statistic's current version (0 before its first reset); none on failure.
+  virtual std::optional<int64_t> StatisticVersion(const std::string& name) = 0;
+  // Every player's value of every statistic's current version, with when it was written
+  // (what the leaderboards are built from at start); false on failure.
+  using StatisticVisitor =
+      std::function<void(const std::string& playerId, const StatisticValue& value, int64_t updated)>;
+  virtual bool ForEachCurrentStatistic(const StatisticVisitor& visit) = 0;
 };
 
 }  // namespace zt::server

@@ -104,7 +104,7 @@ struct SqliteBackendStore::Statements {
   Stmt sessionPlayer, deleteSession, pruneSessions;
   Stmt findAccount, setDisplayName, setAvatar;
   Stmt readAllData, readPublicData, countKeys, upsertData, deleteData;
-  Stmt writeStatistic, readStatistics, bumpVersion;
+  Stmt writeStatistic, readStatistics, bumpVersion, statisticVersion, allCurrentStatistics;
 };
 
 std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesystem::path& file, engine::Log& log) {
@@ -179,6 +179,10 @@ bool SqliteBackendStore::Prepare() {
       {&s.bumpVersion,
        "INSERT INTO statistic_versions (name, version) VALUES (?, 1) "
        "ON CONFLICT (name) DO UPDATE SET version = version + 1 RETURNING version"},
+      {&s.statisticVersion, "SELECT coalesce((SELECT version FROM statistic_versions WHERE name = ?), 0)"},
+      {&s.allCurrentStatistics,
+       "SELECT s.player_id, s.name, s.value, s.version, s.updated FROM statistics s "
+       "WHERE s.version = coalesce((SELECT v.version FROM statistic_versions v WHERE v.name = s.name), 0)"},
   };
   for (const auto& [stmt, sql] : all) {
     if (!stmt->Prepare(db_, sql)) {
@@ -395,6 +399,30 @@ std::optional<int64_t> SqliteBackendStore::BumpStatisticVersion(const std::strin
     return std::nullopt;
   }
   return q.ColumnInt(0);
+}
+
+std::optional<int64_t> SqliteBackendStore::StatisticVersion(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  Use q(st_->statisticVersion);
+  if (q.Text(name).Step() != SQLITE_ROW) {
+    Fail("read statistic version");
+    return std::nullopt;
+  }
+  return q.ColumnInt(0);
+}
+
+bool SqliteBackendStore::ForEachCurrentStatistic(const StatisticVisitor& visit) {
+  std::lock_guard lock(mutex_);
+  Use q(st_->allCurrentStatistics);
+  for (;;) {
+    const int rc = q.Step();
+    if (rc == SQLITE_DONE) return true;
+    if (rc != SQLITE_ROW) {
+      Fail("read every statistic");
+      return false;
+    }
+    visit(q.ColumnText(0), {q.ColumnText(1), static_cast<int32_t>(q.ColumnInt(2)), q.ColumnInt(3)}, q.ColumnInt(4));
+  }
 }
 
 }  // namespace zt::server

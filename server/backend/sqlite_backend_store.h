@@ -38,6 +38,8 @@ class SqliteBackendStore final : public BackendStore {
                        int64_t now) override;
   std::optional<std::vector<StatisticValue>> ReadStatistics(const std::string& playerId) override;
   std::optional<int64_t> BumpStatisticVersion(const std::string& name) override;
+  std::optional<int64_t> StatisticVersion(const std::string& name) override;
+  bool ForEachCurrentStatistic(const StatisticVisitor& visit) override;
 
   struct Statements;
 

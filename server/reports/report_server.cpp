@@ -20,6 +20,8 @@ double MonotonicNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+}  // namespace
+
 void AppendEscaped(std::string_view text, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";
   for (size_t i = 0; i < text.size(); ++i) {
@@ -50,8 +52,6 @@ void AppendEscaped(std::string_view text, std::string& out) {
     }
   }
 }
-
-}  // namespace
 
 std::filesystem::path ReportDatabase(const std::filesystem::path& data) { return data / "reports.sqlite3"; }
 

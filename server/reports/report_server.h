@@ -54,5 +54,7 @@ std::filesystem::path ReportDatabase(const std::filesystem::path& data);
 // One listing line: time, path, then name="value" per field, with quotes, backslashes and
 // control characters escaped so that a line is one line and a terminal runs nothing.
 std::string ReportLine(const StoredReport& report);
+// Appends `text` escaped as ReportLine escapes every value.
+void AppendEscaped(std::string_view text, std::string& out);
 
 }  // namespace zt::server

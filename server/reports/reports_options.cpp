@@ -1,6 +1,7 @@
 #include "server/reports/reports_options.h"
 
 #include "engine/log.h"
+#include "server/reports/match_log_timeline.h"
 #include "server/reports/report_server.h"
 
 namespace zt::server {
@@ -12,7 +13,8 @@ const char* const kReportsUsage =
     "  stores the game's form posts under /top/ in DIR/reports.sqlite3 (default port 8081)\n"
     "  --posts-per-minute N  posts an address may send a minute, 1 to 100000 (default 60)\n"
     "  --max-body-kb KB      longest body taken, 1 to 1024 (default 64)\n"
-    "  --list                print the stored reports, one a line: time, path, fields\n";
+    "  --list                print the stored reports, one a line: time, path, fields;\n"
+    "                        a match log is followed by its timeline, indented\n";
 
 ReportsParse ParseReportsOptions(const std::vector<std::string_view>& args) {
   ReportsCommand c;
@@ -49,7 +51,12 @@ int ListReports(const ReportsCommand& command, engine::Log& log, std::FILE* out)
   ReportStore store;
   std::string error;
   if (!store.Open(file, true, error) ||
-      !store.ForEach([out](const StoredReport& r) { std::fprintf(out, "%s\n", ReportLine(r).c_str()); }, error)) {
+      !store.ForEach(
+          [out](const StoredReport& r) {
+            std::fprintf(out, "%s\n", ReportLine(r).c_str());
+            for (const std::string& line : MatchLogTimeline(r)) std::fprintf(out, "%s\n", line.c_str());
+          },
+          error)) {
     log.Error("reports: cannot read " + file.string() + ": " + error);
     return 1;
   }

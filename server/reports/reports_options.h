@@ -36,7 +36,8 @@ ReportsParse ParseReportsOptions(const std::vector<std::string_view>& args);
 // The server's options for the command; `ziptumble-server all` starts its ReportServer so.
 ReportServerOptions ReportServerOptionsFor(const ReportsCommand& command);
 
-// Serves until SIGINT or SIGTERM, or with --list writes one line per report to `out`;
+// Serves until SIGINT or SIGTERM, or with --list writes one line per report to `out` (a
+// match log followed by its timeline);
 // 0 on success, 1 when the store or the port cannot be opened.
 int RunReports(const ReportsCommand& command, engine::Log& log, std::FILE* out);
 

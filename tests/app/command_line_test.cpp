@@ -40,6 +40,13 @@ TEST(GameCommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_TRUE(shot.options->device.empty()) << "without --device the profile's own device file decides";
 }
 
+TEST(GameCommandLine, OpenUrlTakesTheLinkForTheWindow) {
+  const auto r = ParseGameOptions({"--profile", "p", "--open-url", "https://ziptumble.example/room/%E3%81%82"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->openUrl, "https://ziptumble.example/room/%E3%81%82");
+  EXPECT_NE(GameUsage().find("--open-url URL"), std::string::npos);
+}
+
 TEST(GameCommandLine, HelpWinsOverEverythingElse) {
   for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--profile", "p", "--help"},
                                                                  {"--headless", "--screenshot", "x", "--help"}}) {
@@ -88,6 +95,11 @@ TEST(GameCommandLine, RefusesWhatCannotRunWithTheReason) {
       {{"--profile", "p", "--headless", "--level", "2"}, "--level sets the automatic player"},
       {{"--profile", "p", "--headless", "--autoplay", "--level", "0"}, "--level must be a whole number from 1"},
       {{"--profile", "p", "--screenshot", "t.png", "--mode", "friend", "--keyword", "k"}, "need --headless"},
+      {{"--profile", "p", "--headless", "--open-url", "ziptumble://room/a"}, "--open-url hands a link"},
+      {{"--profile", "p", "--screenshot", "t.png", "--open-url", "ziptumble://room/a"}, "--open-url hands a link"},
+      {{"--profile", "p", "--open-url", "ziptumble://room/a\nb"}, "without control characters"},
+      {{"--profile", "p", "--open-url", std::string(5000, 'a')}, "at most 4096 bytes"},
+      {{"--open-url", "ziptumble://room/a"}, "--profile DIR is required"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

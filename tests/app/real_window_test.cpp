@@ -1,7 +1,9 @@
 // The built game in a real X window: a private Xvfb display, real pointer events from
 // xdotool, and Play clicked where the title draws it in a window resized to a shape that
-// is not the game's screen. Skipped when Xvfb or xdotool is not installed or no display
-// can start; scripts/install-deps installs both.
+// is not the game's screen; then a whole match against the practice bot over the room
+// server, played by dragging, to the result and on through retry to the next match.
+// Skipped when Xvfb or xdotool is not installed or no display can start;
+// scripts/install-deps installs both.
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,8 +15,11 @@
 
 #include "app/game_setup.h"
 #include "engine/ui/graphic.h"
+#include "match/director/end_menu.h"
 #include "match/game_scene_names.h"
+#include "match/stage/stage_layout.h"
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/platform/test_support/temp_dir.h"
 
 namespace zt::app {
@@ -92,6 +97,56 @@ class RealWindow : public ::testing::Test {
     if (!tool.spawned() || tool.Wait(Clock::now() + 5s) != 0) return std::nullopt;
     return tool.Stdout();
   }
+  // The game's window, once it is mapped; empty when none came.
+  std::string FindGameWindow() {
+    const auto found = Xdotool({"search", "--sync", "--name", "^ziptumble$"});
+    return found && !found->empty() ? found->substr(0, found->find('\n')) : std::string();
+  }
+  // Where a point of the game's `screen` (origin bottom left) shows in the letterboxed window.
+  std::pair<std::string, std::string> WindowPixel(const std::string& window, engine::Vec2 screen, engine::Vec2 p) {
+    const auto geometry = Geometry(window);
+    const float w = static_cast<float>(geometry.at("WIDTH")), h = static_cast<float>(geometry.at("HEIGHT"));
+    const float scale = std::min(w / screen.x, h / screen.y);
+    return {std::to_string(static_cast<int>((w - screen.x * scale) / 2 + p.x * scale)),
+            std::to_string(static_cast<int>((h - screen.y * scale) / 2 + (screen.y - p.y) * scale))};
+  }
+  bool Click(const std::string& window, engine::Vec2 screen, engine::Vec2 p) {
+    const auto [x, y] = WindowPixel(window, screen, p);
+    return Xdotool({"mousemove", "--window", window, x, y, "click", "1"}).has_value();
+  }
+  // Presses at `from`, drags through the way to `to` and lets go there, as a hand does.
+  bool Drag(const std::string& window, engine::Vec2 screen, engine::Vec2 from, engine::Vec2 to) {
+    std::vector<std::string> args;
+    auto moveTo = [&](engine::Vec2 p) {
+      const auto [x, y] = WindowPixel(window, screen, p);
+      args.insert(args.end(), {"mousemove", "--window", window, x, y, "sleep", "0.05"});
+    };
+    moveTo(from);
+    args.insert(args.end(), {"mousedown", "1"});
+    for (float t : {0.25f, 0.5f, 0.75f, 1.0f}) moveTo(from + (to - from) * t);
+    args.insert(args.end(), {"sleep", "0.1", "mouseup", "1"});
+    return Xdotool(args).has_value();
+  }
+  // Repeats `act` until `done` holds; each try waits for it up to `each`. For what a game
+  // ignores for a while (Play in its first 0.3 s, retry in the first 0.9 s after the end).
+  template <class Act>
+  bool UntilSeen(ChildProcess& game, const std::string& line, size_t count, Act act, Clock::duration each,
+                 Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+      if (Occurrences(game.Stderr(), line) >= count) return true;
+      if (!act()) return false;
+      const auto until = std::min(deadline, Clock::now() + each);
+      while (Clock::now() < until && Occurrences(game.Stderr(), line) < count && !game.Poll())
+        std::this_thread::sleep_for(20ms);
+      if (game.Poll()) return false;
+    }
+    return Occurrences(game.Stderr(), line) >= count;
+  }
+  static size_t Occurrences(const std::string& text, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++n;
+    return n;
+  }
   // WIDTH, HEIGHT and the rest of `xdotool getwindowgeometry --shell`.
   std::map<std::string, int> Geometry(const std::string& window) {
     std::map<std::string, int> out;
@@ -138,29 +193,91 @@ TEST_F(RealWindow, PlayClickedWhereItIsDrawnStartsTheMatch) {
   ASSERT_TRUE(game.spawned());
   ASSERT_TRUE(game.WaitForStderr("window: showing TitleScene", Clock::now() + 8s)) << game.Stderr();
 
-  const auto found = Xdotool({"search", "--sync", "--name", "^ziptumble$"});
-  ASSERT_TRUE(found && !found->empty()) << "no game window on " << display_->name();
-  const std::string window = found->substr(0, found->find('\n'));
+  const std::string window = FindGameWindow();
+  ASSERT_FALSE(window.empty()) << "no game window on " << display_->name();
   // Wider than the screen's shape: the game shows letterboxed, bars left and right.
   ASSERT_TRUE(Xdotool({"windowsize", "--sync", window, "640", "700"}));
   std::this_thread::sleep_for(300ms);  // the title's first 0.3 s ignore Play, and the resize settles
-  const auto geometry = Geometry(window);
-  const float w = static_cast<float>(geometry.at("WIDTH")), h = static_cast<float>(geometry.at("HEIGHT"));
-  ASSERT_EQ(w, 640.0f);
-  const float scale = std::min(w / screen.x, h / screen.y);
-  auto pixel = [&](engine::Vec2 p) {
-    return std::pair{std::to_string(static_cast<int>((w - screen.x * scale) / 2 + p.x * scale)),
-                     std::to_string(static_cast<int>((h - screen.y * scale) / 2 + (screen.y - p.y) * scale))};
-  };
+  ASSERT_EQ(Geometry(window).at("WIDTH"), 640);
 
   // Well above Play, on the title text: the match must not begin.
-  const auto [ax, ay] = pixel({button.x, button.y + 300.0f});
-  ASSERT_TRUE(Xdotool({"mousemove", "--window", window, ax, ay, "click", "1"}));
+  ASSERT_TRUE(Click(window, screen, {button.x, button.y + 300.0f}));
   EXPECT_FALSE(game.WaitForStderr("window: showing GameScene", Clock::now() + 700ms)) << "a click above Play started it";
 
-  const auto [px, py] = pixel(button);
-  ASSERT_TRUE(Xdotool({"mousemove", "--window", window, px, py, "click", "1"}));
+  ASSERT_TRUE(Click(window, screen, button));
   EXPECT_TRUE(game.WaitForStderr("window: showing GameScene", Clock::now() + 5s)) << game.Stderr();
+  EXPECT_FALSE(game.Poll()) << "the game is still running: " << game.Stderr();
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(Clock::now() + 5s), 0) << "closing the window ends the game cleanly";
+}
+
+// A game started by a room link goes straight to the link's room; a second `--open-url` on
+// the same profile hands its link to that game over the profile's link socket and exits.
+TEST_F(RealWindow, ALinkStartsTheGameInItsRoomAndTheNextLinkReachesTheRunningGame) {
+  const std::string rooms = "127.0.0.1:" + std::to_string(e2e::FreeUdpPort());
+  const std::string profile = (dir_.path() / "player").string();
+  ChildProcess game(ZT_GAME_BINARY, {"--profile", profile, "--rooms", rooms, "--open-url", "ziptumble://room/neko"},
+                    dir_.path(), "game", {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(game.spawned());
+  ASSERT_TRUE(game.WaitForStderr("window: showing GameScene", Clock::now() + 8s)) << game.Stderr();
+
+  ChildProcess second(ZT_GAME_BINARY, {"--profile", profile, "--open-url", "ziptumble://room/next"}, dir_.path(), "second");
+  ASSERT_TRUE(second.spawned());
+  EXPECT_EQ(second.Wait(Clock::now() + 5s), 0) << second.Stderr();
+  EXPECT_TRUE(game.WaitForStderr("the next match is in the room of a link", Clock::now() + 3s)) << game.Stderr();
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(Clock::now() + 5s), 0);
+}
+
+TEST_F(RealWindow, AMatchAgainstThePracticeBotReachesTheResultAndRetryStartsTheNext) {
+  const auto play = TitlePlayButton(dir_.path() / "layout");
+  ASSERT_TRUE(play) << "the title has no Play button";
+  const auto [button, screen] = *play;
+
+  const uint16_t port = e2e::FreeUdpPort();
+  ASSERT_NE(port, 0);
+  const std::string rooms = "127.0.0.1:" + std::to_string(port);
+  const auto server = e2e::StartRoomServer(dir_.path(), "rooms", "127.0.0.1", port);
+  ASSERT_TRUE(server);
+  // The practice opponent, as scripts/play starts it; the sloppiest level keeps matches short.
+  ChildProcess bot(ZT_BOT_BINARY,
+                   {"--profile", (dir_.path() / "bot").string(), "--rooms", rooms, "--level", "1", "--matches", "5",
+                    "--timeout", "300"},
+                   dir_.path(), "bot");
+  ASSERT_TRUE(bot.spawned());
+  // Nothing answers on the discard port: the game's other services stay out of this run.
+  const std::string none = "http://127.0.0.1:9";
+  ChildProcess game(ZT_GAME_BINARY,
+                    {"--profile", (dir_.path() / "player").string(), "--rooms", rooms, "--backend", none, "--files",
+                     none, "--reports", none},
+                    dir_.path(), "game",
+                    {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(game.spawned());
+  ASSERT_TRUE(game.WaitForStderr("window: showing TitleScene", Clock::now() + 15s)) << game.Stderr();
+  const std::string window = FindGameWindow();
+  ASSERT_FALSE(window.empty()) << "no game window on " << display_->name();
+  auto logs = [&] { return "game:\n" + game.Stderr() + "\nbot:\n" + bot.Stderr() + "\nrooms:\n" + server->Stderr(); };
+
+  ASSERT_TRUE(UntilSeen(game, "window: showing GameScene", 1, [&] { return Click(window, screen, button); }, 1s,
+                        Clock::now() + 20s))
+      << logs();
+  ASSERT_TRUE(game.WaitForStderr("window: the match begins", Clock::now() + 60s)) << "the bot never came\n" << logs();
+
+  // Drag the hanging animal from the middle to the right edge and let go: past the platform's
+  // edge it falls, and this player loses, unless the bot loses first. A drag in the bot's turn
+  // moves nothing, so the drags go on until a result shows.
+  const engine::Vec2 from{screen.x * 0.5f, screen.y * 0.45f}, to{screen.x * 0.97f, screen.y * 0.45f};
+  ASSERT_TRUE(UntilSeen(game, "window: the result shows", 1, [&] { return Drag(window, screen, from, to); }, 1s,
+                        Clock::now() + 90s))
+      << logs();
+
+  // Retry starts a new match scene (presses in the first 0.9 s are ignored) and the next match.
+  const engine::Vec2 retry = match::stage_layout::OnScreen(screen, match::end_menu::kEndButton1Place.fraction);
+  ASSERT_TRUE(UntilSeen(game, "window: showing GameScene", 2, [&] { return Click(window, screen, retry); }, 1s,
+                        Clock::now() + 30s))
+      << logs();
+  EXPECT_TRUE(UntilSeen(game, "window: the match begins", 2, [] { return true; }, 1s, Clock::now() + 90s))
+      << "no next match\n" << logs();
   EXPECT_FALSE(game.Poll()) << "the game is still running: " << game.Stderr();
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(Clock::now() + 5s), 0) << "closing the window ends the game cleanly";

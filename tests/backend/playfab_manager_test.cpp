@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -21,7 +22,8 @@
 #include "match/matchmaking/player_properties.h"
 #include "platform/http.h"
 #include "platform/test_support/temp_dir.h"
-#include "server/backend/backend_fixture.h"
+#include "tests/backend/backend_phone_fixture.h"
+#include "tests/core/config/scripted_file_server.h"
 #include "title/title_manager.h"
 
 namespace zt::backend {
@@ -29,57 +31,7 @@ namespace {
 
 namespace keys = core::keys;
 
-class PlayfabManagerTest : public ::testing::Test {
- protected:
-  // A phone on `profile` whose backend is `url`, with a capture of its log.
-  std::unique_ptr<engine::Runtime> Phone(const std::filesystem::path& profile, const std::string& url) {
-    core::DeviceRuntimeOptions options;
-    options.name = "A";
-    options.profileDir = profile;
-    auto rt = core::CreateDeviceRuntime(options);
-    core::BuildSettings settings = core::BuildSettingsOf(*rt);
-    settings.backendUrl = url;
-    core::SetBuildSettings(*rt, std::move(settings));
-    captures_.push_back(std::make_unique<engine::LogCapture>(rt->log()));
-    return rt;
-  }
-  std::string BackendUrl() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
-  // A port that was free a moment ago: nothing answers there.
-  static std::string ClosedUrl() {
-    test::BackendFixture gone;
-    return gone.ok() ? "http://127.0.0.1:" + std::to_string(gone.port()) : "http://127.0.0.1:1";
-  }
-
-  // Frames until every HTTP answer (and what it sent in turn) has arrived; false after 10 s.
-  // The first frames let a scene that was just loaded start and send.
-  static bool Settle(engine::Runtime& rt) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int frame = 0;; ++frame) {
-      rt.Tick(1.0f / 60.0f);
-      if (frame >= 3 && rt.services().Require<platform::HttpClient>().pending() == 0) return true;
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  static PlayfabManager& LoggedIn(engine::Runtime& rt) {
-    PlayfabManager& playfab = PlayfabManager::Instance(rt);
-    playfab.LoginPlayfab();
-    EXPECT_TRUE(Settle(rt));
-    return playfab;
-  }
-  bool AnyLogHolds(std::string_view fragment) const {
-    for (const auto& capture : captures_)
-      if (capture->Contains(fragment)) return true;
-    return server_.log().Contains(fragment);
-  }
-  void WriteTitleData(const std::string& json) {
-    std::ofstream(server::BackendService::TitleDataPath(server_.dataDir())) << json;
-  }
-
-  test::BackendFixture server_;
-  testing::TempDir dir_;
-  std::vector<std::unique_ptr<engine::LogCapture>> captures_;
-};
+class PlayfabManagerTest : public BackendPhoneTest {};
 
 TEST_F(PlayfabManagerTest, FirstRunCreatesTheAccountAndTheNextRunLogsInToIt) {
   ASSERT_TRUE(server_.ok());
@@ -234,10 +186,6 @@ TEST_F(PlayfabManagerTest, TheEventEndSetsThePeriodAndItsTexts) {
   }
 }
 
-// What the backend holds for the account of `customId`, read with a session of its own.
-nlohmann::json AccountData(test::BackendFixture& server, const std::string& customId) {
-  return server.Get("/v1/user-data", server.NewSession(customId)).body["data"];
-}
 
 TEST_F(PlayfabManagerTest, TheFirstLoginBindsTheAccountToThisDeviceAndPlayer) {
   ASSERT_TRUE(server_.ok());
@@ -272,6 +220,23 @@ TEST_F(PlayfabManagerTest, ACopiedInstallationGetsAFreshAccountUnlessTheServerSa
     const std::string copyUser = core::GameId::Instance(*copy).GetAndGenerateUserId();
     ASSERT_NE(copyUser, core::GameId::Instance(*first).GetAndGenerateUserId());
     const std::string nowId = keys::Read(core::StoresOf(*copy), keys::mrxplayfabid2);
+    // Either way the account's move is reported, with both devices and both players; only
+    // the copy's login had stored values to compare, so it is the one new report.
+    const std::vector<server::StoredReport> reports = Reports();
+    ASSERT_EQ(reports.size(), stopRecreate ? 2u : 1u);
+    const server::StoredReport& report = reports.back();
+    EXPECT_EQ(report.path, "/top/simplereport_register");
+    const std::string identifiers = core::DeviceOf(*first).uniqueIdentifier + ", " +
+                                    core::DeviceOf(*copy).uniqueIdentifier + ", \n " +
+                                    core::GameId::Instance(*first).GetAndGenerateUserId() + ", " + copyUser;
+    const server::ReportFields expectedFields = {{"content", (stopRecreate ? "" : "Recreate: ") + identifiers},
+                                                 {"sendermrxid", copyUser},
+                                                 {"senderplayfabid", firstPlayer},
+                                                 {"version", core::DeviceOf(*copy).appVersion},
+                                                 {"os", "other"},
+                                                 {"sendername", "No name"},
+                                                 {"title", ""}};
+    EXPECT_EQ(report.fields, expectedFields) << "the login identifier is a secret and stays out";
     if (stopRecreate) {
       EXPECT_FALSE(playfab.recreatingAccount);
       EXPECT_EQ(playfab.myplayfabid, firstPlayer);
@@ -373,6 +338,70 @@ TEST_F(PlayfabManagerTest, TheRoomPropertyCarriesTheLoggedInPlayerId) {
   PlayfabManager& playfab = LoggedIn(*rt);
   ASSERT_TRUE(playfab.successLogin);
   EXPECT_EQ(published(), playfab.myplayfabid);
+}
+
+class FixedPayload final : public SaveDataPayloadSource {
+ public:
+  std::string GameDataOnly() override { return R"({"PlayerName":"Neko"})"; }
+};
+
+// The server copy of the save data is made at login only where the backup could make it: the
+// switch on, the title scene, its backup manager there, and a payload to send.
+TEST_F(PlayfabManagerTest, TheServerCopyOfTheSaveIsPrivateAndOnlyMadeAtTheTitle) {
+  ASSERT_TRUE(server_.ok());
+  struct Case {
+    const char* name;
+    bool switchOn;
+    const char* scene;
+    bool withManager, withPayload;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"at the title", true, "TitleScene", true, true, true},
+      {"switch off", false, "TitleScene", true, true, false},
+      {"in another scene", true, "GameScene", true, true, false},
+      {"no backup manager", true, "TitleScene", false, true, false},
+      {"no payload", true, "TitleScene", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rt = Phone(dir_.path() / c.name, BackendUrl());
+    keys::Write(core::StoresOf(*rt), keys::IsReadySaveGameDataToPlayfab, c.switchOn);
+    if (c.withPayload) rt->services().Set<SaveDataPayloadSource>(std::make_shared<FixedPayload>());
+    const bool withManager = c.withManager;
+    rt->RegisterScene(c.scene, [withManager](engine::Runtime& r) {
+      if (withManager) r.CreateObject("BackUpActionManager");
+    });
+    rt->LoadSceneNow(c.scene);
+    ASSERT_TRUE(LoggedIn(*rt).successLogin);
+    nlohmann::json data = AccountData(server_, keys::Read(core::StoresOf(*rt), keys::mrxplayfabid2));
+    ASSERT_EQ(data.contains("gamedata_t"), c.stored) << data.dump();
+    if (!c.stored) continue;
+    EXPECT_EQ(data["gamedata_t"]["value"], R"({"PlayerName":"Neko"})");
+    EXPECT_EQ(data["gamedata_t"]["permission"], "Private");
+    EXPECT_EQ(data["mrxid_user_ban"]["value"], core::GameId::Instance(*rt).GetIDForBanAndNameBan());
+    EXPECT_EQ(data["mrxid_user_ban"]["permission"], "Private");
+  }
+}
+
+// The title's start reads the remote configuration and the ban lists that match the
+// player's state, besides logging in.
+TEST_F(PlayfabManagerTest, TheTitleStartChecksTheVersionAndTheBanLists) {
+  ASSERT_TRUE(server_.ok());
+  core::testing::ScriptedFileServer files;
+  files.Set("/MRX_config_file/ios_config_202109.json", 200, R"({"require_v": 9.0, "latest_v": 9.0})");
+  auto rt = Phone(dir_.path() / "phone", BackendUrl());
+  core::BuildSettings settings = core::BuildSettingsOf(*rt);
+  settings.configFileServerUrl = settings.configFileServerSecondUrl = files.base();
+  core::SetBuildSettings(*rt, std::move(settings));
+  title::RegisterTitleScene(*rt);
+  rt->LoadScene("TitleScene");
+  ASSERT_TRUE(Settle(*rt));
+  EXPECT_EQ(keys::Read(core::StoresOf(*rt), keys::RequireUpdate), 1) << "the configuration was applied";
+  std::vector<std::string> asked = files.askedPaths();
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"/MRX_config_file/ios_config_202109.json", "/MRX_config_file/userban.txt",
+                                             "/MRX_config_file/usernameban.txt"}));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ inline const std::vector<Layer>& LayerTable() {
       {"title", kGame, {"match", "results", "backend", "economy", "backup", "emotes", "forms"}},
       {"headless", kGame, {"match", "title"}},
       {"results", kGame},
-      {"backend", kGame},
+      {"backend", kGame, {"results"}},
       {"backup", kGame, {"results", "backend", "economy"}},
       {"economy", kGame, {"results", "backend"}},
       {"emotes", kGame},

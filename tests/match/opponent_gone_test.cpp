@@ -8,25 +8,12 @@
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/ui/label.h"
-#include "tests/match/drop_planner.h"
-#include "tests/match/two_client_harness.h"
+#include "tests/match/careful_turns.h"
 
 namespace zt::match::testing {
 namespace {
 
 namespace keys = core::keys;
-
-void PlayTurns(TwoClientHarness& h, int turns) {
-  DropPlanner planners[2] = {DropPlanner(h.rt(0)), DropPlanner(h.rt(1))};
-  for (int turn = 0; turn < turns; ++turn) {
-    const int who = turn % 2;
-    ASSERT_TRUE(h.RunUntil([&] { return h.ReadyToDrop(who); }, 30.0)) << "turn " << turn + 1;
-    const DropChoice c = planners[who].Plan(h.gen(who));
-    h.RotateTaps(who, c.taps);
-    ASSERT_TRUE(h.gen(who).DropTopAnimalTouch(c.x));
-  }
-  ASSERT_TRUE(h.WaitForFix(turns, 30.0));
-}
 
 TEST(OpponentGone, TheOneWhoStaysAfterTwoPlacementsWins) {
   TwoClientHarness h;

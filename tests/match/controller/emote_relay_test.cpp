@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "match/controller/emote_relay.h"
-#include "match/opponent_emote_receiver.h"
+#include "emotes/opponent_emote_receiver.h"
 
 namespace zt::match {
 namespace {
 
-class FakeRoom final : public EmoteRelay::Host, public OpponentEmoteReceiver {
+class FakeRoom final : public EmoteRelay::Host, public emotes::OpponentEmoteReceiver {
  public:
   bool OpponentPresent() const override { return present; }
   void SendEmote(int32_t emote, int32_t, int32_t) override { sent.push_back(emote); }
-  OpponentEmoteReceiver* EmoteMenu() const override { return menu ? const_cast<FakeRoom*>(this) : nullptr; }
+  emotes::OpponentEmoteReceiver* EmoteMenu() const override { return menu ? const_cast<FakeRoom*>(this) : nullptr; }
   void EmoteOpponentReceived(int emote, int, int) override { shown.push_back(emote); }
   bool present = true, menu = true;
   std::vector<int32_t> sent, shown;

@@ -10,6 +10,7 @@
 #include "core/localisation/localize_manager.h"
 #include "core/services.h"
 #include "engine/ui/label.h"
+#include "economy/profile/badge_banner_controller.h"
 #include "match/profile/vs_profile_banner.h"
 #include "tests/match/two_client_harness.h"
 
@@ -145,6 +146,29 @@ TEST(VSProfileBanner, ShowsOnlyTheChosenIconOrTheFirstPastTheEnd) {
     EXPECT_EQ(shown(), c.shown) << c.icon;
   }
   EXPECT_FALSE(banner.collaborationIcon.lock()->activeSelf());
+}
+
+TEST(ProfileMatch, EachBannerShowsTheOpponentsFavouriteBadges) {
+  static const Profile profiles[2] = {{"A", 1500, 0, 0, 0, core::MRXLanguage::English},
+                                      {"B", 1500, 0, 0, 0, core::MRXLanguage::English}};
+  HarnessOptions o = WithProfiles(profiles);
+  auto prepareProfile = o.prepare;
+  o.prepare = [prepareProfile](engine::Runtime& rt, int i) {
+    prepareProfile(rt, i);
+    if (i == 0) {
+      keys::Write(core::StoresOf(rt), keys::FavoriteBadge0, 2);
+      keys::Write(core::StoresOf(rt), keys::FavoriteBadge2, 7);
+    }
+  };
+  TwoClientHarness h(o);
+  StartAndShowProfiles(h);
+  auto row = [&](int client) {
+    return h.rt(client).FindIncludingInactive(N::kBannerProfileOpponent)->transform().Find("BadgeRow")->gameObject()
+        .GetComponent<economy::BadgeBannerController>();
+  };
+  EXPECT_TRUE(row(1)->gameObject().activeSelf());
+  EXPECT_EQ(row(1)->shown(), (std::vector<int>{2, -1, 7})) << "A chose badges 2 and 7";
+  EXPECT_FALSE(row(0)->gameObject().activeSelf()) << "B chose none";
 }
 
 }  // namespace

@@ -201,7 +201,9 @@ TEST(ReportsProcess, StoresPostsAndListsThemAfterAStop) {
   EXPECT_NE(out.find(" /top/registergameinfo sender_username=\"No name\" score=\"3\" note=\"a\\nb\"\n"),
             std::string::npos)
       << out;
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+  // The match log's timeline follows its line, indented.
+  EXPECT_NE(out.find("\n  match ? (?), sent by No name, score 3"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n  no animal was dropped\n"), std::string::npos) << out;
 }
 
 TEST(ReportsProcess, CommandLineErrorsAndHelp) {

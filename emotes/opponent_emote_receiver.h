@@ -1,8 +1,8 @@
 // What the match controller calls on the emote menu (the object "EmoteMenuObjects") when the
-// other player sends an emote. The emote menu's director implements it.
+// other player sends an emote. The emote director implements it; tests put their own in.
 #pragma once
 
-namespace zt::match {
+namespace zt::emotes {
 
 class OpponentEmoteReceiver {
  public:
@@ -10,4 +10,4 @@ class OpponentEmoteReceiver {
   virtual void EmoteOpponentReceived(int emoteNumber, int emoteAnimalNumber, int special) = 0;
 };
 
-}  // namespace zt::match
+}  // namespace zt::emotes

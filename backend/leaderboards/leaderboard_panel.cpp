@@ -1,0 +1,136 @@
+// The leaderboard pop-up as scene content: a dimmed background, the panel with its title,
+// the six mode buttons, the list and a close button, and the template of one list cell.
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "backend/leaderboards/playfab_leaderboard_manager.h"
+#include "core/localisation/localized_text.h"
+#include "core/ui/qz_pop_up.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/scroll_list.h"
+
+namespace zt::backend {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+
+constexpr float kPanelWidth = 1000.0f;
+constexpr float kCellWidth = 920.0f;
+constexpr Vec2 kModeButtonSize{300.0f, 90.0f};
+constexpr int kFont = 40;
+
+engine::Label& AddLabel(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size, int font) {
+  GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
+  go.transform().SetLocalPosition(at);
+  auto* label = go.AddComponent<engine::Label>();
+  label->size = size;
+  label->fontSize = font;
+  label->raycastTarget = false;
+  return *label;
+}
+
+engine::ObjectRef AddButton(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size,
+                            const core::LocalizedText& text, std::function<void()> onClick) {
+  GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
+  go.transform().SetLocalPosition(at);
+  auto* image = go.AddComponent<engine::Image>();
+  image->size = size;
+  image->sprite = "leaderboard_button";
+  go.AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
+  AddLabel(rt, go, "Text", {}, size, kFont).text = core::Localized(rt, text);
+  return go.weak();
+}
+
+void RegisterCellTemplate(engine::Runtime& rt) {
+  if (rt.HasTemplate(PlayfabLeaderboardManager::kCellTemplate)) return;
+  rt.RegisterTemplate(std::string(PlayfabLeaderboardManager::kCellTemplate), [&rt](GameObject& cell) {
+    auto* background = cell.AddComponent<engine::Image>();
+    background->size = {kCellWidth, PlayfabLeaderboardManager::kRowHeight - 10.0f};
+    background->color = engine::Color::FromBytes(255, 255, 255, 235);
+    background->raycastTarget = false;
+    AddLabel(rt, cell, "CellRankText", {-390.0f, 0.0f}, {120.0f, 80.0f}, kFont);
+    GameObject& iconFrame = rt.CreateObject("CellUserIconImage", &cell.transform());
+    iconFrame.transform().SetLocalPosition({-270.0f, 0.0f});
+    GameObject& icon = rt.CreateObject("Image", &iconFrame.transform());
+    auto* image = icon.AddComponent<engine::Image>();
+    image->size = {90.0f, 90.0f};
+    image->sprite = "icon0";
+    image->raycastTarget = false;
+    AddLabel(rt, cell, "CellUserNameText", {20.0f, 0.0f}, {460.0f, 80.0f}, kFont).color = engine::Color::Black();
+    AddLabel(rt, cell, "CellRateText", {360.0f, 0.0f}, {180.0f, 80.0f}, kFont).color = engine::Color::Black();
+  });
+}
+
+}  // namespace
+
+PlayfabLeaderboardManager& BuildLeaderboardPanel(engine::Runtime& rt, GameObject& canvas, std::string_view objectName,
+                                                 bool isEventMode) {
+  RegisterCellTemplate(rt);
+  const Vec2 screen = rt.screenSize();
+  GameObject& root = rt.CreateObject(std::string(objectName), &canvas.transform());
+  auto* popUp = root.AddComponent<core::QZPopUp>();
+  auto* manager = root.AddComponent<PlayfabLeaderboardManager>();
+  manager->isEventMode = isEventMode;
+
+  GameObject& dim = rt.CreateObject("Background", &root.transform());
+  dim.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
+  auto* dimImage = dim.AddComponent<engine::Image>();
+  dimImage->size = screen;
+  dimImage->color = {0.0f, 0.0f, 0.0f, 0.5f};
+  dim.SetActive(false);
+  popUp->backgroundPanel = dim.weak();
+
+  const float height = std::min(screen.y * 0.82f, 1900.0f);
+  GameObject& panel = rt.CreateObject("Contents", &root.transform());
+  panel.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
+  auto* panelImage = panel.AddComponent<engine::Image>();
+  panelImage->size = {kPanelWidth, height};
+  panelImage->sprite = "leaderboard_panel";
+  popUp->contents = panel.weak();
+
+  const float top = height * 0.5f;
+  AddLabel(rt, panel, "TitleText", {0.0f, top - 70.0f}, {800.0f, 90.0f}, 56).text =
+      core::Localized(rt, isEventMode ? core::LocalizedText{.jp = "イベントランキング", .en = "Event ranking"}
+                                      : core::LocalizedText{.jp = "ランキング", .en = "Ranking"});
+  using Mode = LeaderboardPlayfabMode;
+  using Position = LeaderboardPlayfabPositionMode;
+  using Term = LeaderboardPlayfabTermMode;
+  const float row1 = top - 180.0f, row2 = top - 290.0f;
+  manager->rateButton = AddButton(rt, panel, "RateButton", {-160.0f, row1}, kModeButtonSize, {.jp = "レート", .en = "Rating"},
+                                  [manager] { manager->PlayfabModeButtonPressed(Mode::Rate); });
+  manager->successiviButton =
+      AddButton(rt, panel, "SuccessiveWinButton", {160.0f, row1}, kModeButtonSize, {.jp = "連勝", .en = "Streak"},
+                [manager] { manager->PlayfabModeButtonPressed(Mode::SuccessiveWin); });
+  const Vec2 small{220.0f, 80.0f};
+  const float positionX = isEventMode ? 120.0f : 0.0f;
+  manager->topRankButton = AddButton(rt, panel, "TopRankButton", {-360.0f + positionX, row2}, small, {.jp = "トップ", .en = "Top"},
+                                     [manager] { manager->PositionModeButtonPressed(Position::Top); });
+  manager->aroundMeButton =
+      AddButton(rt, panel, "AroundMeButton", {-130.0f + positionX, row2}, small, {.jp = "自分の周り", .en = "Around me"},
+                [manager] { manager->PositionModeButtonPressed(Position::AroundMe); });
+  if (!isEventMode) {
+    manager->allTermButton = AddButton(rt, panel, "AllTermButton", {130.0f, row2}, small, {.jp = "全期間", .en = "All time"},
+                                       [manager] { manager->TermModeButtonPressed(Term::All); });
+    manager->thisMonthButton = AddButton(rt, panel, "ThisMonthButton", {360.0f, row2}, small, {.jp = "今月", .en = "This month"},
+                                         [manager] { manager->TermModeButtonPressed(Term::Month); });
+  }
+
+  GameObject& list = rt.CreateObject("ScrollView", &panel.transform());
+  list.transform().SetLocalPosition({0.0f, row2 - 130.0f});
+  auto* scroll = list.AddComponent<engine::ScrollList>();
+  scroll->onValueChanged.AddListener(*manager, [manager](Vec2) { manager->LayOutCells(); });
+  manager->scrollviewContent = list.weak();
+
+  AddButton(rt, panel, "CloseButton", {0.0f, -top + 80.0f}, {360.0f, 100.0f}, {.jp = "閉じる", .en = "Close"},
+            [manager] { manager->ClosePlayfab(); });
+  panel.SetActive(false);
+  return *manager;
+}
+
+}  // namespace zt::backend

@@ -1,0 +1,17 @@
+// The runtime's rewarded-video adapter: the one registered, else none at all (the desktop),
+// with its notifications delivered once a frame.
+#pragma once
+
+#include "platform/rewarded_video.h"
+
+namespace zt::engine {
+class Runtime;
+}
+
+namespace zt::economy {
+
+platform::RewardedVideo& RewardedVideoOf(engine::Runtime& runtime);
+// Puts the development stand-in in the runtime (a build setting of development builds).
+platform::StandInRewardedVideo& UseRewardedVideoStandIn(engine::Runtime& runtime);
+
+}  // namespace zt::economy
