@@ -85,7 +85,8 @@ class BackUpFlowTest : public ::testing::Test {
     ASSERT_TRUE(time_->Start());
   }
 
-  std::unique_ptr<engine::Runtime> Phone(const char* name, uint64_t seed) {
+  std::unique_ptr<engine::Runtime> Phone(const char* name, uint64_t seed,
+                                         const std::function<void(platform::Stores&)>& before = {}) {
     auto rt = core::CreateDeviceRuntime({.name = name, .seed = seed, .inMemoryStores = true});
     rt->log().SetLevel(engine::LogLevel::Warning);
     core::BuildSettings settings = core::BuildSettingsOf(*rt);
@@ -96,6 +97,7 @@ class BackUpFlowTest : public ::testing::Test {
     platform::Stores& stores = core::StoresOf(*rt);
     keys::Write(stores, keys::dataTranferEnable, true);
     keys::Write(stores, keys::latestVersionJsonSetting, true);
+    if (before) before(stores);
     title::RegisterTitleScene(*rt);
     rt->LoadSceneNow("TitleScene");
     EXPECT_TRUE(Settle(*rt));
@@ -277,6 +279,26 @@ TEST_F(BackUpFlowTest, SettlingBeforeATakeOverWithdrawsTheBackupAndTheTitleReope
   Wait(*old, BackUpAcitonManager::kReloadAfterCancelSeconds + 0.1f);
   EXPECT_FALSE(old->Find("BackUpSettleButton")) << "the reloaded title opens no panel";
   EXPECT_EQ(keys::Read(core::StoresOf(*old), keys::coin_count), 100) << "nothing was erased";
+}
+
+TEST_F(BackUpFlowTest, TheServerCopyOfTheSaveIsPrivateAndMakesNoMarker) {
+  auto phone = Phone("p", 44, [](platform::Stores& s) {
+    keys::Write(s, keys::IsReadySaveGameDataToPlayfab, true);
+    keys::Write(s, keys::coin_count, 777);
+  });
+  platform::Stores& stores = core::StoresOf(*phone);
+  const std::string loginId = keys::Read(stores, keys::mrxplayfabid2);
+  const nlohmann::json own = backend_.Get("/v1/user-data", backend_.NewSession(loginId)).body["data"];
+  ASSERT_TRUE(own.contains("gamedata_t")) << own.dump();
+  EXPECT_EQ(own["gamedata_t"]["permission"], "Private");
+  const std::string copy = own["gamedata_t"]["value"];
+  EXPECT_NE(copy.find("\"coinCount\":777"), std::string::npos);
+  EXPECT_NE(copy.find("\"hikitsugiRandomString\":\"\""), std::string::npos) << "no new marker";
+  EXPECT_FALSE(keys::Has(stores, keys::HikitsugiRandomString));
+  const std::string player = backend::PlayfabManager::Instance(*phone).myplayfabid;
+  const nlohmann::json seen =
+      backend_.Get("/v1/players/" + player + "/public-data", backend_.NewSession("SomeoneElse00001")).body;
+  EXPECT_EQ(seen.dump().find(loginId), std::string::npos) << "another player never sees the login identifier";
 }
 
 TEST_F(BackUpFlowTest, ThePanelStaysClosedWhileTransfersAreOffOrTheAppIsOld) {
