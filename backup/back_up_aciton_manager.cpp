@@ -131,16 +131,23 @@ void BackUpAcitonManager::ShowInputIDMenu() {
   if (menu) menu->ShowInputIDMenu();
 }
 
-void BackUpAcitonManager::DoBackUpAction() {
-  if (loadingNow) return;
+bool BackUpAcitonManager::StartWithNetworkTime(const char* what, std::function<void(engine::TimePoint)> step) {
+  if (loadingNow) return false;
   loadingNow = true;
-  AskNetworkTime(*this, [this](int64_t time) {
+  AskNetworkTime(*this, [this, what, step = std::move(step)](int64_t time) {
     if (time == 0) {
-      runtime().log().Info("backup: no network time; nothing was published");
+      runtime().log().Info(std::string("backup: no network time; nothing was ") + what);
       loadingNow = false;
       return;
     }
-    serverDatetime = FromNetworkTime(time);
+    step(FromNetworkTime(time));
+  });
+  return true;
+}
+
+void BackUpAcitonManager::DoBackUpAction() {
+  StartWithNetworkTime("published", [this](engine::TimePoint now) {
+    serverDatetime = now;
     const std::string payload = ConvertGameDataToJsonString(false);
     UserDataRecordReport::Instance(runtime()).PostDataRecord(payload);
     const json request{{"payload", payload}, {"password", GetAndGenerateBackUpPass(true)}};
@@ -163,15 +170,7 @@ void BackUpAcitonManager::ShowConfirmFukugenAlert() {
 }
 
 void BackUpAcitonManager::FukugenButtonPressed() {
-  if (loadingNow) return;
-  loadingNow = true;
-  AskNetworkTime(*this, [this](int64_t time) {
-    if (time == 0) {
-      runtime().log().Info("backup: no network time; nothing was restored");
-      loadingNow = false;
-      return;
-    }
-    const engine::TimePoint now = FromNetworkTime(time);
+  StartWithNetworkTime("restored", [this](engine::TimePoint now) {
     const json request{{"player_id", idInputField ? idInputField->text() : std::string()},
                        {"password", passInputField ? passInputField->text() : std::string()}};
     Backend(runtime()).SendBackendCall(true, "/v1/backup/claim", request.dump(),

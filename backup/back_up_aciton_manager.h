@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,9 @@ class BackUpAcitonManager final : public engine::Component {
   static BackUpAcitonManager* InScene(engine::Runtime& runtime);
 
  private:
+  // Ignored while busy; otherwise busy until `step` runs with the network time, or, with
+  // none, a quiet stop.
+  bool StartWithNetworkTime(const char* what, std::function<void(engine::TimePoint)> step);
   void OnClaimAnswer(const platform::HttpResponse& response, engine::TimePoint now);
 };
 

@@ -27,11 +27,16 @@
 #include "server/backend/backend_fixture.h"
 #include "server/time/time_server.h"
 #include "title/title_manager.h"
+#include "backup/transfer_steps.h"
 
 namespace zt::backup {
 namespace {
 
 namespace keys = core::keys;
+using test::Click;
+using test::Settle;
+using test::Type;
+using test::Wait;
 
 server::BackendLimits Limits() {
   server::BackendLimits limits;
@@ -104,63 +109,11 @@ class BackUpFlowTest : public ::testing::Test {
     return rt;
   }
 
-  // Frames until no HTTP answer or network time is outstanding; false after 10 s.
-  static bool Settle(engine::Runtime& rt) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int frame = 0;; ++frame) {
-      rt.Tick(1.0f / 60.0f);
-      const auto* time = rt.services().Get<platform::NetworkTimeClient>();
-      if (frame >= 3 && rt.services().Require<platform::HttpClient>().pending() == 0 && (!time || time->pending() == 0))
-        return true;
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  static void Wait(engine::Runtime& rt, float seconds) {
-    for (float t = 0; t < seconds; t += 1.0f / 60.0f) rt.Tick(1.0f / 60.0f);
-    EXPECT_TRUE(Settle(rt));
-  }
-  static void Click(engine::Runtime& rt, const char* button) {
-    engine::GameObject* go = rt.Find(button);
-    ASSERT_NE(go, nullptr) << button << " is not on screen";
-    ASSERT_TRUE(go->GetComponent<engine::Button>()->Click()) << button;
-    ASSERT_TRUE(Settle(rt));
-  }
-  static void Type(engine::Runtime& rt, const char* field, const std::string& text) {
-    engine::GameObject* go = rt.Find(field);
-    ASSERT_NE(go, nullptr) << field << " is not on screen";
-    ASSERT_TRUE(go->GetComponent<engine::InputField>()->SetTextFromUser(text));
-  }
   static std::string Text(engine::Runtime& rt, const char* label) {
     engine::GameObject* go = rt.Find(label);
     return go ? go->GetComponent<engine::Label>()->text : "<not on screen>";
   }
-  static std::string AlertText(engine::Runtime& rt) {
-    core::QZSimpleAlert* alert = core::QZSimpleAlert::InScene(rt);
-    return alert && alert->titleText && alert->titleText->gameObject().activeInHierarchy() ? alert->titleText->text
-                                                                                         : "<no alert>";
-  }
   static BackUpAcitonManager& Manager(engine::Runtime& rt) { return *BackUpAcitonManager::InScene(rt); }
-
-  // The old phone's backup through its buttons; the id and password it shows.
-  std::pair<std::string, std::string> BackUp(engine::Runtime& old) {
-    OpenBackUpPanel(old);
-    Click(old, "BackUpButton");
-    Click(old, "BackUpIntroNextButton");
-    Click(old, "BackUpConfirmButton");
-    const platform::Stores& stores = core::StoresOf(old);
-    return {keys::Read(stores, keys::myplayfabid_s), keys::Read(stores, keys::backuppass)};
-  }
-  // The new phone's restore through its fields, button and confirmation.
-  void Restore(engine::Runtime& phone, const std::string& id, const std::string& password) {
-    OpenBackUpPanel(phone);
-    Click(phone, "BackUpRestoreButton");
-    Type(phone, "BackUpIdField", id);
-    Type(phone, "BackUpPassField", password);
-    Click(phone, "BackUpFukugenButton");
-    core::QZSimpleAlert::InScene(phone)->OkButtonPressed();
-    ASSERT_TRUE(Settle(phone));
-  }
 
   test::BackendFixture backend_{Limits()};
   engine::Log timeLog_{"time"};
@@ -178,7 +131,7 @@ TEST_F(BackUpFlowTest, APlayerMovesTheSaveToANewPhoneAndTheOldPhoneErasesItself)
   const std::string oldPlayer = backend::PlayfabManager::Instance(*old).myplayfabid;
   ASSERT_FALSE(oldPlayer.empty());
 
-  const auto [id, password] = BackUp(*old);
+  const auto [id, password] = test::BackUpThroughThePanel(*old);
   EXPECT_EQ(id, oldPlayer);
   EXPECT_EQ(password.size(), 6u);
   EXPECT_TRUE(keys::Read(oldStores, keys::WaitingBackUp));
@@ -195,7 +148,7 @@ TEST_F(BackUpFlowTest, APlayerMovesTheSaveToANewPhoneAndTheOldPhoneErasesItself)
 
   auto fresh = Phone("new", 22);
   platform::Stores& newStores = core::StoresOf(*fresh);
-  Restore(*fresh, id, password);
+  EXPECT_EQ(test::RestoreThroughThePanel(*fresh, id, password), "");
   EXPECT_EQ(keys::Read(newStores, keys::coin_count), 4321);
   EXPECT_EQ(keys::Read(newStores, keys::RecordKey(keys::Rating, keys::Season7Scope())), 1733);
   EXPECT_EQ(keys::Read(newStores, keys::mrxplayfabid2), oldLoginId);
@@ -221,7 +174,7 @@ TEST_F(BackUpFlowTest, EveryRefusedRestoreSaysWhyAndLeavesTheNewPhoneAsItWas) {
   platform::Stores& newStores = core::StoresOf(*fresh);
   keys::Write(newStores, keys::coin_count, 250);
   const std::string newLoginId = keys::Read(newStores, keys::mrxplayfabid2);
-  auto [id, password] = BackUp(*old);
+  auto [id, password] = test::BackUpThroughThePanel(*old);
 
   struct Case {
     const char* name;
@@ -235,7 +188,7 @@ TEST_F(BackUpFlowTest, EveryRefusedRestoreSaysWhyAndLeavesTheNewPhoneAsItWas) {
       {"expired", [&] { backend_.Advance(2 * 3600); }, id, password, "Error: Expired data."},
       {"withdrawn",
        [&] {
-         std::tie(id, password) = BackUp(*old);
+         std::tie(id, password) = test::BackUpThroughThePanel(*old);
          Click(*old, "BackUpSettleButton");
        },
        id, password, "Error."},
@@ -244,9 +197,8 @@ TEST_F(BackUpFlowTest, EveryRefusedRestoreSaysWhyAndLeavesTheNewPhoneAsItWas) {
     SCOPED_TRACE(c.name);
     if (c.before) c.before();
     // The withdrawal changed the password the case was built with.
-    Restore(*fresh, c.id, std::string(c.name) == "withdrawn" ? password : c.password);
-    EXPECT_EQ(AlertText(*fresh), c.alert);
-    core::QZSimpleAlert::InScene(*fresh)->OkButtonPressed();
+    EXPECT_EQ(test::RestoreThroughThePanel(*fresh, c.id, std::string(c.name) == "withdrawn" ? password : c.password),
+              c.alert);
     EXPECT_EQ(keys::Read(newStores, keys::coin_count), 250) << "nothing was wiped";
     EXPECT_EQ(keys::Read(newStores, keys::mrxplayfabid2), newLoginId);
     EXPECT_FALSE(Manager(*fresh).loadingNow) << "the player may try again at once";
@@ -256,19 +208,15 @@ TEST_F(BackUpFlowTest, EveryRefusedRestoreSaysWhyAndLeavesTheNewPhoneAsItWas) {
 TEST_F(BackUpFlowTest, RepeatedWrongPasswordsLockTheBackupWithTheirOwnMessage) {
   auto old = Phone("old", 11);
   auto fresh = Phone("new", 22);
-  const auto [id, password] = BackUp(*old);
-  for (int i = 0; i < 5; ++i) {
-    Restore(*fresh, id, "zzzzz" + std::to_string(i));
-    core::QZSimpleAlert::InScene(*fresh)->OkButtonPressed();
-  }
-  Restore(*fresh, id, password);
-  EXPECT_EQ(AlertText(*fresh), "Too many wrong passwords. Please try again in 15 minutes.");
+  const auto [id, password] = test::BackUpThroughThePanel(*old);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(test::RestoreThroughThePanel(*fresh, id, "zzzzz" + std::to_string(i)), "Password Error.");
+  EXPECT_EQ(test::RestoreThroughThePanel(*fresh, id, password), "Too many wrong passwords. Please try again in 15 minutes.");
   EXPECT_EQ(keys::Read(core::StoresOf(*fresh), keys::coin_count), 100);
 }
 
 TEST_F(BackUpFlowTest, SettlingBeforeATakeOverWithdrawsTheBackupAndTheTitleReopensNormally) {
   auto old = Phone("old", 11);
-  BackUp(*old);
+  test::BackUpThroughThePanel(*old);
   EXPECT_TRUE(old->Find("BackUpSettleButton"));
   // A waiting backup reopens its view at every title start.
   old->LoadSceneNow("TitleScene");
@@ -301,6 +249,29 @@ TEST_F(BackUpFlowTest, TheServerCopyOfTheSaveIsPrivateAndMakesNoMarker) {
   EXPECT_EQ(seen.dump().find(loginId), std::string::npos) << "another player never sees the login identifier";
 }
 
+TEST_F(BackUpFlowTest, WithoutNetworkTimeNeitherBackUpNorRestoreStartsAndNothingIsSaid) {
+  auto old = Phone("old", 11);
+  auto fresh = Phone("new", 22);
+  const auto [id, password] = test::BackUpThroughThePanel(*old);
+  auto silence = [&](engine::Runtime& rt) {
+    // A time server that never answers, asked briefly.
+    test::BackendFixture gone;
+    const uint16_t closed = gone.ok() ? gone.port() : 1;
+    platform::NetworkTimeOptions options{{"127.0.0.1:" + std::to_string(closed)}, 0.2};
+    rt.services().Set(std::make_shared<platform::NetworkTimeClient>(options));
+  };
+  silence(*fresh);
+  EXPECT_EQ(test::RestoreThroughThePanel(*fresh, id, password), "");
+  EXPECT_EQ(keys::Read(core::StoresOf(*fresh), keys::coin_count), 100);
+  EXPECT_FALSE(Manager(*fresh).loadingNow) << "it can be tried again";
+  silence(*old);
+  Click(*old, "BackUpSettleButton");  // withdraw, and back at the title
+  Wait(*old, BackUpAcitonManager::kReloadAfterCancelSeconds + 0.1f);
+  test::BackUpThroughThePanel(*old);
+  EXPECT_FALSE(keys::Read(core::StoresOf(*old), keys::WaitingBackUp)) << "nothing was published";
+  EXPECT_EQ(test::OpenAlertText(*old), "");
+}
+
 TEST_F(BackUpFlowTest, ThePanelStaysClosedWhileTransfersAreOffOrTheAppIsOld) {
   struct Case {
     bool enabled, latest;
@@ -313,7 +284,7 @@ TEST_F(BackUpFlowTest, ThePanelStaysClosedWhileTransfersAreOffOrTheAppIsOld) {
     keys::Write(core::StoresOf(*phone), keys::dataTranferEnable, c.enabled);
     keys::Write(core::StoresOf(*phone), keys::latestVersionJsonSetting, c.latest);
     OpenBackUpPanel(*phone);
-    EXPECT_EQ(AlertText(*phone), c.alert);
+    EXPECT_EQ(test::OpenAlertText(*phone), c.alert);
     EXPECT_FALSE(phone->Find("BackUpButton")) << "the panel stays closed";
   }
 }

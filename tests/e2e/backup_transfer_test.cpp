@@ -22,11 +22,13 @@
 #include "platform/test_support/temp_dir.h"
 #include "server/files/service_process.h"
 #include "title/title_manager.h"
+#include "backup/transfer_steps.h"
 
 namespace zt::e2e {
 namespace {
 
 namespace keys = core::keys;
+using test::Settle;
 
 // "127.0.0.1:PORT" of a service's "listening on" line.
 std::string HostPort(const std::string& url) { return url.substr(url.find("127.0.0.1")); }
@@ -70,55 +72,6 @@ class BackupTransfer : public ::testing::Test {
     return rt;
   }
 
-  static bool Settle(engine::Runtime& rt) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int frame = 0;; ++frame) {
-      rt.Tick(1.0f / 60.0f);
-      const auto* time = rt.services().Get<platform::NetworkTimeClient>();
-      if (frame >= 3 && rt.services().Require<platform::HttpClient>().pending() == 0 && (!time || time->pending() == 0))
-        return true;
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  static void Wait(engine::Runtime& rt, float seconds) {
-    for (float t = 0; t < seconds; t += 1.0f / 60.0f) rt.Tick(1.0f / 60.0f);
-    EXPECT_TRUE(Settle(rt));
-  }
-  static void Click(engine::Runtime& rt, const char* name) {
-    engine::GameObject* go = rt.Find(name);
-    ASSERT_NE(go, nullptr) << name;
-    ASSERT_TRUE(go->GetComponent<engine::Button>()->Click());
-    ASSERT_TRUE(Settle(rt));
-  }
-  // The id and password the old phone shows after its backup.
-  static std::pair<std::string, std::string> BackUp(engine::Runtime& old) {
-    backup::OpenBackUpPanel(old);
-    Click(old, "BackUpButton");
-    Click(old, "BackUpIntroNextButton");
-    Click(old, "BackUpConfirmButton");
-    EXPECT_TRUE(keys::Read(core::StoresOf(old), keys::WaitingBackUp));
-    return {keys::Read(core::StoresOf(old), keys::myplayfabid_s), keys::Read(core::StoresOf(old), keys::backuppass)};
-  }
-  // The alert a restore ends with, "" when it restored.
-  static std::string Restore(engine::Runtime& phone, const std::pair<std::string, std::string>& shown) {
-    backup::OpenBackUpPanel(phone);
-    Click(phone, "BackUpRestoreButton");
-    phone.Find("BackUpIdField")->GetComponent<engine::InputField>()->SetTextFromUser(shown.first);
-    phone.Find("BackUpPassField")->GetComponent<engine::InputField>()->SetTextFromUser(shown.second);
-    Click(phone, "BackUpFukugenButton");
-    core::QZSimpleAlert* alert = core::QZSimpleAlert::InScene(phone);
-    alert->OkButtonPressed();  // "restore?" yes
-    EXPECT_TRUE(Settle(phone));
-    // An alert still open (its dimming background shows) is the refusal.
-    if (alert->popUp->backgroundPanel.lock()->activeSelf()) {
-      const std::string text = alert->titleText->text;
-      alert->OkButtonPressed();
-      return text;
-    }
-    return "";
-  }
-
   testing::TempDir dir_;
   std::filesystem::path offsetFile_;
   test::StartedService backend_, time_, reports_;
@@ -131,11 +84,11 @@ TEST_F(BackupTransfer, ASaveMovesOnceNotAgainWithin30DaysAndNotAfter2Hours) {
   keys::Write(oldStores, keys::RecordKey(keys::WinCount, keys::Season7Scope()), 57);
   keys::Write(oldStores, keys::RecordKey(keys::Rating, keys::EventScope("dinosaur")), 1688);
   const std::string oldPlayer = backend::PlayfabManager::Instance(*oldPhone).myplayfabid;
-  const auto shown = BackUp(*oldPhone);
+  const auto shown = test::BackUpThroughThePanel(*oldPhone);
 
   auto newPhone = Phone("new", 202);
-  EXPECT_EQ(Restore(*newPhone, shown), "");
-  Wait(*newPhone, backup::BackUpAcitonManager::kReloadAfterRestoreSeconds + 0.1f);
+  EXPECT_EQ(test::RestoreThroughThePanel(*newPhone, shown.first, shown.second), "");
+  test::Wait(*newPhone, backup::BackUpAcitonManager::kReloadAfterRestoreSeconds + 0.1f);
   platform::Stores& newStores = core::StoresOf(*newPhone);
   EXPECT_EQ(keys::Read(newStores, keys::coin_count), 4321);
   EXPECT_EQ(keys::Read(newStores, keys::RecordKey(keys::WinCount, keys::Season7Scope())), 57);
@@ -146,17 +99,17 @@ TEST_F(BackupTransfer, ASaveMovesOnceNotAgainWithin30DaysAndNotAfter2Hours) {
   LatestVersion(*newPhone);
 
   auto third = Phone("third", 303);
-  EXPECT_EQ(Restore(*third, shown), "Error.") << "a backup is taken over once";
+  EXPECT_EQ(test::RestoreThroughThePanel(*third, shown.first, shown.second), "Error.") << "a backup is taken over once";
 
   // The account that just moved backs up again from its new phone: too soon to move on.
-  const auto again = BackUp(*newPhone);
-  EXPECT_EQ(Restore(*third, again), "The required time has not elapsed since the last time.");
+  const auto again = test::BackUpThroughThePanel(*newPhone);
+  EXPECT_EQ(test::RestoreThroughThePanel(*third, again.first, again.second), "The required time has not elapsed since the last time.");
   EXPECT_EQ(keys::Read(core::StoresOf(*third), keys::coin_count), 100) << "the refused phone kept its own save";
 
   auto fourth = Phone("fourth", 404);
-  const auto late = BackUp(*fourth);
+  const auto late = test::BackUpThroughThePanel(*fourth);
   SetServerClock(2 * 3600);
-  EXPECT_EQ(Restore(*third, late), "Error: Expired data.");
+  EXPECT_EQ(test::RestoreThroughThePanel(*third, late.first, late.second), "Error: Expired data.");
   EXPECT_EQ(keys::Read(core::StoresOf(*third), keys::coin_count), 100);
 }
 
