@@ -23,6 +23,8 @@ using engine::Runtime;
 using engine::Transform;
 using engine::Vec2;
 
+// The settings panel's button, named by the title (title/settings/setting_panel.h).
+constexpr std::string_view kSettingsBackUpButton = "SettingBackUpButton";
 constexpr int kPanelCanvasOrder = 20;
 constexpr int kAlertCanvasOrder = 30;  // alerts answer what the panel did, so they sit above it
 // Sizes for a screen 1125 pixels wide, scaled to the device's width.
@@ -277,6 +279,11 @@ BackUpAcitonManager& BuildBackUpPanel(Runtime& rt) {
             core::Localized(rt, texts::kComplete));
   Press(rt, complete.contents->transform(), "BackUpDeleteButton", {0, -completeSize.y * 0.25f}, texts::kDeleteButton,
         [manager] { manager->PressedBackUpCompleteAlert_DeleteDataButton(); });
+
+  // The settings panel's data-transfer button opens this panel.
+  if (GameObject* settings = rt.FindIncludingInactive(kSettingsBackUpButton))
+    if (auto* button = settings->GetComponent<engine::Button>())
+      button->onClick.AddListener(*manager, [manager] { manager->ShowBackUpPanel(); });
   return *manager;
 }
 

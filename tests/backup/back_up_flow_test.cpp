@@ -289,6 +289,16 @@ TEST_F(BackUpFlowTest, ThePanelStaysClosedWhileTransfersAreOffOrTheAppIsOld) {
   }
 }
 
+TEST_F(BackUpFlowTest, TheSettingsPanelsDataTransferButtonOpensThePanel) {
+  auto phone = Phone("p", 55);
+  engine::GameObject* button = phone->FindIncludingInactive("SettingBackUpButton");
+  ASSERT_NE(button, nullptr) << "the title's settings panel names its button";
+  EXPECT_FALSE(phone->Find("BackUpRestoreButton"));
+  // The settings panel is closed; what its button runs when pressed:
+  button->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_TRUE(phone->Find("BackUpRestoreButton")) << "the backup panel's normal view opened";
+}
+
 TEST_F(BackUpFlowTest, ThePanelSpeaksTheInterfaceLanguage) {
   struct Case {
     core::MRXLanguage language;
