@@ -334,8 +334,12 @@ void PlayfabManager::ReadTitleData(bool gameSceneOnly) {
     TitleData values;
     for (const auto& [key, value] : data->items())
       if (value.is_string()) values[key] = value.get<std::string>();
-    if (gameSceneOnly) ApplyGameSceneTitleData(runtime(), values);
-    else ApplyTitleData(runtime(), values);
+    if (gameSceneOnly) {
+      ApplyGameSceneTitleData(runtime(), values);
+      return;
+    }
+    ApplyTitleData(runtime(), values);
+    onTitleDataApplied.Invoke();
   });
 }
 

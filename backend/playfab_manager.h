@@ -14,6 +14,7 @@
 #include "backend/title_data.h"
 #include "engine/singleton.h"
 #include "engine/time.h"
+#include "engine/ui/event.h"
 
 namespace zt::platform {
 struct HttpResponse;
@@ -35,6 +36,8 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   bool recreatingAccount = false;
   // The account's previous login, or the local time of this login when it had none.
   std::optional<engine::TimePoint> lastLoginedDatetime;
+  // After the title data of a login (not the game scene's refresh) has been applied.
+  engine::Event<> onTitleDataApplied;
 
   // Logs in (or, already logged in, only rereads the title data); waits while the app must
   // be updated first.

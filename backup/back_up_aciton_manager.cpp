@@ -15,6 +15,7 @@
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
+#include "economy/collection/my_emote_animal_list_manager.h"
 #include "engine/component_extension.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -88,6 +89,12 @@ std::string MakeGameDataJson(engine::Runtime& rt, bool onlygetdata) {
   platform::Stores& stores = core::StoresOf(rt);
   MRXGameData data = ReadStoredGameData(stores);
   backend::PlayfabManager& backend = Backend(rt);
+  // The owned lists as the collection reports them: free animals and the cow included.
+  auto& collection = economy::MyEmoteAnimalListManager::Instance(rt);
+  MRXGameData::IntArray* owned[] = {&data.iconArray, &data.goodEmoteArray, &data.heartEmoteArray,
+                                    &data.aseriEmoteArray, &data.fireEmoteArray};
+  for (economy::EmoteAndIconSpicy slot : economy::kAllSlots)
+    *owned[economy::SlotNumber(slot)] = collection.GetMyEmoteList(slot);
   data.os = OsText(core::DeviceOf(rt).platform);
   data.mrxgameid = core::GameId::Instance(rt).GetAndGenerateUserId();
   data.playfabLoginID = backend.GetAndGenerateIDForPlayfab();

@@ -1,73 +1,343 @@
 #include "title/title_manager.h"
 
+#include <array>
+
 #include "backend/playfab_manager.h"
 #include "backup/back_up_aciton_manager.h"
+#include "core/config/build_settings.h"
+#include "core/config/mspo_config.h"
+#include "core/config/qz_common_action.h"
 #include "core/config/json_setting.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/identity/ban_check.h"
+#include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
 #include "core/localisation/localized_text.h"
 #include "core/services.h"
+#include "core/ui/qz_pop_up.h"
+#include "engine/audio_source.h"
 #include "engine/camera.h"
-#include "engine/runtime.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/label.h"
-#include "results/interrupted_match.h"
-#include "title/settings/title_panels.h"
-#include "title/title_layout.h"
-#include "title/title_scene_widgets.h"
 #include "engine/component_extension.h"
+#include "engine/runtime.h"
+#include "engine/tween/tween_manager.h"
+#include "economy/daily/bonus_coin_view_controller.h"
+#include "economy/wallet/coin_and_ruby_manager.h"
+#include "engine/ui/label.h"
+#include "platform/room_service.h"
+#include "results/interrupted_match.h"
+#include "title/entries/scene_transition.h"
+#include "title/events/dinosaur_event_menu.h"
+#include "title/friend/friend_menu.h"
+#include "title/friend/friend_room_entry.h"
+#include "title/title_adaptations.h"
+#include "title/title_layout.h"
+#include "title/title_rules.h"
 
 namespace zt::title {
 
 namespace keys = core::keys;
-using engine::Vec2;
+using engine::ComponentExtension::DelayMethod;
 
 namespace {
 
-// The boot scene's only job: load the title as soon as it runs.
-class BootLoader final : public engine::Component {
- public:
-  void Start() override { runtime().LoadScene("TitleScene"); }
+constexpr std::string_view kNoNameStored = "No Name";  // what an emptied field stores
+constexpr std::string_view kNoName = "No name";        // the default name
+constexpr float kChickRunSeconds = 4.0f;
+constexpr float kTabletStarScale = 0.1f;
+
+// Sound sources that take the volume setting as it is.
+constexpr std::array<std::string_view, 6> kVolumeSources{
+    names::kBubbleButtonSound, names::kButtonSound, "GachaGetSound", names::kErrorSound, "EggClickSound",
+    "GachaStartSound",
 };
 
-engine::Label& AddLabel(engine::Runtime& rt, engine::Transform& parent, const char* name, Vec2 pos, int fontSize) {
-  engine::GameObject& go = rt.CreateObject(name, &parent);
-  go.transform().SetLocalPosition(pos);
-  auto* label = go.AddComponent<engine::Label>();
-  label->fontSize = fontSize;
-  label->size = {layout::kLabelWidth, static_cast<float>(fontSize) * 1.6f};
-  label->raycastTarget = false;
-  return *label;
+engine::GameObject* Object(engine::Runtime& rt, std::string_view name) { return rt.FindIncludingInactive(name); }
+
+template <class T>
+T* ComponentOn(engine::Runtime& rt, std::string_view name) {
+  engine::GameObject* go = Object(rt, name);
+  return go ? go->GetComponent<T>() : nullptr;
+}
+
+void SetActive(engine::Runtime& rt, std::string_view name, bool active) {
+  if (engine::GameObject* go = Object(rt, name)) go->SetActive(active);
+}
+
+void SetLabel(engine::Runtime& rt, std::string_view name, std::string_view text) {
+  if (auto* label = ComponentOn<engine::Label>(rt, name)) label->text = text;
+}
+
+bool IsTablet(engine::Runtime& rt) { return core::QZCommonAction::Instance(rt).isTablet(); }
+
+float PopUpScale(engine::Runtime& rt) { return IsTablet(rt) ? layout::kTabletPopUpScale : 1.0f; }
+
+// Opens another menu's pop-up by its object's name; a menu not built yet is a log line.
+void OpenPopUp(engine::Runtime& rt, std::string_view name, float scale, float duration) {
+  if (auto* popUp = ComponentOn<core::QZPopUp>(rt, name)) popUp->PopUp(scale, duration);
+  else rt.log().Debug("title: no pop-up \"" + std::string(name) + "\" in this scene");
 }
 
 }  // namespace
 
+TitleManager* TitleManager::Find(engine::Runtime& runtime) { return ComponentOn<TitleManager>(runtime, kObjectName); }
+
 void TitleManager::Start() {
+  engine::Runtime& rt = runtime();
+  PrepareScene();
+  // The waiting-backup panel opens here, first of all, while "WaitingBackUp" is set (an
+  // unfinished restore is finished before).
+  backup::OnTitleStart(rt);
+  GrantSeasonSixReward();
+  ApplyCoinAndShopSwitch();
+  ApplyDailyChallengeSwitch();
+  DelayMethod(*this, playButtonWaitingTime, [this] { waitingGameStart = false; });
+  MaybePlayChick();
+  LowerStageOnTablet(rt);
+  DinosaurEventModeButtonSetting();
+  MaybeOpenNewsByItself();
+  backend::PlayfabManager& playfab = backend::PlayfabManager::Instance(rt);
+  titleDataListener_ = playfab.onTitleDataApplied.AddListener(*this, [this] {
+    engine::Runtime& r = runtime();
+    EventDinosaurButtonSettingAfterReceiveServer(
+        core::QZMrxConfig::Instance(r).isEventModeServer && keys::Read(core::StoresOf(r), keys::isEventModePeriodDinosaur),
+        false);
+  });
+  playfab.LoginPlayfab();
+  core::JsonSetting::AddToScene(rt);
+  core::BanCheck::AddToScene(rt);
+  // The room-link handler of the friend rooms is in the scene by now; it unregisters when
+  // the scene is left.
+  RaiseButtonRowOnNotch(rt);
+  DisconnectRoomService();
+  ResetPlayerNameOnce();
+  BindNameInput();
+  setPlayerName();
+  // Booked before the rating line is written, so the line already counts it.
+  results::SettleInterruptedMatch(rt);
+  WriteRatingLine();
+  AdaptToLanguage(rt, core::LocalizeManager::Instance(rt).language);
+  AdaptToTablet(rt);
+  PlayEntrance(rt);
+  AdjustSoundVolume();
+  LowerHeaderOnNotch(rt);
+  ShowNoticeFromStore();
+  ApplyPartnerButtonsRule();
+  ShowCoinCount();
+}
+
+void TitleManager::OnDestroy() {
+  if (auto* playfab = backend::PlayfabManager::Existing(runtime())) playfab->onTitleDataApplied.RemoveListener(titleDataListener_);
+}
+
+void TitleManager::PrepareScene() {
   // Debug output is for development; the title switches it off as the game starts.
   runtime().log().SetDebugEnabled(false);
-  engine::ComponentExtension::DelayMethod(*this, playButtonWaitingTime, [this] { waitingGameStart = false; });
-  // First step: an unfinished restore is finished, and a backup waiting to be taken over
-  // opens its panel.
-  backup::OnTitleStart(runtime());
-  // A match the app never finished is booked before the rating is shown, so the line
-  // already counts it.
-  results::SettleInterruptedMatch(runtime());
-  backend::PlayfabManager::Instance(runtime()).LoginPlayfab();
-  core::JsonSetting::AddToScene(runtime());
-  core::BanCheck::AddToScene(runtime());
-  auto& stores = core::StoresOf(runtime());
-  if (auto* name = runtime().Find("PlayerNameLabel"))
-    name->GetComponent<engine::Label>()->text = keys::Read(stores, keys::PlayerName);
-  if (auto* rating = runtime().Find("RatingLabel")) {
-    const int r = keys::Read(stores, keys::RecordKey(keys::Rating, keys::Season7Scope()));
-    rating->GetComponent<engine::Label>()->text =
-        core::Localized(runtime(), "レート: ", "Rating: ") + std::to_string(r);
-  }
+  // Every menu has built its part of the scene by now.
+  HideUnansweredButtons(runtime());
+  SetBackGround();
 }
+
+void TitleManager::GrantSeasonSixReward() {
+  engine::Runtime& rt = runtime();
+  platform::Stores& stores = core::StoresOf(rt);
+  if (keys::Read(stores, keys::EndCheckSeason6EndReward)) return;
+  // Marked before anything else, so a crash in between never pays twice.
+  keys::Write(stores, keys::EndCheckSeason6EndReward, true);
+  stores.obscured->Save();
+  const int wins = keys::Read(stores, keys::RecordKey(keys::WinCount, *keys::SeasonScope(6)));
+  const int reward = SeasonSixReward(wins);
+  if (reward <= 0) return;
+  SetLabel(rt, names::kSeasonRewardText, SeasonSixRewardText(core::IsJapaneseInterface(rt), reward));
+  SetLabel(rt, names::kSeasonRewardCoinText, std::to_string(reward));
+  OpenPopUp(rt, names::kSeasonRewardPanel, PopUpScale(rt), core::QZPopUp::kOpenDuration);
+  economy::CoinAndRubyManager::Instance(rt).PlusCoin(reward);  // nothing while coins are stopped
+  ShowCoinCount();
+}
+
+void TitleManager::ApplyCoinAndShopSwitch() {
+  // With coins stopped it checks nothing; otherwise the gift box shows when the gift is due.
+  economy::RunTitleGiftCheck(runtime());
+  if (!core::QZMrxConfig::Instance(runtime()).isStopCoinAndShop()) return;
+  SetActive(runtime(), names::kShopButton, false);
+  SetActive(runtime(), names::kCoinCounter, false);
+}
+
+void TitleManager::ApplyDailyChallengeSwitch() {
+  if (keys::Read(core::StoresOf(runtime()), keys::StopDailyChallenge)) SetActive(runtime(), names::kDailyChallengeButton, false);
+}
+
+void TitleManager::MaybePlayChick() {
+  engine::Runtime& rt = runtime();
+  engine::GameObject* chick = Object(rt, names::kChick);
+  if (!chick || rt.random().Range(0, kChickOneIn) != 0) return;
+  const engine::Vec2 from = chick->transform().localPosition();
+  rt.tweens().MoveLocal(*chick, {layout::kReferenceWidth - from.x, from.y}, kChickRunSeconds).SetEase(engine::Ease::Linear);
+}
+
+void TitleManager::MaybeOpenNewsByItself() {
+  engine::Runtime& rt = runtime();
+  platform::Stores& stores = core::StoresOf(rt);
+  if (keys::Read(stores, keys::PlayCount) <= 0) return;
+  // Each language group has its own key, so switching between them shows the news once more.
+  const auto key = core::IsJapaneseInterface(rt) ? keys::news_9_0 : keys::news_8_0;
+  if (keys::Read(stores, key) != 0) return;
+  keys::Write(stores, key, 1);
+  DelayMethod(*this, kNewsDelay, [this] { ShowNewsObject(); });
+}
+
+void TitleManager::DisconnectRoomService() {
+  if (auto* room = runtime().services().Get<platform::RoomService>()) room->Disconnect();
+}
+
+void TitleManager::ResetPlayerNameOnce() {
+  engine::Runtime& rt = runtime();
+  platform::Stores& stores = core::StoresOf(rt);
+  if (keys::Read(stores, keys::check_playername) != 0) return;
+  core::GameId& id = core::GameId::Instance(rt);
+  if (core::BuildSettings::Lists(core::BuildSettingsOf(rt).nameResetUserIds, id.GetAndGenerateUserId())) {
+    keys::Write(stores, keys::PlayerName, kNoName);
+    stores.obscured->Save();
+  }
+  keys::Write(stores, keys::check_playername, 1);
+}
+
+void TitleManager::BindNameInput() { nameInput = ComponentOn<engine::InputField>(runtime(), names::kNameInputField); }
+
+void TitleManager::setPlayerName() {
+  platform::Stores& stores = core::StoresOf(runtime());
+  const std::string stored = keys::Read(stores, keys::PlayerName);
+  std::string shown;
+  if (WithoutSurrogates(stored)) {
+    shown = DisplayedPlayerName(stored);
+  } else {
+    runtime().log().Warning("title: the stored player name is not UTF-8; it is reset to \"No name\"");
+    keys::Write(stores, keys::PlayerName, kNoName);
+    stores.obscured->Save();
+    shown = kNoName;
+  }
+  if (nameInput) nameInput->SetTextWithoutNotify(shown);
+}
+
+void TitleManager::showNamePanel() {
+  if (showingPanelNow) return;
+  engine::Runtime& rt = runtime();
+  engine::GameObject* panel = Object(rt, names::kNamePanel);
+  if (!panel) return;
+  showingPanelNow = true;
+  SetActive(rt, names::kNamePanelBack, true);
+  panel->SetActive(true);
+  panel->transform().SetLocalScale({0, 0});
+  const std::string stored = keys::Read(core::StoresOf(rt), keys::PlayerName);
+  if (auto* field = ComponentOn<engine::InputField>(rt, names::kNamePanelField); field && !stored.empty())
+    field->SetText(stored);
+  rt.tweens().KillTweens(*panel);
+  rt.tweens().Scale(*panel, layout::kNamePanelOpenScale, kNamePanelOpen);
+}
+
+void TitleManager::closeNamePanel() {
+  engine::Runtime& rt = runtime();
+  if (engine::GameObject* panel = Object(rt, names::kNamePanel)) {
+    rt.tweens().KillTweens(*panel);
+    rt.tweens().Scale(*panel, 0.0f, kNamePanelClose).OnComplete([&rt] {
+      SetActive(rt, names::kNamePanelBack, false);
+      SetActive(rt, names::kNamePanel, false);
+    });
+  }
+  auto* field = ComponentOn<engine::InputField>(rt, names::kNamePanelField);
+  const std::string name = TrimWhiteSpace(field ? field->text() : std::string());
+  platform::Stores& stores = core::StoresOf(rt);
+  keys::Write(stores, keys::PlayerName, name.empty() ? std::string(kNoNameStored) : name);
+  stores.obscured->Save();
+  setPlayerName();
+  showingPanelNow = false;
+}
+
+void TitleManager::EndInputName() {
+  if (!nameInput) return;
+  const std::string name = nameInput->text().empty() ? std::string(kNoNameStored) : nameInput->text();
+  platform::Stores& stores = core::StoresOf(runtime());
+  keys::Write(stores, keys::PlayerName, name);
+  stores.obscured->Save();
+  backend::PlayfabManager::Instance(runtime()).UpdateUserTitleDisplayNameRequest(name);
+}
+
+void TitleManager::WriteRatingLine() {
+  engine::Runtime& rt = runtime();
+  const platform::Stores& stores = core::StoresOf(rt);
+  const int rating = keys::Read(stores, keys::RecordKey(keys::Rating, keys::Season7Scope()));
+  const int best = keys::Read(stores, keys::RecordKey(keys::RatingMax, keys::Season7Scope()));
+  SetLabel(rt, names::kRateText, RatingLine(core::LocalizeManager::Instance(rt).language, rating, best));
+}
+
+void TitleManager::ShowCoinCount() {
+  SetLabel(runtime(), names::kCoinText, std::to_string(economy::CoinAndRubyManager::Instance(runtime()).GetCoinCount()));
+}
+
+void TitleManager::ShowNoticeFromStore() {
+  const platform::Stores& stores = core::StoresOf(runtime());
+  InputNoticeText(keys::Read(stores, keys::NoticeTextJp), keys::Read(stores, keys::NoticeTextEn));
+}
+
+void TitleManager::InputNoticeText(std::string_view jptext, std::string_view entext) {
+  SetLabel(runtime(), names::kNoticeText, NoticeLine(core::IsJapaneseInterface(runtime()), jptext, entext));
+}
+
+void TitleManager::ApplyPartnerButtonsRule() {
+  engine::Runtime& rt = runtime();
+  const int hidden = keys::Read(core::StoresOf(rt), keys::mspohidden);
+  if (!PartnerButtonsHidden(hidden, rt.timeZone().ToLocal(rt.wallClock().Now()))) return;
+  SetActive(rt, names::kMspoButton, false);
+  SetActive(rt, names::kMspoButtonIPad, false);
+}
+
+void TitleManager::SetBackGround() {
+  engine::Runtime& rt = runtime();
+  core::QZMrxConfig& config = core::QZMrxConfig::Instance(rt);
+  config.night = keys::Read(core::StoresOf(rt), keys::NightMode) == 1;
+  const engine::Color sky = config.night ? config.darkSkyColor : config.skyColor;
+  SetActive(rt, names::kNightObjects, config.night);
+  SetActive(rt, names::kDayObjects, !config.night);
+  if (engine::Camera* camera = engine::Camera::Main(rt)) camera->backgroundColor = sky;
+  for (std::string_view play : {names::kPlayButton, names::kPlayButtonIPad})
+    if (engine::GameObject* go = Object(rt, play)) {
+      auto* transition = go->GetComponent<SceneTransition>();
+      if (!transition) transition = go->AddComponent<SceneTransition>();
+      transition->fadeColor = sky;
+    }
+  if (config.night && IsTablet(rt))
+    for (engine::GameObject* star : rt.FindGameObjectsWithTag(names::kStar))
+      star->transform().SetLocalScale({kTabletStarScale, kTabletStarScale});
+}
+
+void TitleManager::AdjustSoundVolume() {
+  engine::Runtime& rt = runtime();
+  platform::Stores& stores = core::StoresOf(rt);
+  const float volume = keys::Read(stores, keys::soundvolume);
+  keys::Write(stores, keys::soundvolume, volume);
+  // Against the volume the scene gave them, so repeated calls do not compound.
+  auto scaled = [&](std::string_view name, float& base) {
+    auto* source = ComponentOn<engine::AudioSource>(rt, name);
+    if (!source) return;
+    if (base < 0.0f) base = source->volume();
+    source->SetVolume(base * volume);
+  };
+  scaled(names::kPlayButton, playSoundBase_);
+  scaled(names::kRankingButton, rankingSoundBase_);
+  for (std::string_view name : kVolumeSources)
+    if (auto* source = ComponentOn<engine::AudioSource>(rt, name)) source->SetVolume(volume);
+}
+
+void TitleManager::ShowNewsObject() { OpenPopUp(runtime(), names::kNewsObjects, PopUpScale(runtime()), kNewsOpen); }
+
+void TitleManager::WriteReview() {
+  platform::Stores& stores = core::StoresOf(runtime());
+  keys::Write(stores, keys::review, 1);
+  stores.obscured->Save();
+  OpenStorePage();
+}
+
+void TitleManager::OpenStorePage() { OpenTitleStorePage(runtime()); }
 
 void TitleManager::ToGameScene() {
   if (!CheckEntry(EntryKind::Rate)) return;
@@ -75,40 +345,44 @@ void TitleManager::ToGameScene() {
   GoToGameScene();
 }
 
-void TitleManager::GoToGameScene() { runtime().LoadScene("GameScene"); }
-
-void RegisterTitleScene(engine::Runtime& runtime) {
-  runtime.RegisterScene("BootScene", [](engine::Runtime& rt) { rt.CreateObject("Boot").AddComponent<BootLoader>(); });
-  runtime.RegisterScene("TitleScene", [](engine::Runtime& rt) {
-    engine::GameObject& cam = rt.CreateObject("Main Camera");
-    cam.SetTag(engine::Camera::kMainCameraTag);
-    auto* camera = cam.AddComponent<engine::Camera>();
-    camera->backgroundColor = core::QZMrxConfig::Instance(rt).skyColor;
-
-    engine::GameObject& canvas = rt.CreateObject("Canvas");
-    canvas.AddComponent<engine::Canvas>();
-    const Vec2 screen = rt.screenSize();
-    auto at = [&](float fx, float fy) { return Vec2{screen.x * fx, screen.y * fy}; };
-
-    AddLabel(rt, canvas.transform(), "TitleLabel", at(0.5f, layout::kTitleY), layout::kTitleFont).text = "ziptumble";
-    AddLabel(rt, canvas.transform(), "PlayerNameLabel", at(0.5f, layout::kNameY), layout::kTextFont);
-    AddLabel(rt, canvas.transform(), "RatingLabel", at(0.5f, layout::kRatingY), layout::kTextFont);
-
-    engine::GameObject& manager = rt.CreateObject("TitleManager");
-    auto* title = manager.AddComponent<TitleManager>();
-
-    engine::GameObject& play = rt.CreateObject("PlayButton", &canvas.transform());
-    play.transform().SetLocalPosition(at(0.5f, layout::kPlayY));
-    auto* image = play.AddComponent<engine::Image>();
-    image->size = {layout::kPlayWidth, layout::kPlayHeight};
-    image->color = engine::Color::FromBytes(255, 160, 40);
-    play.AddComponent<engine::Button>()->onClick.AddListener([title] { title->ToGameScene(); });
-    AddLabel(rt, play.transform(), "PlayButtonLabel", {0, 0}, layout::kTitleFont / 2).text =
-        core::Localized(rt, "対戦する", "Play");
-    widgets::AddSimpleAlert(rt, canvas.transform());
-
-    AddTitlePanels(rt, canvas);
-  });
+void TitleManager::EventStartButtonPressed() {
+  if (!CheckEntry(EntryKind::Event)) return;
+  SetEntryMode(runtime(), EntryKind::Event);
+  GoToGameScene();
 }
+
+void TitleManager::FriendButtonPressed() {
+  if (!OpenFriendMenu(runtime())) runtime().log().Debug("title: this scene has no friend menu");
+}
+
+TitleEntryGate TitleManager::gate() const {
+  // The friend rooms handle partner links; while one loads, no entry of the title may start.
+  const FriendRoomEntry* friendEntry = FriendRoomEntry::Find(runtime());
+  return {waitingGameStart, waitingGameTVSceneLoad || (friendEntry && friendEntry->waitingGameTVSceneLoad)};
+}
+
+void TitleManager::GotoGameSceneWithMspoMatchId(std::string_view matchId) {
+  core::MspoConfig& mspo = core::MspoConfig::Of(runtime());
+  mspo.isUsingMspoMode = true;
+  mspo.mspoConfigMatchId = std::string(matchId);
+  GoToGameScene();
+}
+
+void TitleManager::GoToGameScene() {
+  engine::Runtime& rt = runtime();
+  const std::string_view button = IsTablet(rt) ? names::kPlayButtonIPad : names::kPlayButton;
+  if (auto* transition = ComponentOn<SceneTransition>(rt, button)) transition->PerformTransition();
+  else rt.LoadScene("GameScene");
+}
+
+void TitleManager::DinosaurEventModeButtonSetting() { events::ButtonFromStoredState(runtime()); }
+
+void TitleManager::EventDinosaurButtonSettingAfterReceiveServer(bool isEventModeEnable, bool /*isEventEndComplete*/) {
+  events::ButtonFromServer(runtime(), isEventModeEnable);
+}
+
+void TitleManager::ShowDinosaurModeEventMenu() { events::ShowMenu(runtime()); }
+
+void TitleManager::CloseDinosaurModeEventMenu() { events::CloseMenu(runtime()); }
 
 }  // namespace zt::title

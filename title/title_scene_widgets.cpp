@@ -12,6 +12,8 @@ namespace {
 constexpr float kLineHeight = 1.6f;  // of the font size
 constexpr Vec2 kAlertSize{860.0f, 520.0f};
 constexpr Color kDimming{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr Vec2 kDimmingSize{6000.0f, 8000.0f};
+
 
 }  // namespace
 
@@ -54,17 +56,19 @@ engine::Button& AddButton(engine::Runtime& rt, engine::Transform& parent, std::s
   return *button;
 }
 
-PopUpParts AddPopUp(engine::Runtime& rt, engine::Transform& parent, std::string name, Vec2 contentsSize,
+engine::Image& AddDimming(engine::Runtime& rt, engine::Transform& parent, std::string name, Vec2 centre) {
+  // Larger than any layout, so it still covers the screen when a tablet scales a panel down.
+  return AddImage(rt, parent, std::move(name), centre, kDimmingSize, kDimming);
+}
+
+PopUpParts AddPopUp(engine::Runtime& rt, engine::Transform& parent, std::string name, Vec2 centre, Vec2 contentsSize,
                     Color panelColor) {
   PopUpParts parts;
-  const Vec2 screen = rt.screenSize();
   parts.root = &AddObject(rt, parent, name, {0, 0});
-  // Twice the screen, so the dimming still covers it when a tablet scales the pop-up down.
-  parts.background =
-      &AddImage(rt, parts.root->transform(), name + "Background", screen * 0.5f, screen * 2.0f, kDimming).gameObject();
+  parts.background = &AddDimming(rt, parts.root->transform(), name + "Background", centre).gameObject();
   parts.background->SetActive(false);
   parts.contents =
-      &AddImage(rt, parts.root->transform(), name + "Contents", screen * 0.5f, contentsSize, panelColor).gameObject();
+      &AddImage(rt, parts.root->transform(), name + "Contents", centre, contentsSize, panelColor).gameObject();
   parts.contents->transform().SetLocalScale({0, 0});
   parts.contents->SetActive(false);
   parts.popUp = parts.root->AddComponent<core::QZPopUp>();
@@ -73,8 +77,8 @@ PopUpParts AddPopUp(engine::Runtime& rt, engine::Transform& parent, std::string 
   return parts;
 }
 
-core::QZSimpleAlert& AddSimpleAlert(engine::Runtime& rt, engine::Transform& parent) {
-  PopUpParts parts = AddPopUp(rt, parent, std::string(core::QZSimpleAlert::kObjectName), kAlertSize);
+core::QZSimpleAlert& AddSimpleAlert(engine::Runtime& rt, engine::Transform& parent, Vec2 centre) {
+  PopUpParts parts = AddPopUp(rt, parent, std::string(core::QZSimpleAlert::kObjectName), centre, kAlertSize);
   auto* alert = parts.root->AddComponent<core::QZSimpleAlert>();
   alert->popUp = parts.popUp;
   engine::Transform& panel = parts.contents->transform();

@@ -17,6 +17,9 @@
 
 namespace zt::title::widgets {
 
+// A white rounded rectangle the front end knows how to draw; a tint gives it its colour.
+inline constexpr std::string_view kRoundedSprite = "review_alert";
+
 engine::GameObject& AddObject(engine::Runtime& rt, engine::Transform& parent, std::string name, engine::Vec2 pos);
 
 // A label `width` wide and tall enough for one line of `fontSize`; it takes no pointer hits.
@@ -32,24 +35,29 @@ struct ButtonSpec {
   engine::Color color = engine::Color::FromBytes(255, 160, 40);
   std::string caption = {};  // a label named NAME + "Label" when not empty
   int fontSize = 48;
-  std::string sprite = {};
+  std::string sprite = std::string(kRoundedSprite);  // tinted by `color`
 };
 engine::Button& AddButton(engine::Runtime& rt, engine::Transform& parent, std::string name, engine::Vec2 pos,
                           const ButtonSpec& spec, std::function<void()> onClick);
 
-// A pop-up: the object NAME holding a screen-wide dimming background NAME + "Background"
-// and the contents panel NAME + "Contents" (closed: scale 0, inactive until first opened).
+// A pop-up: the object NAME holding a dimming background NAME + "Background" that covers
+// any screen, and the contents panel NAME + "Contents" at `centre` (closed: scale 0,
+// inactive until first opened).
 struct PopUpParts {
   engine::GameObject* root = nullptr;
   engine::GameObject* background = nullptr;
   engine::GameObject* contents = nullptr;
   core::QZPopUp* popUp = nullptr;
 };
-PopUpParts AddPopUp(engine::Runtime& rt, engine::Transform& parent, std::string name, engine::Vec2 contentsSize,
+PopUpParts AddPopUp(engine::Runtime& rt, engine::Transform& parent, std::string name, engine::Vec2 centre,
+                    engine::Vec2 contentsSize,
                     engine::Color panelColor = engine::Color::FromBytes(255, 255, 255));
 
 // The scene's shared alert (the object "SimpleAlert"): a message, an OK button that runs the
 // alert's action and a close button for the variants that show one.
-core::QZSimpleAlert& AddSimpleAlert(engine::Runtime& rt, engine::Transform& parent);
+core::QZSimpleAlert& AddSimpleAlert(engine::Runtime& rt, engine::Transform& parent, engine::Vec2 centre);
+
+// A dimming rectangle that covers any screen around `centre`.
+engine::Image& AddDimming(engine::Runtime& rt, engine::Transform& parent, std::string name, engine::Vec2 centre);
 
 }  // namespace zt::title::widgets

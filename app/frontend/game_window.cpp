@@ -57,12 +57,12 @@ void GameWindow::Handle(const SDL_Event& e) {
     }
     return;
   }
-  if (text_.Handle(e)) return;
   if (e.type == SDL_APP_WILLENTERBACKGROUND) SetBackground(true);
   if (e.type == SDL_APP_DIDENTERFOREGROUND) SetBackground(false);
   // The Android back key; the director itself knows when it leaves.
   if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_AC_BACK && !e.key.repeat)
     if (match::GameDirector* director = match::GameDirector::Find(runtime_)) director->BackKeyPressed();
+  if (textInput_.Handle(e)) return;
   const PointerEdge edge = input_.Handle(e, runtime_.input());
   if (edge.kind == PointerEdge::Kind::Press) PointerPressed(edge.screen);
   if (edge.kind == PointerEdge::Kind::Release) PointerReleased(edge.screen);
@@ -81,6 +81,7 @@ void GameWindow::SetBackground(bool background) {
 
 void GameWindow::PointerPressed(engine::Vec2 screen) {
   engine::GameObject* target = InterfaceObjectAt(runtime_, screen);
+  textInput_.PointerPressed(target);
   pressedOn_ = target ? target->weak() : engine::ObjectRef{};
 }
 
@@ -90,7 +91,7 @@ void GameWindow::PointerReleased(engine::Vec2 screen) {
   pressedOn_.reset();
   const bool clicked = pressed && !pressed->destroyed() && InterfaceObjectAt(runtime_, screen) == pressed.get();
   if (clicked) engine::ClickInterfaceAt(runtime_, screen);
-  text_.AfterClick(clicked && !pressed->destroyed() ? pressed.get() : nullptr);
+  textInput_.Update(runtime_);  // a field the click focused takes typing at once
 }
 
 void GameWindow::ReportMatch() {
@@ -115,6 +116,8 @@ void GameWindow::ReportMatch() {
 void GameWindow::Frame(float dt) {
   runtime_.Tick(dt);
   ReportMatch();
+  textInput_.Update(runtime_);
+  scene_.SetTyping(textInput_.focused(), textInput_.composition());
   scene_.Draw(runtime_);
   SDL_RenderPresent(renderer_);
 }

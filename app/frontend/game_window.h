@@ -12,7 +12,7 @@
 
 #include "app/frontend/scene_renderer.h"
 #include "app/frontend/sdl_input.h"
-#include "app/frontend/sdl_text_entry.h"
+#include "app/frontend/sdl_text_input.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 
@@ -50,7 +50,7 @@ class GameWindow {
   SDL_Renderer* renderer_;
   SceneRenderer scene_;
   SdlInput input_;
-  SdlTextEntry text_;  // typing into the focused text field
+  SdlTextInput textInput_;  // typing into the focused text field
   // The interface element the pointer went down on: a click needs the release on it too.
   engine::ObjectRef pressedOn_;
   engine::ObjectRef reportedMatch_;  // the match controller the lines below were about

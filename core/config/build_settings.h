@@ -19,6 +19,7 @@ struct BuildSettings {
   std::string vexcuplink50 = "https://ziptumble.example/news/vexcup50";  // tournament announcement
   std::string privacyPolicyUrl = "https://ziptumble.example/privacy";
   std::string appStoreUrl = "https://apps.example/ios/ziptumble";
+  std::string appStoreReviewUrl = "https://apps.example/ios/ziptumble?action=write-review";
   std::string playStoreUrl = "https://apps.example/android/ziptumble";
   std::string socialPageUrl = "https://social.example/ziptumble";
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/config/build_settings.h"
 #include "core/config/qz_common_action.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/identity/game_id.h"
@@ -15,6 +16,7 @@
 #include "match/controller/background_rules.h"
 #include "match/director/recording_cleanup.h"
 #include "match/game_scene_names.h"
+#include "platform/links.h"
 #include "platform/replay_and_review.h"
 #include "platform/room_service.h"
 
@@ -185,11 +187,17 @@ void GameDirector::ReplayRecordButtonPressed() {
 
 void GameDirector::WriteReview() {
   engine::Runtime& rt = runtime();
-  core::QZCommonAction::Instance(rt).HapticAction(platform::HapticKind::SelectionChange);
+  core::QZCommonAction& common = core::QZCommonAction::Instance(rt);
+  common.HapticAction(platform::HapticKind::SelectionChange);
   platform::Stores& s = core::StoresOf(rt);
   keys::Write(s, keys::review, 1);
   s.obscured->Save();
-  StartInAppReview();
+  const platform::PlatformKind platform = core::DeviceOf(rt).platform;
+  if (platform == platform::PlatformKind::IPhone) {
+    if (platform::Links* links = rt.services().Get<platform::Links>()) links->Open(core::BuildSettingsOf(rt).appStoreReviewUrl);
+    else rt.log().Debug("GameDirector: no way to open the review page on this device");
+  }
+  if (platform == platform::PlatformKind::Android) StartInAppReview();
 }
 
 void GameDirector::RateButtonGameOverViewPressed() {

@@ -63,6 +63,8 @@ class GameDirector final : public engine::Component {
   // True when there was nothing to discard or the recorder discarded the recording.
   bool DiscardReplayKitRecord();
   void ReplayRecordButtonPressed();
+  // The review prompt's confirm: never asked again; the store's review page on iPhone and
+  // iPad, the in-app flow on Android.
   void WriteReview();
   void RateButtonGameOverViewPressed();
   // The platform's in-app review flow; a failed request or launch is logged.

@@ -272,11 +272,14 @@ TEST_F(RealWindow, AMatchAgainstThePracticeBotReachesTheResultAndRetryStartsTheN
       << logs();
 
   // Retry starts a new match scene (presses in the first 0.9 s are ignored) and the next match.
+  // Counted from here: a match that could not start would have reloaded the scene before.
+  const size_t scenes = Occurrences(game.Stderr(), "window: showing GameScene");
+  const size_t matches = Occurrences(game.Stderr(), "window: the match begins");
   const engine::Vec2 retry = match::stage_layout::OnScreen(screen, match::end_menu::kEndButton1Place.fraction);
-  ASSERT_TRUE(UntilSeen(game, "window: showing GameScene", 2, [&] { return Click(window, screen, retry); }, 1s,
+  ASSERT_TRUE(UntilSeen(game, "window: showing GameScene", scenes + 1, [&] { return Click(window, screen, retry); }, 1s,
                         Clock::now() + 30s))
       << logs();
-  EXPECT_TRUE(UntilSeen(game, "window: the match begins", 2, [] { return true; }, 1s, Clock::now() + 90s))
+  EXPECT_TRUE(UntilSeen(game, "window: the match begins", matches + 1, [] { return true; }, 1s, Clock::now() + 90s))
       << "no next match\n" << logs();
   EXPECT_FALSE(game.Poll()) << "the game is still running: " << game.Stderr();
   game.Signal(SIGTERM);

@@ -18,6 +18,7 @@
 #include "core/localisation/localize_manager.h"
 #include "core/services.h"
 #include "core/ui/qz_simple_alert.h"
+#include "economy/collection/my_emote_animal_list_manager.h"
 #include "engine/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -144,7 +145,9 @@ TEST_F(BackUpFlowTest, APlayerMovesTheSaveToANewPhoneAndTheOldPhoneErasesItself)
     EXPECT_EQ(value.find(oldLoginId), std::string::npos) << field << " carries the login identifier";
     EXPECT_EQ(value.find(password), std::string::npos) << field << " carries the password";
   }
-  EXPECT_NE(posts[0].fields.find("datacontent")->second.find("\"coinCount\":4321"), std::string::npos);
+  const std::string reported = posts[0].fields.find("datacontent")->second;
+  EXPECT_NE(reported.find("\"coinCount\":4321"), std::string::npos) << reported;
+  EXPECT_NE(reported.find("\"goodEmoteArray\":[9,0,1,2,3,4,5]"), std::string::npos) << "as the collection reports it";
 
   auto fresh = Phone("new", 22);
   platform::Stores& newStores = core::StoresOf(*fresh);
@@ -152,6 +155,7 @@ TEST_F(BackUpFlowTest, APlayerMovesTheSaveToANewPhoneAndTheOldPhoneErasesItself)
   EXPECT_EQ(keys::Read(newStores, keys::coin_count), 4321);
   EXPECT_EQ(keys::Read(newStores, keys::RecordKey(keys::Rating, keys::Season7Scope())), 1733);
   EXPECT_EQ(keys::Read(newStores, keys::mrxplayfabid2), oldLoginId);
+  EXPECT_TRUE(economy::MyEmoteAnimalListManager::Instance(*fresh).isHaveEmote(economy::EmoteAndIconSpicy::GOOD, 9));
   EXPECT_TRUE(keys::Read(newStores, keys::DoFinishHikitsugiAction));
   Wait(*fresh, BackUpAcitonManager::kReloadAfterRestoreSeconds + 0.1f);
   EXPECT_EQ(backend::PlayfabManager::Instance(*fresh).myplayfabid, oldPlayer) << "the reloaded title logged in as the old account";

@@ -117,7 +117,7 @@ class EntryOnDevice : public ::testing::Test {
     rt_->RegisterScene("Title", [](engine::Runtime& r) {
       engine::GameObject& canvas = r.CreateObject("Canvas");
       canvas.AddComponent<engine::Canvas>();
-      widgets::AddSimpleAlert(r, canvas.transform());
+      widgets::AddSimpleAlert(r, canvas.transform(), r.screenSize() * 0.5f);
     });
     ASSERT_TRUE(rt_->LoadSceneNow("Title"));
     rt_->Tick(0.01f);
