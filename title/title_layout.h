@@ -53,7 +53,7 @@ inline constexpr Place kMspoButton{170.0f, 0.40f, {240.0f, 130.0f}};
 inline constexpr Place kEventButton{940.0f, 0.40f, {250.0f, 170.0f}};
 
 // The row of secondary buttons along the bottom.
-inline constexpr float kRowYFraction = 0.12f;
+inline constexpr float kRowYFraction = 0.1f;  // level with the settings panels' row
 inline constexpr engine::Vec2 kRowButtonSize{240.0f, 140.0f};
 // The settings panel's own button sits at the right of the row.
 inline constexpr float kRecordX = 160.0f;

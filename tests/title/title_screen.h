@@ -12,6 +12,7 @@
 #include "../core/config/device_fixture.h"
 #include "core/localisation/localize_manager.h"
 #include "core/services.h"
+#include "economy/daily/network_time_source.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -32,6 +33,8 @@ struct TitleScreen {
   explicit TitleScreen(DeviceSpec spec = {}, core::MRXLanguage language = core::MRXLanguage::English) {
     if (!spec.utcOffsetMinutes) spec.utcOffsetMinutes = 540;
     rt = core::testing::MakePhone(spec, clock);
+    // The gift check asks network time; here it answers at once that none was reached.
+    economy::SetNetworkTimeSource(*rt, std::make_shared<economy::FixedNetworkTime>(0));
     core::LocalizeManager::Instance(*rt).language = language;
     RegisterTitleScene(*rt);
     rt->RegisterScene("GameScene", [](engine::Runtime& r) { r.CreateObject("GameSceneMarker"); });

@@ -193,10 +193,11 @@ TEST(SettingsLanguage, ALanguageButtonRedrawsTheTitleInThatLanguage) {
     const char* button;
     const char* stored;
     const char* settingsTitle;
-  } cases[] = {{"LanguageJapaneseButton", "Japanese", "設定"},
-               {"LanguageKoreanButton", "Korean", "설정"},
-               {"LanguageDeutschButton", "Deutsch", "Einstellungen"},
-               {"LanguageEnglishButton", "English", "Settings"}};
+    const char* play;
+  } cases[] = {{"LanguageJapaneseButton", "Japanese", "設定", "対戦する"},
+               {"LanguageKoreanButton", "Korean", "설정", "대전하기"},
+               {"LanguageDeutschButton", "Deutsch", "Einstellungen", "Spielen"},
+               {"LanguageEnglishButton", "English", "Settings", "Play"}};
   TitlePhone phone;
   phone.ShowTitle();
   for (const auto& c : cases) {
@@ -209,7 +210,7 @@ TEST(SettingsLanguage, ALanguageButtonRedrawsTheTitleInThatLanguage) {
     phone.Frames(20);  // the title reloads 0.2 s later
     EXPECT_NE(phone.rt->Find("SettingPanel"), before) << "the title scene was built again";
     EXPECT_EQ(phone.Text("SettingTitleText"), c.settingsTitle);
-    EXPECT_EQ(phone.Text("PlayButtonLabel"), std::string(c.stored) == "Japanese" ? "対戦する" : "Play");
+    EXPECT_EQ(phone.Text("PlayButtonLabel"), c.play);
     EXPECT_TRUE(phone.Get<engine::Image>(c.button).color == segmentActiveColor) << "the chosen language is marked";
   }
 }
