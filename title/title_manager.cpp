@@ -20,7 +20,9 @@
 #include "engine/component_extension.h"
 #include "engine/runtime.h"
 #include "engine/tween/tween_manager.h"
+#include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "economy/daily/bonus_coin_view_controller.h"
+#include "economy/daily/daily_challenge_view.h"
 #include "economy/wallet/coin_and_ruby_manager.h"
 #include "engine/ui/label.h"
 #include "platform/room_service.h"
@@ -162,6 +164,27 @@ void TitleManager::ApplyCoinAndShopSwitch() {
 
 void TitleManager::ApplyDailyChallengeSwitch() {
   if (keys::Read(core::StoresOf(runtime()), keys::StopDailyChallenge)) SetActive(runtime(), names::kDailyChallengeButton, false);
+  else DecideBadgeShow();
+}
+
+void TitleManager::DecideBadgeShow() {
+  SetActive(runtime(), names::kDailyChallengeButton, true);
+  economy::DecideBadgeShow(runtime());
+}
+
+void TitleManager::ShowPlayfabLeaderboard() {
+  if (auto* board = ComponentOn<backend::PlayfabLeaderboardManager>(runtime(), names::kLeaderboardObjects))
+    board->ShowPlayfabLeaderboard();
+}
+
+void TitleManager::ClosePlayfab() {
+  if (auto* board = ComponentOn<backend::PlayfabLeaderboardManager>(runtime(), names::kLeaderboardObjects))
+    board->ClosePlayfab();
+}
+
+void TitleManager::CloseEventPlayfab() {
+  if (auto* board = ComponentOn<backend::PlayfabLeaderboardManager>(runtime(), names::kEventLeaderboardObjects))
+    board->ClosePlayfab();
 }
 
 void TitleManager::MaybePlayChick() {

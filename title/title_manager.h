@@ -66,6 +66,13 @@ class TitleManager final : public engine::Component {
   // The coin label from the wallet.
   void ShowCoinCount();
 
+  // The daily challenges' button, with its badge while a reward waits.
+  void DecideBadgeShow();
+  // The leaderboard pop-up, loaded from the backend; closing clears its rows.
+  void ShowPlayfabLeaderboard();
+  void ClosePlayfab();
+  void CloseEventPlayfab();
+
   // The event button and menu.
   void DinosaurEventModeButtonSetting();
   void EventDinosaurButtonSettingAfterReceiveServer(bool isEventModeEnable, bool isEventEndComplete);

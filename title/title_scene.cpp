@@ -7,7 +7,9 @@
 #include "engine/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
+#include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "economy/daily/bonus_coin_view_controller.h"
+#include "economy/daily/daily_challenge_view.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/friend_room_entry.h"
@@ -221,6 +223,35 @@ void BuildNamePanel(TitleSceneBuild& b) {
   panel.gameObject().SetActive(false);
 }
 
+// The leaderboards, in pixels on a canvas of their own above the title's pop-ups, so the
+// event's opens over the event menu.
+void BuildLeaderboards(TitleSceneBuild& b) {
+  engine::GameObject& canvas = AddCanvas(b.rt, names::kLeaderboardCanvas, 15, 1.0f).gameObject();
+  backend::PlayfabLeaderboardManager* all =
+      &backend::BuildLeaderboardPanel(b.rt, canvas, names::kLeaderboardObjects, false);
+  backend::PlayfabLeaderboardManager* event =
+      &backend::BuildLeaderboardPanel(b.rt, canvas, names::kEventLeaderboardObjects, true);
+  b.rt.FindIncludingInactive(names::kRankingButton)->GetComponent<engine::Button>()->onClick.AddListener(
+      *all, [all] { all->ShowPlayfabLeaderboard(); });
+  b.rt.FindIncludingInactive(events::kEventRankingButton)->GetComponent<engine::Button>()->onClick.AddListener(
+      *event, [event] { event->ShowPlayfabLeaderboard(); });
+}
+
+// The daily challenges' button with its badge; the list itself is the economy's.
+void BuildDailyChallenges(TitleSceneBuild& b) {
+  economy::DailyChallengeView* view = &economy::BuildDailyChallengeView(b.rt);
+  engine::Button& button = widgets::AddButton(
+      b.rt, b.screen, std::string(names::kDailyChallengeButton), b.At(L::kDailyChallengeButton),
+      {.size = L::kDailyChallengeButton.size, .color = Color::FromBytes(255, 187, 0),
+       .caption = core::Localized(b.rt, {.jp = "デイリー", .en = "Daily", .ko = "데일리", .de = "Täglich"}), .fontSize = 44},
+      nullptr);
+  button.onClick.AddListener(*view, [view] { view->Show(); });
+  widgets::AddImage(b.rt, button.transform(), std::string(economy::kDailyChallengeBadge),
+                    L::kDailyChallengeButton.size * 0.5f - Vec2{16, 16}, {44, 44}, Color::FromBytes(230, 40, 40), "sun")
+      .gameObject()
+      .SetActive(false);
+}
+
 void BuildSeasonRewardPanel(TitleSceneBuild& b) {
   engine::Runtime& rt = b.rt;
   widgets::PopUpParts parts = widgets::AddPopUp(rt, b.popUps, std::string(names::kSeasonRewardPanel), b.Centre(),
@@ -271,6 +302,8 @@ void BuildTitleScene(engine::Runtime& rt) {
   AddTitlePanels(rt, b.pixels, {.setBackGround = [manager] { manager->SetBackGround(); },
                                 .adjustSoundVolume = [manager] { manager->AdjustSoundVolume(); }});
   economy::BuildBonusCoinView(rt, economy::GiftScene::Title);
+  BuildDailyChallenges(b);
+  BuildLeaderboards(b);
 
   widgets::AddSimpleAlert(rt, alerts, b.Centre());
 }

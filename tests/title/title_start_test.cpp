@@ -89,6 +89,17 @@ TEST(TitleStart, TheSeasonSixRewardIsShownOnceWithItsTier) {
   EXPECT_FALSE(PopUpOpen(phone, names::kSeasonRewardPanel));
 }
 
+TEST(TitleStart, TheSeasonSixRewardIsPaidIntoTheWalletUnlessCoinsAreStopped) {
+  for (bool stopped : {false, true}) {
+    TitleScreen phone;
+    keys::Write(phone.stores(), keys::RecordKey(keys::WinCount, *keys::SeasonScope(6)), 1000);
+    keys::Write(phone.stores(), keys::stop_coin_and_shop, stopped);
+    phone.ShowTitle();
+    EXPECT_EQ(keys::Read(phone.stores(), keys::coin_count), stopped ? 100 : 1100);
+    EXPECT_EQ(phone.Label(names::kCoinText), stopped ? "100" : "1100");
+  }
+}
+
 TEST(TitleStart, NoSeasonSixWinsNoRewardButTheCheckIsDone) {
   TitleScreen phone;
   phone.ShowTitle();
@@ -258,6 +269,28 @@ TEST(TitleStart, StoppedCoinsHideTheCoinCounter) {
     EXPECT_EQ(phone.Shown(names::kCoinCounter), !stopped);
     EXPECT_EQ(phone.Label(names::kCoinText), "100");
   }
+}
+
+TEST(TitleStart, TheDailyChallengesButtonGoesWhenTheServerStopsThem) {
+  for (bool stopped : {false, true}) {
+    TitleScreen phone;
+    keys::Write(phone.stores(), keys::StopDailyChallenge, stopped);
+    phone.ShowTitle();
+    EXPECT_EQ(phone.Shown(names::kDailyChallengeButton), !stopped);
+  }
+}
+
+TEST(TitleStart, TheRankingButtonOpensTheLeaderboard) {
+  TitleScreen phone;
+  phone.ShowTitle();
+  engine::GameObject& board = phone.Object(names::kLeaderboardObjects);
+  auto backgroundShown = [&] {
+    engine::Transform* background = board.transform().Find("Background");
+    return background && background->gameObject().activeSelf();
+  };
+  EXPECT_FALSE(backgroundShown());
+  ASSERT_TRUE(phone.Get<engine::Button>(names::kRankingButton).Click());
+  EXPECT_TRUE(backgroundShown());
 }
 
 TEST(TitleStart, ThePartnerButtonsAreGoneAfterTheServiceEnded) {
