@@ -30,6 +30,9 @@
 #include "title/entries/scene_transition.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
+#include "title/friend/friend_menu_names.h"
+#include "title/settings/setting_panel.h"
+#include "title/settings/setting_view_director.h"
 #include "title/friend/friend_room_entry.h"
 #include "title/title_adaptations.h"
 #include "title/title_layout.h"
@@ -373,6 +376,18 @@ void TitleManager::EventStartButtonPressed() {
 
 void TitleManager::FriendButtonPressed() {
   if (!OpenFriendMenu(runtime())) runtime().log().Debug("title: this scene has no friend menu");
+}
+
+bool TitleManager::BackKeyPressed() {
+  engine::Runtime& rt = runtime();
+  if (core::DeviceOf(rt).platform != platform::PlatformKind::Android) return false;
+  if (!rt.FindIncludingInactive(friend_menu::kFriendObjects) || !rt.FindIncludingInactive(kSettingPanelName)) return false;
+  if (CloseFriendMenuIfOpen(rt)) return false;
+  if (auto* settings = rt.FindObjectOfType<SettingViewDirector>(true); settings && settings->showingSettingView) {
+    settings->CloseButtonPressed();
+    return false;
+  }
+  return true;
 }
 
 TitleEntryGate TitleManager::gate() const {
