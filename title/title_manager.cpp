@@ -106,7 +106,7 @@ void TitleManager::Start() {
         false);
   });
   playfab.LoginPlayfab();
-  core::JsonSetting::AddToScene(rt);
+  core::JsonSetting::AddToScene(rt, [this](const std::string& jp, const std::string& en) { InputNoticeText(jp, en); });
   core::BanCheck::AddToScene(rt);
   // The room-link handler of the friend rooms is in the scene by now; it unregisters when
   // the scene is left.

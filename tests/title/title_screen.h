@@ -1,5 +1,5 @@
 // A phone showing the title scene, for the title's tests: an in-memory device of any shape
-// and language, a clock the test sets, no backend, and a stand-in game scene to enter.
+// and language, a clock the test sets, no HTTP, and a stand-in game scene to enter.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,7 +32,10 @@ struct TitleScreen {
 
   explicit TitleScreen(DeviceSpec spec = {}, core::MRXLanguage language = core::MRXLanguage::English) {
     if (!spec.utcOffsetMinutes) spec.utcOffsetMinutes = 540;
-    rt = core::testing::MakePhone(spec, clock);
+    // No HTTP: a service someone runs on this machine's default ports must not answer here.
+    rt = core::CreateDeviceRuntime({.name = "T", .clock = clock, .inMemoryStores = true,
+                                    .deviceOverride = core::testing::MakeDeviceInfo(spec), .withHttp = false});
+    rt->log().SetLevel(engine::LogLevel::Warning);
     // The gift check asks network time; here it answers at once that none was reached.
     economy::SetNetworkTimeSource(*rt, std::make_shared<economy::FixedNetworkTime>(0));
     core::LocalizeManager::Instance(*rt).language = language;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config/build_settings.h"
+#include "core/config/json_setting.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
@@ -258,6 +259,9 @@ TEST(TitleStart, TheNoticeLineFollowsTheInterfaceAndHidesStaleTexts) {
     EXPECT_EQ(phone.Label(names::kNoticeText), shown);
     phone.manager().InputNoticeText("x", "Season4 starts with the next update.");
     EXPECT_EQ(phone.Label(names::kNoticeText), language == core::MRXLanguage::Japanese ? "x" : "");
+    // What the remote configuration hands over when its file arrives.
+    phone.Get<core::JsonSetting>(core::JsonSetting::kObjectName).inputNoticeText("新着", "New");
+    EXPECT_EQ(phone.Label(names::kNoticeText), language == core::MRXLanguage::Japanese ? "新着" : "New");
   }
 }
 
