@@ -37,9 +37,10 @@ bool PrepareHeadlessRun(engine::Runtime& runtime, double seconds) {
   for (int frame = 0;; ++frame) {
     runtime.Tick(kFrame);
     if (frame >= 3 && http->pending() == 0) {
-      if (!playfab.loginUnderWay()) break;
+      // A re-created account loads the title anew first; no match starts before that.
+      if (!playfab.loginUnderWay() && !playfab.recreatingAccount) break;
       // The login waits for an app update that a headless run never gets.
-      if (keys::Read(core::StoresOf(runtime), keys::RequireUpdate) == 1) {
+      if (playfab.loginUnderWay() && keys::Read(core::StoresOf(runtime), keys::RequireUpdate) == 1) {
         runtime.log().Warning("headless: this app must be updated first; playing logged out");
         return false;
       }
@@ -48,7 +49,8 @@ bool PrepareHeadlessRun(engine::Runtime& runtime, double seconds) {
       runtime.log().Warning("headless: the services did not answer in time; playing on");
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Frame time runs ahead while nothing is on the wire: a title reload needs no real wait.
+    if (http->pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return playfab.successLogin;
 }

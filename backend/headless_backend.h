@@ -10,9 +10,9 @@ class Runtime;
 
 namespace zt::backend {
 
-// Fetches the remote configuration and logs in, ticking the runtime at real-time pace until
-// every answer (and what it sent in turn) has arrived; false when `seconds` passed first or
-// the login failed. The game plays on either way, as it does after a failed login.
+// Fetches the remote configuration and logs in, ticking the runtime until
+// every answer (and what it sent in turn) has arrived and a re-created account has reloaded
+// the title; false when `seconds` passed first or the login failed. The game plays on either way, as it does after a failed login.
 bool PrepareHeadlessRun(engine::Runtime& runtime, double seconds);
 
 // Delivers the HTTP answers still on their way, for at most `seconds`.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -96,9 +97,9 @@ void ResultReports::ReportEvent(const results::RecordedResult& r) {
 void ResultReports::SendRankingScores(int todaywin, int totalwin, int rensyo, int rating) {
   engine::Runtime& rt = runtime_;
   // The backend's client lives across scenes, so the scores still leave after a scene change.
-  engine::ComponentExtension::DelayMethod(PlayfabManager::Instance(rt), kRankingScoresDelaySeconds, [&rt, todaywin,
-                                                                                                      totalwin, rensyo,
-                                                                                                      rating] {
+  const std::vector<std::pair<const char*, int>> scores = {
+      {"winsperday2", todaywin}, {"winstotal", totalwin}, {"winningstreak2", rensyo}, {"rating2", rating}};
+  engine::ComponentExtension::DelayMethod(PlayfabManager::Instance(rt), kRankingScoresDelaySeconds, [&rt, scores] {
     auto* board = rt.services().Get<platform::PlatformLeaderboard>();
     if (!board) return;
     // The platform takes scores only once a sign-in attempt has finished in this run.
@@ -106,8 +107,6 @@ void ResultReports::SendRankingScores(int todaywin, int totalwin, int rensyo, in
       rt.log().Debug("results: platform scores skipped, no sign-in attempt yet");
       return;
     }
-    const std::pair<const char*, int> scores[] = {
-        {"winsperday2", todaywin}, {"winstotal", totalwin}, {"winningstreak2", rensyo}, {"rating2", rating}};
     for (const auto& [id, value] : scores) {
       board->ReportScore(id, value, [&rt, name = std::string(id)](bool ok) {
         rt.log().Debug("results: platform score " + name + (ok ? " reported" : " refused"));

@@ -272,6 +272,7 @@ class AnimalGenerator final : public engine::Component,
   void SendDrop(float x, float y, float rotationZ) override;
   void CheckCamera() override;
   bool HapticsOn() const override { return isUseHaptic; }
+  bool UseEmote() const override { return useEmote; }
   void SetFriendMatch(bool friendMatch) override { isFriendMatch = friendMatch; }
   void CloseRoom() override { SetRoomClosed(); }
   void DisconnectFromRoomService() override;

@@ -6,6 +6,7 @@
 
 #include "core/identity/ban_check.h"
 #include "core/identity/game_id.h"
+#include "economy/daily/bonus_coin_view_controller.h"
 #include "emotes/emote_director.h"
 #include "engine/audio_source.h"
 #include "engine/particle_system.h"
@@ -216,6 +217,8 @@ void BuildGameScene(engine::Runtime& rt) {
   BuildResultAndProfile(rt, canvas);
   end_menu::BuildEndMenu(rt, canvas);
   BuildCoinView(rt, canvas);
+  // The gift pop-up that the game-over view's gift button opens.
+  economy::BuildBonusCoinView(rt, economy::GiftScene::Game);
   BuildEffects(rt);
 
   // The scene's own identity object, which matchmaking asks for the ids and the name ban.

@@ -24,11 +24,11 @@ inline constexpr Place kInformationText{{0.5f, 0.8f}, {900.0f, 60.0f}};
 inline constexpr Place kUserIdText{{0.5f, 0.97f}, {700.0f, 40.0f}};
 
 // The rule labels come in over the stage during the opening and then leave to the right.
-// Below this player's banner, so the banners never cover them.
-inline constexpr Place kRuleLabel{{0.5f, 0.47f}, {900.0f, 200.0f}};
-inline constexpr Place kRuleLabelIPad{{0.5f, 0.47f}, {900.0f, 160.0f}};
-inline constexpr Place kRuleLabelEng1{{0.5f, 0.42f}, {900.0f, 60.0f}};
-inline constexpr Place kRuleLabelEng2{{0.5f, 0.38f}, {900.0f, 60.0f}};
+// Between the ground and the water, clear of the banners above the ground.
+inline constexpr Place kRuleLabel{{0.5f, 0.33f}, {900.0f, 140.0f}};
+inline constexpr Place kRuleLabelIPad{{0.5f, 0.33f}, {900.0f, 140.0f}};
+inline constexpr Place kRuleLabelEng1{{0.5f, 0.27f}, {900.0f, 60.0f}};
+inline constexpr Place kRuleLabelEng2{{0.5f, 0.235f}, {900.0f, 60.0f}};
 
 // Start panels of the two players and the "VS" text between them.
 inline constexpr Place kPanel0{{0.5f, 0.72f}, {900.0f, 90.0f}};
@@ -65,8 +65,8 @@ struct ResultRow {
   float y, height;
 };
 inline constexpr ResultRow kResultRows[] = {{120.0f, 60.0f}, {45.0f, 60.0f}, {-55.0f, 110.0f}, {-145.0f, 60.0f}};
-inline constexpr Place kBannerOpponent{{0.5f, 0.78f}, {810.0f, 160.0f}};
-inline constexpr Place kBannerMe{{0.5f, 0.6f}, {810.0f, 160.0f}};
+inline constexpr Place kBannerOpponent{{0.5f, 0.79f}, {810.0f, 160.0f}};
+inline constexpr Place kBannerMe{{0.5f, 0.585f}, {810.0f, 160.0f}};
 
 // On the opponent-turn images, from their centre, so they rise and hide with them: the
 // opponent's icon at the left, the turn names beside it.

@@ -1,7 +1,9 @@
-// The platform's screen recorder and in-app store review as the game scene reaches them. A
-// device that has neither registers nothing, and the game reads a missing service as
-// "unavailable": the desktop build records nothing and has no review flow.
+// The platform's screen recorder, animated-picture sharing and in-app store review as the
+// game scene reaches them. A device that has none registers nothing, and the game reads a
+// missing service as "unavailable": the desktop build records nothing and has no review flow.
 #pragma once
+
+#include <string_view>
 
 namespace zt::platform {
 
@@ -14,6 +16,15 @@ class ScreenRecorder {
   virtual bool DiscardRecording() = 0;
   // Opens the recorder's own preview of the last recording.
   virtual void ShowPreview() = 0;
+};
+
+class AnimatedPictureShare {
+ public:
+  virtual ~AnimatedPictureShare() = default;
+  // Ends the capture of the match, when the player leaves the result screen.
+  virtual void StopCapture() = 0;
+  // Opens the service's own share screen with `text` beside the picture.
+  virtual void ShowShareScreen(std::string_view text) = 0;
 };
 
 class StoreReview {

@@ -21,7 +21,6 @@
 #include "engine/runtime.h"
 #include "engine/tween/tween_manager.h"
 #include "backend/leaderboards/playfab_leaderboard_manager.h"
-#include "economy/daily/bonus_coin_view_controller.h"
 #include "economy/daily/daily_challenge_view.h"
 #include "economy/wallet/coin_and_ruby_manager.h"
 #include "engine/ui/label.h"
@@ -158,8 +157,7 @@ void TitleManager::GrantSeasonSixReward() {
 }
 
 void TitleManager::ApplyCoinAndShopSwitch() {
-  // With coins stopped it checks nothing; otherwise the gift box shows when the gift is due.
-  economy::RunTitleGiftCheck(runtime());
+  // The gift box's own check (the economy's title start-up) runs only while coins are not stopped.
   if (!core::QZMrxConfig::Instance(runtime()).isStopCoinAndShop()) return;
   SetActive(runtime(), names::kShopButton, false);
   SetActive(runtime(), names::kCoinCounter, false);
@@ -167,7 +165,6 @@ void TitleManager::ApplyCoinAndShopSwitch() {
 
 void TitleManager::ApplyDailyChallengeSwitch() {
   if (keys::Read(core::StoresOf(runtime()), keys::StopDailyChallenge)) SetActive(runtime(), names::kDailyChallengeButton, false);
-  else DecideBadgeShow();
 }
 
 void TitleManager::DecideBadgeShow() {
@@ -391,9 +388,8 @@ bool TitleManager::BackKeyPressed() {
 }
 
 TitleEntryGate TitleManager::gate() const {
-  // The friend rooms handle partner links; while one loads, no entry of the title may start.
-  const FriendRoomEntry* friendEntry = FriendRoomEntry::Find(runtime());
-  return {waitingGameStart, waitingGameTVSceneLoad || (friendEntry && friendEntry->waitingGameTVSceneLoad)};
+  // The friend rooms set waitingGameTVSceneLoad while a partner link loads.
+  return {waitingGameStart, waitingGameTVSceneLoad};
 }
 
 void TitleManager::GotoGameSceneWithMspoMatchId(std::string_view matchId) {

@@ -9,10 +9,12 @@
 #include "engine/ui/input_field.h"
 #include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "economy/daily/bonus_coin_view_controller.h"
-#include "economy/daily/daily_challenge_view.h"
+#include "economy/views/title_economy.h"
 #include "title/events/dinosaur_event_menu.h"
+#include "title/friend/friend_menu.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/friend_room_entry.h"
+#include "title/record_history/record_history_director.h"
 #include "title/settings/title_panels.h"
 #include "title/title_manager.h"
 #include "title/title_rules.h"
@@ -161,7 +163,6 @@ void BuildPlayButtons(TitleSceneBuild& b) {
 // The row along the bottom. Each menu answers its own button.
 void BuildButtonRow(TitleSceneBuild& b) {
   engine::Runtime& rt = b.rt;
-  TitleManager* manager = &b.manager;
   engine::GameObject& row = widgets::AddObject(rt, b.screen, std::string(names::kSecondaryButtons),
                                                {0, b.height * L::kRowYFraction});
   struct RowButton {
@@ -173,7 +174,6 @@ void BuildButtonRow(TitleSceneBuild& b) {
   const RowButton buttons[] = {
       {names::kRecordButton, L::kRecordX, {.jp = "戦績", .en = "Record", .ko = "전적", .de = "Statistik"},
        names::kRecordIcon},
-      {names::kFriendButton, L::kFriendX, {.jp = "友達と対戦", .en = "Friends", .ko = "친구 대전", .de = "Freunde"}, {}},
       {names::kRankingButton, L::kRankingX, {.jp = "ランキング", .en = "Ranking", .ko = "랭킹", .de = "Rangliste"}, {}},
   };
   const bool japanese = core::IsJapaneseInterface(rt);
@@ -190,8 +190,6 @@ void BuildButtonRow(TitleSceneBuild& b) {
                       L::kRowIconSize, kRowInk, "review_yes");
     label->gameObject().transform().SetLocalPosition(japanese ? Vec2{36, 0} : Vec2{0, -38});
   }
-  rt.FindIncludingInactive(names::kFriendButton)->GetComponent<engine::Button>()->onClick.AddListener(
-      *manager, [manager] { manager->FriendButtonPressed(); });
   rt.FindIncludingInactive(names::kRankingButton)->AddComponent<engine::AudioSource>()->clip = "button";
 }
 
@@ -223,8 +221,8 @@ void BuildNamePanel(TitleSceneBuild& b) {
   panel.gameObject().SetActive(false);
 }
 
-// The leaderboards, in pixels on a canvas of their own above the title's pop-ups, so the
-// event's opens over the event menu.
+// The leaderboards and the record history, in pixels on a canvas of their own above the
+// title's pop-ups, so the event's board opens over the event menu.
 void BuildLeaderboards(TitleSceneBuild& b) {
   engine::GameObject& canvas = AddCanvas(b.rt, names::kLeaderboardCanvas, 15, 1.0f).gameObject();
   backend::PlayfabLeaderboardManager* all =
@@ -235,21 +233,10 @@ void BuildLeaderboards(TitleSceneBuild& b) {
       *all, [all] { all->ShowPlayfabLeaderboard(); });
   b.rt.FindIncludingInactive(events::kEventRankingButton)->GetComponent<engine::Button>()->onClick.AddListener(
       *event, [event] { event->ShowPlayfabLeaderboard(); });
-}
-
-// The daily challenges' button with its badge; the list itself is the economy's.
-void BuildDailyChallenges(TitleSceneBuild& b) {
-  economy::DailyChallengeView* view = &economy::BuildDailyChallengeView(b.rt);
-  engine::Button& button = widgets::AddButton(
-      b.rt, b.screen, std::string(names::kDailyChallengeButton), b.At(L::kDailyChallengeButton),
-      {.size = L::kDailyChallengeButton.size, .color = Color::FromBytes(255, 187, 0),
-       .caption = core::Localized(b.rt, {.jp = "デイリー", .en = "Daily", .ko = "데일리", .de = "Täglich"}), .fontSize = 44},
-      nullptr);
-  button.onClick.AddListener(*view, [view] { view->Show(); });
-  widgets::AddImage(b.rt, button.transform(), std::string(economy::kDailyChallengeBadge),
-                    L::kDailyChallengeButton.size * 0.5f - Vec2{16, 16}, {44, 44}, Color::FromBytes(230, 40, 40), "sun")
-      .gameObject()
-      .SetActive(false);
+  // The record history slides its own boards in; it opens from the record button.
+  RecordHistoryDirector* history = &BuildRecordHistory(b.rt, canvas);
+  b.rt.FindIncludingInactive(names::kRecordButton)->GetComponent<engine::Button>()->onClick.AddListener(
+      *history, [history] { history->ShowRecordViewButtonPressed(); });
 }
 
 void BuildSeasonRewardPanel(TitleSceneBuild& b) {
@@ -301,10 +288,12 @@ void BuildTitleScene(engine::Runtime& rt) {
   events::BuildEventMenu(b);
   AddTitlePanels(rt, b.pixels, {.setBackGround = [manager] { manager->SetBackGround(); },
                                 .adjustSoundVolume = [manager] { manager->AdjustSoundVolume(); }});
-  economy::BuildBonusCoinView(rt, economy::GiftScene::Title);
-  BuildDailyChallenges(b);
+  // The economy's pop-ups, entry buttons, coin count and gift box.
+  economy::BuildTitleEconomy(rt);
   BuildLeaderboards(b);
 
+  // The friend button's menu (title/friend), under the alert.
+  AddFriendRooms(rt, b.pixels.transform());
   widgets::AddSimpleAlert(rt, alerts, b.Centre());
 }
 
@@ -314,7 +303,6 @@ void HideUnansweredButtons(engine::Runtime& rt) {
     engine::GameObject* go = rt.FindIncludingInactive(name);
     if (go && go->GetComponent<engine::Button>()->onClick.listenerCount() == 0) go->SetActive(false);
   }
-  if (!rt.FindIncludingInactive(friend_menu::kFriendObjects)) SetActive(rt, names::kFriendButton, false);
   if (!FriendRoomEntry::Find(rt)) SetActive(rt, events::kEventFriendEntry, false);
 }
 

@@ -133,15 +133,16 @@ void SceneRenderer::FillPolygon(const std::vector<Vec2>& pts, Color color, bool 
   }
 }
 
-void SceneRenderer::DrawIcon(LookIcon icon, Color ink, Vec2 center, float halfSize, Color tint) {
+void SceneRenderer::DrawIcon(LookIcon icon, Color ink, Vec2 center, float halfSize, Color tint, float angle) {
   // Pieces meet edge to edge; outlines would draw seams across an arrow.
   for (IconPiece& piece : IconPieces(icon, ink)) {
-    for (Vec2& p : piece.points) p = center + p * halfSize;
+    for (Vec2& p : piece.points) p = center + Vec2::Rotate(p * halfSize, angle);
     FillPolygon(piece.points, Tint(piece.color, tint), false);
   }
 }
 
-void SceneRenderer::DrawIconAnimal(const match::AnimalEntry& animal, Vec2 center, float radius, Color tint) {
+void SceneRenderer::DrawIconAnimal(const match::AnimalEntry& animal, Vec2 center, float radius, Color tint,
+                                   float angle) {
   std::vector<Vec2> badge = Outline(LookShape::Ellipse, {radius, radius});
   for (Vec2& p : badge) p += center;
   FillPolygon(badge, Tint(kIconBadgeColor, tint));
@@ -152,18 +153,31 @@ void SceneRenderer::DrawIconAnimal(const match::AnimalEntry& animal, Vec2 center
   const float scale = kIconAnimalFill * 2.0f * radius / longest;
   for (const auto& piece : animal.pieces) {
     std::vector<Vec2> points = piece.points;
-    for (Vec2& p : points) p = center + (p - bounds.center) * scale;
+    for (Vec2& p : points) p = center + Vec2::Rotate((p - bounds.center) * scale, angle);
     FillPolygon(points, Tint(piece.accent ? animal.accentColor : animal.bodyColor, tint));
   }
 }
 
-void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize, Color color) {
+void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize, Color color, float maxWidth,
+                             float angle) {
   int w = 0, h = 0;
   SDL_Texture* tex = text_.Get(text, pixelSize, color, &w, &h);
   if (!tex) return;
-  const SDL_FRect dst{center.x - static_cast<float>(w) * 0.5f, screenHeight_ - center.y - static_cast<float>(h) * 0.5f,
-                      static_cast<float>(w), static_cast<float>(h)};
-  SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+  // Too wide a text is set again in a smaller size, which keeps its glyphs sharp; what a
+  // font's rounding still leaves too wide is squeezed.
+  if (maxWidth > 0.0f && static_cast<float>(w) > maxWidth) {
+    const int smaller = static_cast<int>(static_cast<float>(pixelSize) * maxWidth / static_cast<float>(w));
+    if (smaller > 0)
+      if (SDL_Texture* fitted = text_.Get(text, smaller, color, &w, &h)) tex = fitted;
+  }
+  float dw = static_cast<float>(w), dh = static_cast<float>(h);
+  if (maxWidth > 0.0f && dw > maxWidth) {
+    dh *= maxWidth / dw;
+    dw = maxWidth;
+  }
+  const SDL_FRect dst{center.x - dw * 0.5f, screenHeight_ - center.y - dh * 0.5f, dw, dh};
+  // SDL turns clockwise on a screen whose y points down; the game turns counter-clockwise.
+  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -angle, nullptr, SDL_FLIP_NONE);
 }
 
 void SceneRenderer::DrawFieldText(const engine::InputField& field, Vec2 center, Vec2 half) {
@@ -216,26 +230,31 @@ void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
       const auto rect = graphic->screenRect();
       if (!rect || graphic->color.a <= 0.0f) continue;
       const Vec2 c = rect->center, h = rect->size * 0.5f;
+      // Turned as its transform is (the "VS" text spins), about its own centre.
+      const float angle = graphic->transform().rotation();
       if (auto* label = dynamic_cast<engine::Label*>(graphic)) {
         const float scale = graphic->size.y > 0 ? rect->size.y / graphic->size.y : 1.0f;
-        DrawText(label->text, c, static_cast<int>(static_cast<float>(label->fontSize) * scale + 0.5f), label->color);
+        // A label's text stays inside its width and inside the screen.
+        float room = runtime.screenSize().x;
+        if (rect->size.x > 0.0f) room = std::min(room, rect->size.x);
+        DrawText(label->text, c, static_cast<int>(static_cast<float>(label->fontSize) * scale + 0.5f), label->color, room, angle);
       } else if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
         if (const auto* animal = animals ? FindIconAnimal(*animals, image->sprite) : nullptr) {
-          DrawIconAnimal(*animal, c, std::min(h.x, h.y), image->color);
+          DrawIconAnimal(*animal, c, std::min(h.x, h.y), image->color, angle);
           continue;
         }
         const SpriteLook* look = FindSpriteLook(image->sprite);
         if (!look && !image->sprite.empty()) continue;  // a picture we have no look for yet
         std::vector<Vec2> outline = Outline(look ? look->shape : LookShape::Rect, h);
-        for (Vec2& p : outline) p += c;
+        for (Vec2& p : outline) p = c + Vec2::Rotate(p, angle);
         FillPolygon(outline, look ? Tint(look->color, image->color) : image->color);
         if (auto* field = image->gameObject().GetComponent<engine::InputField>()) DrawFieldText(*field, c, h);
         if (!look) continue;
         // The icon keeps its shape inside a stretched picture and fades with it.
         if (look->icon != LookIcon::None)
-          DrawIcon(look->icon, look->ink, c, 0.8f * std::min(h.x, h.y), {1, 1, 1, image->color.a});
-        if (!look->caption.empty()) DrawText(std::string(look->caption), c, static_cast<int>(h.y * 1.1f),
-                                            engine::Color::White());
+          DrawIcon(look->icon, look->ink, c, 0.8f * std::min(h.x, h.y), {1, 1, 1, image->color.a}, angle);
+        if (!look->caption.empty())
+          DrawText(std::string(look->caption), c, static_cast<int>(h.y * 1.1f), engine::Color::White(), 0.0f, angle);
       }
     }
   }

@@ -28,12 +28,16 @@ class SceneRenderer {
  private:
   void DrawWorld(engine::Runtime& runtime);
   void DrawInterface(engine::Runtime& runtime);
-  void DrawText(const std::string& text, engine::Vec2 center, int pixelSize, engine::Color color);
+  // Centred on `center` and turned `angle` degrees about it; no wider than `maxWidth`
+  // pixels when that is above 0.
+  void DrawText(const std::string& text, engine::Vec2 center, int pixelSize, engine::Color color, float maxWidth = 0.0f,
+                float angle = 0.0f);
   // Convex polygons only; `outline` draws the edge a shade darker.
   void FillPolygon(const std::vector<engine::Vec2>& screenPoints, engine::Color color, bool outline = true);
   // A profile icon: the animal's match silhouette on a round badge of `radius` pixels.
-  void DrawIconAnimal(const match::AnimalEntry& animal, engine::Vec2 center, float radius, engine::Color tint);
-  void DrawIcon(LookIcon icon, engine::Color ink, engine::Vec2 center, float halfSize, engine::Color tint);
+  void DrawIconAnimal(const match::AnimalEntry& animal, engine::Vec2 center, float radius, engine::Color tint,
+                      float angle);
+  void DrawIcon(LookIcon icon, engine::Color ink, engine::Vec2 center, float halfSize, engine::Color tint, float angle);
 
   void DrawFieldText(const engine::InputField& field, engine::Vec2 center, engine::Vec2 half);
 

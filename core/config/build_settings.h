@@ -19,6 +19,7 @@ struct BuildSettings {
   std::string vexcuplink50 = "https://ziptumble.example/news/vexcup50";  // tournament announcement
   std::string privacyPolicyUrl = "https://ziptumble.example/privacy";
   std::string appStoreUrl = "https://apps.example/ios/ziptumble";
+  std::string appStoreReviewUrl = "https://apps.example/ios/ziptumble?action=write-review";
   std::string playStoreUrl = "https://apps.example/android/ziptumble";
   std::string socialPageUrl = "https://social.example/ziptumble";
 
@@ -37,7 +38,15 @@ struct BuildSettings {
   // no report), and the token it issued to the game: 32 lowercase hex characters, never logged.
   std::string partnerServiceUrl;
   std::string partnerToken;
-  // Time servers (HOST[:PORT]) asked in this order until one answers; a release names three
+  // The two hosted web forms (on the local stack the report server stands in for both) and
+  // the identifiers of their fields, in the order the forms take them.
+  std::string reportFormUrl = "http://127.0.0.1:8081/forms/opponent-report";
+  std::vector<std::string> reportFormFields = {"entry.comment", "entry.sender", "entry.opponent", "entry.match",
+                                               "entry.reason"};
+  std::string requestFormUrl = "http://127.0.0.1:8081/forms/request";
+  std::vector<std::string> requestFormFields = {"entry.text",    "entry.sender", "entry.name",  "entry.os",
+                                                "entry.version", "entry.device", "entry.player"};
+    // Time servers (HOST[:PORT]) asked in this order until one answers; a release names three
   // public ones, the local stack runs one that may be asked again.
   std::vector<std::string> timeServers = {"127.0.0.1:1123", "127.0.0.1:1123", "127.0.0.1:1123"};
 

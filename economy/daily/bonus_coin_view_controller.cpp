@@ -213,7 +213,7 @@ BonusCoinViewController& BuildBonusCoinView(engine::Runtime& rt, GiftScene scene
   engine::GameObject& root = rt.CreateObject(std::string(BonusCoinViewController::kObjectName), &canvas.transform());
   root.transform().SetLocalPosition(ScreenCentre(rt));
   root.AddComponent<engine::AudioSource>();
-  engine::Image& background = Panel(rt, root.transform(), "Background", {}, rt.screenSize(), engine::Color{0, 0, 0, 0.5f});
+  engine::Image& background = Panel(rt, root.transform(), "Background", {}, LayoutSize(rt), engine::Color{0, 0, 0, 0.5f});
   engine::Image& contents = Panel(rt, root.transform(), "Contents", {}, {900, 900}, kViewBack);
   auto* popUp = root.AddComponent<core::QZPopUp>();
   popUp->backgroundPanel = background.gameObject().weak();
@@ -241,9 +241,11 @@ BonusCoinViewController& BuildBonusCoinView(engine::Runtime& rt, GiftScene scene
   if (engine::GameObject* coins = rt.FindIncludingInactive(BonusCoinViewController::kTitleCoinLabel))
     view->titleCoinLabel = coins->weak();
   if (scene == GiftScene::Title) {
-    const engine::Vec2 at{rt.screenSize().x - 130.0f, rt.screenSize().y * 0.62f};
-    engine::Button& gift = TextButton(rt, canvas.transform(), std::string(BonusCoinViewController::kTitleGiftButton),
-                                      at, {170, 170}, engine::Color::FromBytes(255, 120, 150), "🎁", 72);
+    const engine::Vec2 layout = LayoutSize(rt);
+    const engine::Vec2 at{layout.x - 130.0f, layout.y * 0.62f};
+    engine::Button& gift = TextButton(rt, TitleLayer(rt).transform(), std::string(BonusCoinViewController::kTitleGiftButton),
+                                      at, {170, 170}, engine::Color::FromBytes(255, 120, 150),
+                                      core::Localized(rt, {.jp = "ギフト", .en = "Gift", .ko = "선물", .de = "Geschenk"}), 38);
     gift.onClick.AddListener(*view, [view] { view->ShowAction(); });
     gift.gameObject().SetActive(false);
   }

@@ -125,7 +125,7 @@ DailyChallengeView& BuildDailyChallengeView(engine::Runtime& rt) {
   engine::GameObject& canvas = EconomyCanvas(rt);
   engine::GameObject& root = rt.CreateObject(std::string(DailyChallengeView::kObjectName), &canvas.transform());
   root.transform().SetLocalPosition(ScreenCentre(rt));
-  engine::Image& background = Panel(rt, root.transform(), "Background", {}, rt.screenSize(), engine::Color{0, 0, 0, 0.5f});
+  engine::Image& background = Panel(rt, root.transform(), "Background", {}, LayoutSize(rt), engine::Color{0, 0, 0, 0.5f});
   engine::Image& contents = Panel(rt, root.transform(), "Contents", {}, {980, 1600}, kViewBack);
   auto* popUp = root.AddComponent<core::QZPopUp>();
   popUp->backgroundPanel = background.gameObject().weak();

@@ -24,8 +24,8 @@ using platform::HapticKind;
 
 namespace {
 
-constexpr engine::Vec2 kStorkStart{-600.0f, 700.0f};
-constexpr engine::Vec2 kEggStart{0.0f, 560.0f};
+constexpr engine::Vec2 kStorkStart{-380.0f, 520.0f};
+constexpr engine::Vec2 kEggStart{-380.0f, 420.0f};
 constexpr engine::Vec2 kEggLanded{0.0f, 0.0f};
 
 }  // namespace
@@ -51,7 +51,8 @@ void EmoteGetManager::ShowButtonPressed() {
   if (auto* canvas = runtime().Find(kTitleMainCanvas)) canvas->SetActive(false);
   ResetStage();
   gameObject().SetActive(true);
-  for (std::string_view hidden : {"ResultCard", "ResultWinText", "RubyChangedText"}) views::SetActive(gameObject(), hidden, false);
+  for (std::string_view hidden : {"ResultCard", "ResultWinText", "RubyChangedText", "ResultParticles"})
+    views::SetActive(gameObject(), hidden, false);
   views::SetText(gameObject(), "ResultAnimalName", "");
   views::SetActive(gameObject(), "Balloons", true);
   ShowCoinCount();
@@ -119,7 +120,10 @@ void EmoteGetManager::PlayGachaButtonPressed() {
     if (lastWasRepeat) ShowRubyChangedText();
     else DelayActionGachaResult();
   });
-  DelayMethod(*this, kDrawEndsAt, [this] { gachaPlaying = false; });
+  DelayMethod(*this, kDrawEndsAt, [this] {
+    gachaPlaying = false;
+    views::SetActive(gameObject(), "ResultParticles", false);
+  });
   core::QZCommonAction::Instance(runtime()).HapticAction(HapticKind::MediumImpact);
 }
 
@@ -143,7 +147,7 @@ void EmoteGetManager::ShowResultCard() {
   const views::SlotLook& look = views::LookOf(lastResult.slot);
   if (auto* image = card->GetComponent<engine::Image>()) image->color = look.color;
   views::SetActive(*card, "Symbol", !icon);
-  views::SetText(*card, "Symbol", look.symbol);
+  views::SetText(*card, "Symbol", core::Localized(runtime(), look.symbol));
   for (size_t i = 0; i < kGachaPool.size(); ++i) {
     engine::GameObject* animal = views::ChildObject(*card, "Animal" + std::to_string(kGachaPool[i]));
     if (!animal) continue;
@@ -176,15 +180,15 @@ EmoteGetManager& BuildEmoteGetView(engine::Runtime& rt) {
   using namespace views;
   engine::GameObject& canvas = EconomyCanvas(rt);
   const engine::Vec2 c = ScreenCentre(rt);
-  engine::Image& root = Panel(rt, canvas.transform(), std::string(EmoteGetManager::kObjectName), c, rt.screenSize(),
+  engine::Image& root = Panel(rt, canvas.transform(), std::string(EmoteGetManager::kObjectName), c, LayoutSize(rt),
                               engine::Color::FromBytes(49, 208, 251, 255));
   engine::GameObject& view = root.gameObject();
   view.AddComponent<engine::AudioSource>();
   auto* manager = view.AddComponent<EmoteGetManager>();
   engine::Transform& t = view.transform();
-  Text(rt, t, "Title", {0, 900}, {900, 120}, 64, core::Localized(rt, {.jp = "エモートガチャ", .en = "Emote Gacha", .ko = "이모트 가챠"}));
-  Panel(rt, t, "CoinPanel", {0, 780}, {360, 100}, kViewBack);
-  Text(rt, t, "GachaCoinText", {0, 780}, {300, 90}, 48);
+  Text(rt, t, "Title", {0, 820}, {900, 120}, 64, core::Localized(rt, {.jp = "エモートガチャ", .en = "Emote Gacha", .ko = "이모트 가챠"}));
+  Panel(rt, t, "CoinPanel", {0, 700}, {360, 100}, kViewBack);
+  Text(rt, t, "GachaCoinText", {0, 700}, {300, 90}, 48);
   Panel(rt, t, "Balloons", {380, 600}, {90, 120}, engine::Color::FromBytes(255, 120, 150, 255));
   Panel(rt, t, "Stork", kStorkStart, {220, 140}, engine::Color::White());
   Panel(rt, t, "Egg", kEggStart, {160, 200}, engine::Color::FromBytes(255, 246, 220, 255)).gameObject().SetActive(false);
@@ -202,10 +206,10 @@ EmoteGetManager& BuildEmoteGetView(engine::Runtime& rt) {
   Text(rt, t, "ResultWinText", {0, -300}, {900, 100}, 60).gameObject().SetActive(false);
   Text(rt, t, "ResultAnimalName", {0, -400}, {900, 90}, 52);
   Text(rt, t, "RubyChangedText", {0, -300}, {900, 100}, 48).gameObject().SetActive(false);
-  engine::Button& play = TextButton(rt, t, "PlayGachaButton", {0, -620}, {560, 150}, kAction,
+  engine::Button& play = TextButton(rt, t, "PlayGachaButton", {0, -680}, {560, 150}, kAction,
                                     core::Localized(rt, {.jp = "100コインで引く", .en = "Draw for 100 coins", .ko = "100코인으로 뽑기"}));
   play.onClick.AddListener(*manager, [manager] { manager->PlayGachaButtonPressed(); });
-  engine::Button& close = TextButton(rt, t, "GachaCloseButton", {-420, 1000}, {140, 110}, kQuiet, "×", 64);
+  engine::Button& close = TextButton(rt, t, "GachaCloseButton", {-440, 860}, {140, 110}, kQuiet, "×", 64);
   close.onClick.AddListener(*manager, [manager] { manager->CloseButtonPressed(); });
   view.SetActive(false);
   return *manager;

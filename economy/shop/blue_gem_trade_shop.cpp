@@ -59,8 +59,8 @@ void BlueGemTradeShop::OpenConfirmation(EmoteAndIconSpicy slot, int animal, cons
   engine::GameObject* dialog = views::ChildObject(gameObject(), "ConfirmDialog");
   if (!dialog) return;
   for (EmoteAndIconSpicy s : kAllSlots)
-    views::SetActive(*dialog, "SlotImage" + std::to_string(SlotNumber(s)), s == slot && s != EmoteAndIconSpicy::Icon);
-  views::SetText(*dialog, "Message", text);
+    views::SetActive(*dialog, "DialogPanel/SlotImage" + std::to_string(SlotNumber(s)), s == slot && s != EmoteAndIconSpicy::Icon);
+  views::SetText(*dialog, "DialogPanel/Message", text);
   dialog->SetActive(true);
 }
 
@@ -183,7 +183,7 @@ void BuildCell(engine::Runtime& rt, BlueGemTradeShop& shop, engine::Transform& p
   for (int k = 0; k < 4; ++k) {
     const SlotLook& look = LookOf(SlotFromNumber(k + 1));
     TextButton(rt, list.transform(), "Slot" + std::to_string(k + 1), {-330.0f + k * 190.0f, 0}, {170, 170}, look.color,
-               std::string(look.symbol), 40)
+               core::Localized(rt, look.symbol), 36)
         .onClick.AddListener(*cell, [cell, k] { cell->SelectEmote(k); });
   }
   TextButton(rt, list.transform(), "CloseEmoteList", {410, 80}, {70, 70}, kQuiet, "×", 40)
@@ -195,22 +195,19 @@ void BuildCell(engine::Runtime& rt, BlueGemTradeShop& shop, engine::Transform& p
 
 BlueGemTradeShop& BuildBlueGemTradeShop(engine::Runtime& rt) {
   using namespace views;
-  engine::GameObject& canvas = EconomyCanvas(rt);
-  engine::Image& root = Panel(rt, canvas.transform(), std::string(BlueGemTradeShop::kObjectName), ScreenCentre(rt),
-                              {1000, 1500}, kViewBack);
-  engine::GameObject& view = root.gameObject();
+  engine::GameObject& view =
+      ViewPanel(rt, BlueGemTradeShop::kObjectName, {1000, 1500}, 660, core::Localized(rt, "青ジェム交換", "Blue Gem Trade"));
   view.AddComponent<engine::AudioSource>();
   auto* shop = view.AddComponent<BlueGemTradeShop>();
   engine::Transform& t = view.transform();
-  Text(rt, t, "Title", {0, 660}, {900, 100}, 56, core::Localized(rt, "青ジェム交換", "Blue Gem Trade"));
   Panel(rt, t, "BlueGemIcon", {-90, 560}, {70, 70}, kBlueGem);
   Text(rt, t, "BlueGemCountText", {40, 560}, {200, 80}, 48);
   for (int row = 0; row < 4; ++row) BuildCell(rt, *shop, t, row);
   TextButton(rt, t, "ShopCloseButton", {420, 680}, {110, 110}, kQuiet, "×", 56)
       .onClick.AddListener(*shop, [&view] { view.SetActive(false); });
 
-  engine::Image& dialog = Panel(rt, t, "ConfirmDialog", {0, 0}, {860, 560}, kCardBack);
-  engine::Transform& d = dialog.transform();
+  engine::Image& dialog = Panel(rt, t, "ConfirmDialog", {0, 0}, {1000, 1500}, engine::Color{0, 0, 0, 0.5f});
+  engine::Transform& d = Panel(rt, dialog.transform(), "DialogPanel", {0, 0}, {860, 560}, kCardBack).transform();
   for (EmoteAndIconSpicy s : kAllSlots) {
     const SlotLook& look = LookOf(s);
     Panel(rt, d, "SlotImage" + std::to_string(SlotNumber(s)), {0, 170}, {120, 120}, look.color).gameObject().SetActive(false);

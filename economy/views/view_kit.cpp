@@ -1,17 +1,39 @@
 #include "economy/views/view_kit.h"
 
+#include <algorithm>
+
 #include "engine/ui/canvas.h"
 
 namespace zt::economy::views {
+
+namespace {
+
+float LayoutScale(engine::Runtime& rt) {
+  const engine::Vec2 screen = rt.screenSize();
+  const float s = std::min(screen.x / kLayoutWidth, screen.y / kLayoutHeight);
+  return s > 0.0f ? s : 1.0f;
+}
+
+}  // namespace
 
 engine::GameObject& EconomyCanvas(engine::Runtime& rt) {
   if (engine::GameObject* existing = rt.FindIncludingInactive(kEconomyCanvas)) return *existing;
   engine::GameObject& canvas = rt.CreateObject(std::string(kEconomyCanvas));
   canvas.AddComponent<engine::Canvas>()->sortingOrder = kEconomyCanvasOrder;
+  const float s = LayoutScale(rt);
+  canvas.transform().SetLocalScale({s, s});
+  // Made before any pop-up, so the title's pieces are drawn beneath them.
+  rt.CreateObject(std::string(kTitleLayer), &canvas.transform());
   return canvas;
 }
 
-engine::Vec2 ScreenCentre(engine::Runtime& rt) { return rt.screenSize() * 0.5f; }
+engine::GameObject& TitleLayer(engine::Runtime& rt) {
+  EconomyCanvas(rt);
+  return *rt.FindIncludingInactive(kTitleLayer);
+}
+
+engine::Vec2 LayoutSize(engine::Runtime& rt) { return rt.screenSize() * (1.0f / LayoutScale(rt)); }
+engine::Vec2 ScreenCentre(engine::Runtime& rt) { return LayoutSize(rt) * 0.5f; }
 
 engine::Image& Panel(engine::Runtime& rt, engine::Transform& parent, std::string name, engine::Vec2 at,
                      engine::Vec2 size, engine::Color color) {
@@ -40,6 +62,14 @@ engine::Button& TextButton(engine::Runtime& rt, engine::Transform& parent, std::
   engine::Image& face = Panel(rt, parent, std::move(name), at, size, color);
   Text(rt, face.transform(), "Text", {}, size, fontSize, std::move(caption));
   return *face.gameObject().AddComponent<engine::Button>();
+}
+
+engine::GameObject& ViewPanel(engine::Runtime& rt, std::string_view name, engine::Vec2 size, float headingY,
+                              std::string heading) {
+  engine::GameObject& canvas = EconomyCanvas(rt);
+  engine::Image& root = Panel(rt, canvas.transform(), std::string(name), ScreenCentre(rt), size, kViewBack);
+  Text(rt, root.transform(), "Title", {0, headingY}, {900, 100}, 56, std::move(heading));
+  return root.gameObject();
 }
 
 void SetText(engine::GameObject& root, std::string_view path, std::string_view text) {

@@ -18,10 +18,20 @@ namespace zt::economy::views {
 
 inline constexpr std::string_view kEconomyCanvas = "EconomyCanvas";
 inline constexpr int kEconomyCanvasOrder = 20;
+inline constexpr std::string_view kTitleLayer = "TitleEconomyLayer";
+
+// The views are laid out for a screen of at least kLayoutWidth x kLayoutHeight units; the
+// canvas scales them to fit the device's screen.
+inline constexpr float kLayoutWidth = 1125.0f;
+inline constexpr float kLayoutHeight = 2000.0f;
 
 // The scene's economy canvas, made on first use.
 engine::GameObject& EconomyCanvas(engine::Runtime& rt);
-// The centre of the screen in canvas units.
+// The title's own economy pieces (entry buttons, coin count, gift box), drawn below every
+// economy pop-up: the first child of the canvas, made on first use.
+engine::GameObject& TitleLayer(engine::Runtime& rt);
+// The whole screen and its centre, in the canvas's units.
+engine::Vec2 LayoutSize(engine::Runtime& rt);
 engine::Vec2 ScreenCentre(engine::Runtime& rt);
 
 engine::Image& Panel(engine::Runtime& rt, engine::Transform& parent, std::string name, engine::Vec2 at,
@@ -31,6 +41,11 @@ engine::Label& Text(engine::Runtime& rt, engine::Transform& parent, std::string 
 // A button with a caption label "Text" inside it.
 engine::Button& TextButton(engine::Runtime& rt, engine::Transform& parent, std::string name, engine::Vec2 at,
                            engine::Vec2 size, engine::Color color, std::string caption, int fontSize = 40);
+
+// A screen of its own: a panel of `size` at the centre of the economy canvas, with its
+// heading "Title" `headingY` above the centre.
+engine::GameObject& ViewPanel(engine::Runtime& rt, std::string_view name, engine::Vec2 size, float headingY,
+                              std::string heading);
 
 // A named child's component (nullptr when the child or component is missing).
 template <class T>
@@ -48,7 +63,7 @@ void SetActive(engine::GameObject& root, std::string_view path, bool active);
 
 // Colours shared by the views.
 inline constexpr engine::Color kViewBack = engine::Color{0.12f, 0.16f, 0.24f, 0.94f};
-inline constexpr engine::Color kCardBack = engine::Color{1.0f, 1.0f, 1.0f, 0.95f};
+inline constexpr engine::Color kCardBack = engine::Color{0.96f, 0.96f, 0.97f, 1.0f};
 inline constexpr engine::Color kAction = engine::Color{1.0f, 0.63f, 0.16f, 1.0f};
 inline constexpr engine::Color kQuiet = engine::Color{0.35f, 0.43f, 0.55f, 1.0f};
 inline constexpr engine::Color kBlueGem = engine::Color{0.25f, 0.55f, 1.0f, 1.0f};

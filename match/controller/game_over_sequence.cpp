@@ -7,12 +7,15 @@
 #include "core/keys/key_index.h"
 #include "core/match/game_over_listeners.h"
 #include "core/services.h"
+#include "economy/daily/bonus_gift_checker.h"
+#include "economy/daily/daily_challenge_checker.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/runtime.h"
 #include "match/controller/animal_pile.h"
 #include "match/controller/match_display.h"
 #include "match/controller/result_screen.h"
 #include "match/director/game_director.h"
+#include "match/director/game_over_view_director.h"
 #include "match/match_log/game_info_sender.h"
 #include "match/match_tags.h"
 #include "match/profile/result_panel_texts.h"
@@ -106,6 +109,7 @@ void GameOverSequence::Run(bool win, bool recordResult) {
   FreezeAnimals();
   if (mode != core::GameModeType::Friend) SendMatchLog();
   for (const PlacedAnimal& p : pile_.Placed()) p.body->SetSimulated(false);
+  PayAndCountTheDay(win);
 }
 
 void GameOverSequence::StopScreenRecording() {
@@ -172,6 +176,22 @@ void GameOverSequence::FreezeAnimals() {
     body->SetConstraints(engine::RigidbodyConstraints2D::FreezeAll);
     body->Sleep();
   }
+}
+
+void GameOverSequence::PayAndCountTheDay(bool win) {
+  engine::Runtime& rt = *rt_;
+  const core::GameModeType mode = core::QZMrxConfig::Instance(rt).gameMode;
+  if (mode == core::GameModeType::Rate) {
+    if (GameOverViewDirector* view = GameOverViewDirector::Find(rt)) {
+      view->ShowCoinLabel();
+      if (win) view->GetWinCoin();
+      if (economy::BonusGiftChecker::Instance(rt).DecideShowGameBonusButton(win)) view->ShowGameGiftButton();
+    } else {
+      rt.log().Debug("AnimalGenerator: the scene has no GameOverViewDirector");
+    }
+  }
+  if (mode == core::GameModeType::Rate || mode == core::GameModeType::Event)
+    economy::DailyChallengeChecker::Instance(rt).SaveTodayResult(win, host_.Score(), host_.UseEmote());
 }
 
 void GameOverSequence::SendMatchLog() {

@@ -1,6 +1,7 @@
 // The end of a match on this client, once: the controls and labels go, the room closes, the
 // result is recorded, the end menu and the result screen come in, the review prompt and the
-// partner tournament are told, the pile freezes and the match log goes out. The steps run in
+// partner tournament are told, the pile freezes, the match log goes out and the coins, gift
+// and daily challenges take the result. The steps run in
 // one fixed order; each reads what the steps before it wrote (the result panel shows the
 // record just saved). The scene's effects themselves are in result_screen.h.
 #pragma once
@@ -39,6 +40,7 @@ class GameOverSequence {
    public:
     virtual int32_t Score() const = 0;
     virtual bool HapticsOn() const = 0;
+    virtual bool UseEmote() const = 0;  // this player sent an emote in the match
     virtual void SetFriendMatch(bool friendMatch) = 0;
     // Closes the room to newcomers (the master's part), and later leaves the service.
     virtual void CloseRoom() = 0;
@@ -67,6 +69,7 @@ class GameOverSequence {
   void Record(bool win, bool recordResult);
   void FreezeAnimals();
   void SendMatchLog();
+  void PayAndCountTheDay(bool win);
 
   Host& host_;
   MatchDisplay& display_;

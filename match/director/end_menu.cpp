@@ -4,6 +4,7 @@
 
 #include "core/config/qz_common_action.h"
 #include "core/localisation/localized_text.h"
+#include "core/ui/qz_pop_up.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -46,6 +47,15 @@ void BuildEndMenu(engine::Runtime& rt, engine::GameObject& canvas) {
     label->text = core::Localized(rt, b.label);
   }
   menu.SetActive(false);
+
+  engine::GameObject& share = rt.CreateObject(std::string(kRecordShareMenuObjects), &canvas.transform());
+  engine::GameObject& panel = rt.CreateObject(std::string(kRecordShareMenuPanel), &share.transform());
+  panel.transform().SetPosition(stage_layout::OnScreen(rt.screenSize(), kRecordShareMenuPlace.fraction));
+  auto* back = panel.AddComponent<engine::Image>();
+  back->sprite = "result_panel";
+  back->size = kRecordShareMenuPlace.size;
+  panel.SetActive(false);
+  share.AddComponent<core::QZPopUp>()->contents = panel.weak();
 }
 
 }  // namespace zt::match::end_menu

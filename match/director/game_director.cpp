@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "core/config/build_settings.h"
 #include "core/config/qz_common_action.h"
+#include "core/config/qz_config.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
+#include "core/ui/qz_pop_up.h"
 #include "engine/audio_source.h"
 #include "engine/component_extension.h"
 #include "engine/runtime.h"
@@ -15,6 +18,7 @@
 #include "match/controller/background_rules.h"
 #include "match/director/recording_cleanup.h"
 #include "match/game_scene_names.h"
+#include "platform/links.h"
 #include "platform/replay_and_review.h"
 #include "platform/room_service.h"
 
@@ -141,6 +145,7 @@ RetryOutcome GameDirector::RetryButtonPressed() {
     rt.log().Debug(offline ? "GameDirector: retry while offline" : "GameDirector: retry while banned");
     return RetryOutcome::Blocked;
   }
+  StopGifCapture();
   performingTransition = true;
   StartNextMatch(rt);
   return RetryOutcome::Started;
@@ -159,6 +164,7 @@ bool GameDirector::BackKeyPressed() {
 void GameDirector::BackTitle() {
   DiscardReplayKitRecord();
   core::QZCommonAction::Instance(runtime()).HapticAction(platform::HapticKind::LightImpact);
+  StopGifCapture();
   runtime().LoadScene(scene_names::kTitleScene);
 }
 
@@ -178,18 +184,60 @@ bool GameDirector::DiscardReplayKitRecord() {
   return ok;
 }
 
+platform::AnimatedPictureShare* GameDirector::GifSharing() {
+  engine::Runtime& rt = runtime();
+  if (!core::QZConfig::Config::IsEnabledMegacool(core::DeviceOf(rt))) return nullptr;
+  return rt.services().Get<platform::AnimatedPictureShare>();
+}
+
+void GameDirector::StopGifCapture() {
+  if (platform::AnimatedPictureShare* gif = GifSharing()) gif->StopCapture();
+}
+
 void GameDirector::ReplayRecordButtonPressed() {
   if (RecordingUsable()) runtime().services().Get<platform::ScreenRecorder>()->ShowPreview();
-  else runtime().log().Debug("GameDirector: no screen recording on this device");
+  else ShareAction("");
+}
+
+void GameDirector::ShareRecordButtonPressed() {
+  if (!RecordingUsable()) {
+    ShareAction("");
+    return;
+  }
+  if (engine::GameObject* menu = runtime().FindIncludingInactive(end_menu::kRecordShareMenuObjects))
+    if (auto* popUp = menu->GetComponent<core::QZPopUp>()) popUp->PopUp();
+}
+
+void GameDirector::CloseRecordShareMenu() {
+  if (engine::GameObject* menu = runtime().FindIncludingInactive(end_menu::kRecordShareMenuObjects))
+    if (auto* popUp = menu->GetComponent<core::QZPopUp>()) popUp->Close();
+}
+
+void GameDirector::showEveryPlayView() {
+  if (core::DeviceOf(runtime()).platform != platform::PlatformKind::IPhone) ShareAction("");
+}
+
+void GameDirector::playEveryPlayVideo() { ShareAction(""); }
+
+void GameDirector::ShareAction(std::string_view sharetext) {
+  core::QZCommonAction::Instance(runtime()).HapticAction(platform::HapticKind::SelectionChange);
+  if (platform::AnimatedPictureShare* gif = GifSharing()) gif->ShowShareScreen(sharetext);
+  else runtime().log().Debug("GameDirector: no animated-picture sharing on this device");
 }
 
 void GameDirector::WriteReview() {
   engine::Runtime& rt = runtime();
-  core::QZCommonAction::Instance(rt).HapticAction(platform::HapticKind::SelectionChange);
+  core::QZCommonAction& common = core::QZCommonAction::Instance(rt);
+  common.HapticAction(platform::HapticKind::SelectionChange);
   platform::Stores& s = core::StoresOf(rt);
   keys::Write(s, keys::review, 1);
   s.obscured->Save();
-  StartInAppReview();
+  const platform::PlatformKind platform = core::DeviceOf(rt).platform;
+  if (platform == platform::PlatformKind::IPhone) {
+    if (platform::Links* links = rt.services().Get<platform::Links>()) links->Open(core::BuildSettingsOf(rt).appStoreReviewUrl);
+    else rt.log().Debug("GameDirector: no way to open the review page on this device");
+  }
+  if (platform == platform::PlatformKind::Android) StartInAppReview();
 }
 
 void GameDirector::RateButtonGameOverViewPressed() {

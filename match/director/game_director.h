@@ -17,6 +17,10 @@ namespace zt::engine {
 class Runtime;
 }
 
+namespace zt::platform {
+class AnimatedPictureShare;
+}
+
 namespace zt::match {
 
 // What a retry press did.
@@ -62,7 +66,16 @@ class GameDirector final : public engine::Component {
 
   // True when there was nothing to discard or the recorder discarded the recording.
   bool DiscardReplayKitRecord();
+  // The replay and share buttons: the recorder's preview or its share menu when recording is
+  // usable, else the animated-picture share where the device has it, else nothing.
   void ReplayRecordButtonPressed();
+  void ShareRecordButtonPressed();
+  void CloseRecordShareMenu();
+  void showEveryPlayView();
+  void playEveryPlayVideo();
+  void ShareAction(std::string_view sharetext);
+  // The review prompt's confirm: never asked again; the store's review page on iPhone and
+  // iPad, the in-app flow on Android.
   void WriteReview();
   void RateButtonGameOverViewPressed();
   // The platform's in-app review flow; a failed request or launch is logged.
@@ -76,6 +89,9 @@ class GameDirector final : public engine::Component {
 
  private:
   bool RecordingUsable();
+  // The service when this device may share animated pictures, else nullptr.
+  platform::AnimatedPictureShare* GifSharing();
+  void StopGifCapture();
 };
 
 // Whether a stay in the background from `startMs` to `nowMs` (milliseconds of the local

@@ -3,8 +3,12 @@
 #include <string>
 
 #include "core/config/qz_mrx_config.h"
+#include "economy/daily/daily_challenge_checker.h"
+#include "economy/wallet/coin_and_ruby_manager.h"
+#include "engine/component_extension.h"
 #include "engine/runtime.h"
 #include "engine/tween/tween_manager.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "match/stage/stage_layout.h"
@@ -19,6 +23,9 @@ using G = GameOverViewDirector;
 constexpr engine::Vec2 kCoinLabelAt{0.78f, 0.86f};
 constexpr engine::Vec2 kCoinLabelSize{300.0f, 100.0f};
 constexpr engine::Vec2 kPlusOffset{40.0f, -90.0f};
+// Under the balance, clear of the end menu.
+constexpr engine::Vec2 kGiftButtonAt{0.78f, 0.74f};
+constexpr engine::Vec2 kGiftButtonSize{200.0f, 200.0f};
 
 engine::ObjectRef Ref(engine::Runtime& rt, std::string_view name) {
   engine::GameObject* go = rt.FindIncludingInactive(name);
@@ -50,6 +57,19 @@ void BuildCoinView(engine::Runtime& rt, engine::GameObject& canvas) {
   plus->raycastTarget = false;
   plus->transform().SetLocalScale({0.0f, 0.0f});
   panel.SetActive(false);
+
+  engine::GameObject& gift = rt.CreateObject(std::string(G::kGameGiftButton), &canvas.transform());
+  gift.transform().SetPosition(stage_layout::OnScreen(rt.screenSize(), kGiftButtonAt));
+  auto* giftImage = gift.AddComponent<engine::Image>();
+  giftImage->sprite = "gift_button";
+  giftImage->size = kGiftButtonSize;
+  gift.AddComponent<engine::Button>();
+  gift.SetActive(false);
+}
+
+GameOverViewDirector* GameOverViewDirector::Find(engine::Runtime& runtime) {
+  engine::GameObject* go = runtime.FindIncludingInactive(kObjectName);
+  return go ? go->GetComponent<GameOverViewDirector>() : nullptr;
 }
 
 void GameOverViewDirector::Awake() {
@@ -58,10 +78,36 @@ void GameOverViewDirector::Awake() {
   coinText = Ref(rt, kCoinText);
   coinImageObject = Ref(rt, kCoinImageObject);
   coinPlusTextObject = Ref(rt, kCoinPlusTextObject);
+  gameGiftButton = Ref(rt, kGameGiftButton);
 }
 
 void GameOverViewDirector::Start() {
+  InputCoinTextCount();
   if (auto plus = coinPlusTextObject.lock()) plusCoinLabelStartPosition = plus->transform().localPosition();
+  economy::DailyChallengeChecker::Instance(runtime()).CheckSystemDateChanged();
+}
+
+void GameOverViewDirector::InputCoinTextCount() {
+  if (auto text = coinText.lock())
+    if (auto* label = text->GetComponent<engine::Label>())
+      label->text = std::to_string(economy::CoinAndRubyManager::Instance(runtime()).GetCoinCount());
+}
+
+bool GameOverViewDirector::GetWinCoin() {
+  if (CoinsStopped()) return false;
+  economy::CoinAndRubyManager::Instance(runtime()).PlusCoin(kWinCoins);
+  engine::ComponentExtension::DelayMethod(*this, kPlusTextDelay, [this] { AnimCoinPlusText(kWinCoins); });
+  return true;
+}
+
+bool GameOverViewDirector::ShowGameGiftButton() {
+  auto gift = gameGiftButton.lock();
+  if (!gift || CoinsStopped()) return false;
+  gift->SetActive(true);
+  const engine::Vec2 full = gift->transform().localScale();
+  gift->transform().SetLocalScale({0.0f, 0.0f});
+  runtime().tweens().Scale(*gift, full, kStepSeconds).SetEase(engine::Ease::OutBack);
+  return true;
 }
 
 bool GameOverViewDirector::CoinsStopped() const { return core::QZMrxConfig::Instance(runtime()).isStopCoinAndShop(); }
@@ -89,6 +135,7 @@ bool GameOverViewDirector::AnimCoinPlusText(int32_t plusCount) {
   tw.RotateBy(*icon, 360.0f, kStepSeconds);
   tw.Sequence(*this)
       .AppendInterval(kStepSeconds)
+      .AppendCallback([this] { InputCoinTextCount(); })
       .Append(tw.Scale(*panel, 1.4f, kStepSeconds))
       .Append(tw.Scale(*panel, 1.0f, kStepSeconds));
   tw.Scale(*plus, 0.0f, 0.2f).SetDelay(0.7f);

@@ -1,6 +1,6 @@
-// The result screen's coin view: the balance panel that slides in after a rated match and
-// the "+n" label that rises from it while the coin icon turns, when coins are awarded. The
-// balance itself belongs to the wallet, which sets it through `coinText`.
+// The result screen's coin view: the balance panel that slides in after a rated match, the
+// coin a rated win pays into the wallet with the "+n" label that rises while the coin icon
+// turns, and the post-match gift button when the gift checker offers a gift.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,13 @@ class GameOverViewDirector final : public engine::Component {
   static constexpr std::string_view kCoinText = "CoinText";
   static constexpr std::string_view kCoinImageObject = "CoinImageObject";
   static constexpr std::string_view kCoinPlusTextObject = "CoinPlusTextObject";
+  static constexpr std::string_view kGameGiftButton = "GameGiftButton";
+  static constexpr int32_t kWinCoins = 1;
+  static constexpr float kPlusTextDelay = 0.4f;
   static constexpr float kPlusRise = 73.0f;
   static constexpr float kStepSeconds = 0.3f;
 
-  engine::ObjectRef coinLabelObject, coinText, coinImageObject, coinPlusTextObject;
+  engine::ObjectRef coinLabelObject, coinText, coinImageObject, coinPlusTextObject, gameGiftButton;
   engine::Vec2 plusCoinLabelStartPosition;
 
   void Awake() override;
@@ -30,15 +33,26 @@ class GameOverViewDirector final : public engine::Component {
 
   // The balance panel's entrance; nothing while coins are stopped. False when nothing played.
   bool ShowCoinLabel();
+  // A rated win's coin into the wallet, and its "+1" 0.4 s later; nothing while coins are
+  // stopped. False when nothing was paid.
+  bool GetWinCoin();
   // The "+n" label rises, the coin turns once, the balance swells and settles, the label
   // shrinks away; nothing while coins are stopped.
   bool AnimCoinPlusText(int32_t plusCount);
+  // The balance label shows the wallet's coins.
+  void InputCoinTextCount();
+  // The gift button's entrance; nothing while coins are stopped. False when nothing played.
+  bool ShowGameGiftButton();
+
+  // The scene's view, or nullptr.
+  static GameOverViewDirector* Find(engine::Runtime& runtime);
 
  private:
   bool CoinsStopped() const;
 };
 
-// Builds the coin view's objects under `canvas`, hidden until a rated match ends.
+// Builds the coin view's objects and the gift button under `canvas`, hidden until a rated
+// match ends.
 void BuildCoinView(engine::Runtime& runtime, engine::GameObject& canvas);
 
 }  // namespace zt::match

@@ -22,6 +22,8 @@ constexpr Vec2 kRateAt{260.0f, 35.0f}, kRateSize{180.0f, 60.0f};
 constexpr Vec2 kSenrekiAt{40.0f, -35.0f}, kSenrekiSize{620.0f, 60.0f};
 constexpr int kBannerFont = 36;
 constexpr Vec2 kBadgeRowAt{230.0f, -125.0f};
+// The most of the screen's width a banner takes.
+constexpr float kScreenShare = 0.96f;
 
 engine::GameObject& Child(engine::Runtime& rt, std::string name, engine::GameObject& parent, Vec2 at) {
   engine::GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
@@ -77,6 +79,11 @@ void VSProfileBanner::ShowBadges(std::string_view badgesText) {
 }
 
 VSProfileBanner& BuildVSProfileBanner(engine::Runtime& rt, engine::GameObject& banner) {
+  // A banner wider than a narrow screen shrinks to fit it, with all it holds.
+  if (const auto* picture = banner.GetComponent<engine::Image>(); picture && picture->size.x > 0.0f) {
+    const float fit = kScreenShare * rt.screenSize().x / picture->size.x;
+    if (fit < 1.0f) banner.transform().SetLocalScale({fit, fit});
+  }
   auto* component = banner.AddComponent<VSProfileBanner>();
   component->nameText = MakeText(rt, "NameText", banner, kNameAt, kNameSize);
   component->rateText = MakeText(rt, "RateText", banner, kRateAt, kRateSize);

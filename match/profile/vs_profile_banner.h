@@ -33,7 +33,8 @@ class VSProfileBanner final : public engine::Component {
   void ShowBadges(std::string_view badgesText);
 };
 
-// The banner's labels and icons as children of `banner`, which gets the component.
+// The banner's labels and icons as children of `banner`, which gets the component; a banner
+// picture wider than the screen is scaled down to fit.
 VSProfileBanner& BuildVSProfileBanner(engine::Runtime& rt, engine::GameObject& banner);
 
 }  // namespace zt::match

@@ -17,6 +17,8 @@
 #include "engine/ui/graphic.h"
 #include "match/director/end_menu.h"
 #include "match/game_scene_names.h"
+#include "title/friend/friend_menu.h"
+#include "title/friend/friend_menu_names.h"
 #include "match/stage/stage_layout.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/e2e_support.h"
@@ -28,6 +30,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using e2e::ChildProcess;
+
+// Nothing answers on the discard port: a game's other services stay out of a run.
+constexpr const char* kNoService = "http://127.0.0.1:9";
 
 std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -216,7 +221,9 @@ TEST_F(RealWindow, PlayClickedWhereItIsDrawnStartsTheMatch) {
 TEST_F(RealWindow, ALinkStartsTheGameInItsRoomAndTheNextLinkReachesTheRunningGame) {
   const std::string rooms = "127.0.0.1:" + std::to_string(e2e::FreeUdpPort());
   const std::string profile = (dir_.path() / "player").string();
-  ChildProcess game(ZT_GAME_BINARY, {"--profile", profile, "--rooms", rooms, "--open-url", "ziptumble://room/neko"},
+  ChildProcess game(ZT_GAME_BINARY,
+                    {"--profile", profile, "--rooms", rooms, "--backend", kNoService, "--files", kNoService, "--reports",
+                     kNoService, "--open-url", "ziptumble://room/neko"},
                     dir_.path(), "game", {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_TRUE(game.spawned());
   ASSERT_TRUE(game.WaitForStderr("window: showing GameScene", Clock::now() + 8s)) << game.Stderr();
@@ -227,6 +234,86 @@ TEST_F(RealWindow, ALinkStartsTheGameInItsRoomAndTheNextLinkReachesTheRunningGam
   EXPECT_TRUE(game.WaitForStderr("the next match is in the room of a link", Clock::now() + 3s)) << game.Stderr();
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(Clock::now() + 5s), 0);
+}
+
+// Where the friend button, the keyword field and the join button are drawn (the last two
+// with the menu open), in the game's screen pixels, and that screen's size.
+struct FriendMenuPoints {
+  engine::Vec2 screen, friendButton, field, join;
+};
+std::optional<FriendMenuPoints> FriendMenuLayout(const std::filesystem::path& profile) {
+  GameOptions options;
+  options.profileDir = profile.string();
+  options.rooms = "127.0.0.1:9";
+  auto rt = CreateGameRuntime(options);
+  if (!rt) return std::nullopt;
+  rt->log().SetSink({});
+  rt->LoadSceneNow("BootScene");
+  for (int i = 0; i < 60 && rt->activeScene().name() != match::scene_names::kTitleScene; ++i) rt->Tick(1.0f / 60.0f);
+  auto centre = [&](std::string_view name) -> std::optional<engine::Vec2> {
+    engine::GameObject* go = rt->Find(name);
+    const auto rect = go ? go->GetComponent<engine::Graphic>()->screenRect() : std::nullopt;
+    return rect ? std::optional{rect->center} : std::nullopt;
+  };
+  const auto button = centre(title::friend_menu::kFriendButton);
+  if (!button || !title::OpenFriendMenu(*rt)) return std::nullopt;
+  rt->Advance(0.5f);
+  const auto field = centre(title::friend_menu::kRoomInputField), join = centre(title::friend_menu::kJoinButton);
+  if (!field || !join) return std::nullopt;
+  return FriendMenuPoints{rt->screenSize(), *button, *field, *join};
+}
+
+// Two players, each in a window of their own, type the same keyword into the friend menu
+// and press Play: the room server puts them into one room of that keyword.
+TEST_F(RealWindow, TheSameKeywordTypedInTwoWindowsStartsAFriendMatch) {
+  const auto layout = FriendMenuLayout(dir_.path() / "layout");
+  ASSERT_TRUE(layout) << "the title has no friend menu";
+  const uint16_t port = e2e::FreeUdpPort();
+  const auto rooms = e2e::StartRoomServer(dir_.path(), "rooms", "127.0.0.1", port);
+  ASSERT_TRUE(rooms);
+
+  const std::vector<std::string> env = {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+  std::vector<std::unique_ptr<ChildProcess>> games;
+  std::vector<std::string> windows;
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = i == 0 ? "a" : "b";
+    games.push_back(std::make_unique<ChildProcess>(
+        ZT_GAME_BINARY,
+        std::vector<std::string>{"--profile", (dir_.path() / name).string(), "--rooms", "127.0.0.1:" + std::to_string(port),
+                                 "--backend", kNoService, "--files", kNoService, "--reports", kNoService},
+        dir_.path(), "game-" + name, env));
+    ASSERT_TRUE(games.back()->WaitForStderr("window: showing TitleScene", Clock::now() + 8s)) << games.back()->Stderr();
+    const auto found = Xdotool({"search", "--sync", "--name", "^ziptumble$"});
+    ASSERT_TRUE(found);
+    // The window that is not yet known is the new one; side by side, so no click lands on the other.
+    std::stringstream ids(*found);
+    for (std::string id; std::getline(ids, id);)
+      if (!id.empty() && std::find(windows.begin(), windows.end(), id) == windows.end()) windows.push_back(id);
+    ASSERT_EQ(windows.size(), static_cast<size_t>(i + 1));
+    ASSERT_TRUE(Xdotool({"windowsize", "--sync", windows[i], "480", "1000"}));
+    ASSERT_TRUE(Xdotool({"windowmove", "--sync", windows[i], std::to_string(i * 520), "0"}));
+  }
+  std::this_thread::sleep_for(400ms);  // the moves and resizes settle
+
+  for (const std::string& window : windows) {
+    ASSERT_TRUE(Click(window, layout->screen, layout->friendButton));
+    std::this_thread::sleep_for(800ms);  // the menu opens in 0.25 s, on a busy machine later
+    ASSERT_TRUE(Click(window, layout->screen, layout->field));
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window}));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "30", "neko 42"}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(Click(window, layout->screen, layout->join));
+  }
+  EXPECT_TRUE(rooms->WaitForStderr("[ZipTumble10season7roomneko42]: actor 2 joined", Clock::now() + 10s))
+      << rooms->Stderr();
+  for (auto& game : games)
+    EXPECT_TRUE(game->WaitForStderr("window: the match begins", Clock::now() + 10s)) << game->Stderr();
+  for (auto& game : games) {
+    game->Signal(SIGTERM);
+    EXPECT_EQ(game->Wait(Clock::now() + 5s), 0);
+  }
+  rooms->Signal(SIGTERM);
+  rooms->Wait(Clock::now() + 5s);
 }
 
 TEST_F(RealWindow, AMatchAgainstThePracticeBotReachesTheResultAndRetryStartsTheNext) {
@@ -272,11 +359,14 @@ TEST_F(RealWindow, AMatchAgainstThePracticeBotReachesTheResultAndRetryStartsTheN
       << logs();
 
   // Retry starts a new match scene (presses in the first 0.9 s are ignored) and the next match.
+  // Counted from here: a match that could not start would have reloaded the scene before.
+  const size_t scenes = Occurrences(game.Stderr(), "window: showing GameScene");
+  const size_t matches = Occurrences(game.Stderr(), "window: the match begins");
   const engine::Vec2 retry = match::stage_layout::OnScreen(screen, match::end_menu::kEndButton1Place.fraction);
-  ASSERT_TRUE(UntilSeen(game, "window: showing GameScene", 2, [&] { return Click(window, screen, retry); }, 1s,
+  ASSERT_TRUE(UntilSeen(game, "window: showing GameScene", scenes + 1, [&] { return Click(window, screen, retry); }, 1s,
                         Clock::now() + 30s))
       << logs();
-  EXPECT_TRUE(UntilSeen(game, "window: the match begins", 2, [] { return true; }, 1s, Clock::now() + 90s))
+  EXPECT_TRUE(UntilSeen(game, "window: the match begins", matches + 1, [] { return true; }, 1s, Clock::now() + 90s))
       << "no next match\n" << logs();
   EXPECT_FALSE(game.Poll()) << "the game is still running: " << game.Stderr();
   game.Signal(SIGTERM);

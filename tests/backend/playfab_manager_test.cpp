@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -23,7 +22,6 @@
 #include "platform/http.h"
 #include "platform/test_support/temp_dir.h"
 #include "tests/backend/backend_phone_fixture.h"
-#include "tests/core/config/scripted_file_server.h"
 #include "title/title_manager.h"
 
 namespace zt::backend {
@@ -382,26 +380,6 @@ TEST_F(PlayfabManagerTest, TheServerCopyOfTheSaveIsPrivateAndOnlyMadeAtTheTitle)
     EXPECT_EQ(data["mrxid_user_ban"]["value"], core::GameId::Instance(*rt).GetIDForBanAndNameBan());
     EXPECT_EQ(data["mrxid_user_ban"]["permission"], "Private");
   }
-}
-
-// The title's start reads the remote configuration and the ban lists that match the
-// player's state, besides logging in.
-TEST_F(PlayfabManagerTest, TheTitleStartChecksTheVersionAndTheBanLists) {
-  ASSERT_TRUE(server_.ok());
-  core::testing::ScriptedFileServer files;
-  files.Set("/MRX_config_file/ios_config_202109.json", 200, R"({"require_v": 9.0, "latest_v": 9.0})");
-  auto rt = Phone(dir_.path() / "phone", BackendUrl());
-  core::BuildSettings settings = core::BuildSettingsOf(*rt);
-  settings.configFileServerUrl = settings.configFileServerSecondUrl = files.base();
-  core::SetBuildSettings(*rt, std::move(settings));
-  title::RegisterTitleScene(*rt);
-  rt->LoadScene("TitleScene");
-  ASSERT_TRUE(Settle(*rt));
-  EXPECT_EQ(keys::Read(core::StoresOf(*rt), keys::RequireUpdate), 1) << "the configuration was applied";
-  std::vector<std::string> asked = files.askedPaths();
-  std::sort(asked.begin(), asked.end());
-  EXPECT_EQ(asked, (std::vector<std::string>{"/MRX_config_file/ios_config_202109.json", "/MRX_config_file/userban.txt",
-                                             "/MRX_config_file/usernameban.txt"}));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct ShopPhone : EconomyDevice {
     return *rt->FindIncludingInactive("BlueGemItemCell" + std::to_string(animal))->GetComponent<BlueGemItemCell>();
   }
   std::string message() {
-    return rt->FindIncludingInactive("ConfirmDialog")->transform().Find("Message")->gameObject().GetComponent<engine::Label>()->text;
+    return rt->FindIncludingInactive("ConfirmDialog")->transform().Find("DialogPanel/Message")->gameObject().GetComponent<engine::Label>()->text;
   }
   int gems() { return CoinAndRubyManager::Instance(*rt).GetBlueRubyCount(); }
 };

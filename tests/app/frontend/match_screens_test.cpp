@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
 #include "core/localisation/localize_manager.h"
 #include "core/services.h"
@@ -132,6 +133,8 @@ class MatchScreens : public ::testing::TestWithParam<Languages> {
       keys::Write(core::StoresOf(rt), keys::PlayerName, kPlayers[i].name);
       keys::Write(core::StoresOf(rt), keys::IconAnimalNumber, kPlayers[i].icon);
       core::LocalizeManager::Instance(rt).language = i == 0 ? languages.first : languages.second;
+      // Day, as the title leaves it for a player without "NightMode".
+      core::QZMrxConfig::Instance(rt).night = false;
     };
     h_ = std::make_unique<match::testing::TwoClientHarness>(o);
   }
@@ -203,6 +206,11 @@ void ExpectTowerWherePhysicsHasIt(engine::Runtime& rt, match::AnimalGenerator& g
 }
 
 void ExpectResultAndEndMenu(engine::Runtime& rt, bool win, const Picture& picture) {
+  // By day a loss turns the sky to the losing colour; a win keeps the day's sky.
+  const engine::Color losingSky{0.19215687f, 0.60784316f, 0.7647059f, 1.0f};
+  const SDL_Color sky = picture.At(rt.screenSize() - engine::Vec2{3.0f, 3.0f});
+  EXPECT_TRUE(testing::Near(sky, win ? core::QZMrxConfig::Instance(rt).skyColor : losingSky))
+      << "the sky is " << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
   const engine::Rect panel = RectOf(Object(rt, names::kResultPanel));
   engine::Label& result = LabelNamed(rt, names::kResultText);
   EXPECT_EQ(result.text, win ? "Win" : "Lose");

@@ -2,11 +2,14 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
 
+#include "app/frontend/icon_animal_looks.h"
 #include "app/frontend/scene_renderer.h"
 #include "app/frontend/sprite_looks.h"
+#include "core/config/icon_animal_names.h"
 #include "engine/camera.h"
 #include "engine/runtime.h"
 #include "engine/ui/canvas.h"
@@ -191,6 +194,69 @@ TEST_F(RenderedScene, TheRoundMatchControlsShowWhatTheyDo) {
       case Want::Background: EXPECT_TRUE(Near(got, look->color)); break;
       case Want::NotBackground: EXPECT_FALSE(Near(got, look->color)); break;
     }
+  }
+}
+
+// A turned interface element is drawn turned about its centre, as the spinning "VS" text is.
+TEST_F(RenderedScene, ATurnedPictureIsDrawnTurned) {
+  engine::GameObject& canvas = rt->CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  engine::GameObject& bar = rt->CreateObject("Bar", &canvas.transform());
+  const engine::Vec2 centre{200, 400};
+  bar.transform().SetPosition(centre);
+  auto* image = bar.AddComponent<engine::Image>();
+  image->size = {240, 24};
+  image->color = engine::Color::FromBytes(200, 40, 40);
+  const struct {
+    float degrees;
+    engine::Vec2 along;  // a point of the bar away from its centre
+  } cases[] = {{0.0f, {100, 0}}, {90.0f, {0, 100}}, {45.0f, {70, 70}}, {-45.0f, {70, -70}}, {180.0f, {-100, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    bar.transform().SetRotation(c.degrees);
+    Draw();
+    EXPECT_TRUE(Near(At(centre + c.along), image->color));
+    EXPECT_TRUE(Near(At(centre - c.along), image->color));
+    const engine::Vec2 across{-c.along.y, c.along.x};
+    EXPECT_TRUE(Near(At(centre + across), camera->backgroundColor)) << "nothing across the bar";
+  }
+}
+
+// Every profile icon shows its own animal, whole, on its badge, in the animal's match
+// colours; a name past the icons draws nothing.
+TEST_F(RenderedScene, EveryProfileIconShowsItsAnimalOnABadge) {
+  const auto* catalogue = match::RegisteredAnimalCatalogue(*rt);
+  engine::GameObject& canvas = rt->CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  engine::GameObject& icon = rt->CreateObject("Icon", &canvas.transform());
+  const engine::Vec2 centre{200, 400};
+  constexpr float kRadius = 80.0f;
+  icon.transform().SetPosition(centre);
+  auto* image = icon.AddComponent<engine::Image>();
+  image->size = {2 * kRadius, 2 * kRadius};
+  for (int number = 0; number < core::kIconAnimalCount; ++number) {
+    image->sprite = "icon" + std::to_string(number);
+    SCOPED_TRACE(image->sprite);
+    const auto* animal = FindIconAnimal(*catalogue, image->sprite);
+    ASSERT_NE(animal, nullptr) << "no animal of the catalogue is drawn for it";
+    // The animal the icon is named after ("Polar bear" is drawn as "polar_bear").
+    std::string name(core::IconAnimalName(number, core::MRXLanguage::English, platform::SystemLanguage::English));
+    for (char& c : name) c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(animal->silhouette.find(name), std::string::npos) << animal->silhouette;
+    Draw();
+    int body = 0;
+    for (float y = -kRadius; y < kRadius; y += 1.0f)
+      for (float x = -kRadius; x < kRadius; x += 1.0f) body += Near(At(centre + engine::Vec2{x, y}), animal->bodyColor);
+    EXPECT_GT(body, 150) << "the animal's body is drawn on the badge";
+    for (engine::Vec2 rim : {engine::Vec2{0, 0.9f}, {0, -0.9f}, {0.9f, 0}, {-0.9f, 0}})
+      EXPECT_TRUE(Near(At(centre + rim * kRadius), kIconBadgeColor)) << "the animal stays inside its badge";
+    EXPECT_TRUE(Near(At(centre + engine::Vec2{kRadius + 5, 0}), camera->backgroundColor));
+  }
+  for (const char* notAnIcon : {"icon21", "icon05", "icon", "icon-1"}) {
+    SCOPED_TRACE(notAnIcon);
+    image->sprite = notAnIcon;
+    Draw();
+    EXPECT_TRUE(Near(At(centre), camera->backgroundColor)) << "nothing is drawn for it";
   }
 }
 

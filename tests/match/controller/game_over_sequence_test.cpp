@@ -8,18 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "core/config/build_settings.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
 #include "core/match/game_over_listeners.h"
 #include "core/services.h"
+#include "economy/daily/bonus_gift_checker.h"
+#include "economy/daily/daily_challenge_checker.h"
+#include "economy/wallet/coin_and_ruby_manager.h"
 #include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/particle_system.h"
 #include "engine/tween/tween_manager.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "match/controller/result_screen.h"
+#include "match/director/game_director.h"
+#include "match/director/game_over_view_director.h"
 #include "match/game_scene_names.h"
 #include "match/stage/match_stage.h"
+#include "platform/links.h"
 #include "platform/replay_and_review.h"
 #include "tests/match/two_client_harness.h"
 
@@ -338,6 +346,96 @@ TEST(GameOverSequence, RatedResultsCountThePlacementsAndFriendAndEventResultsTen
     EXPECT_EQ(keys::Read(s, keys::RecordKey(keys::TotalAnimal, c.totalScope)), c.totalAnimal);
     EXPECT_EQ(keys::Read(s, keys::PlayingNow2), 0);
   }
+}
+
+TEST(GameOverSequence, ARatedWinPaysACoinAndEveryRatedOrEventMatchCountsForTheDay) {
+  struct Case {
+    const char* what;
+    GameModeType mode;
+    bool win, coinsStopped;
+    bool coinLabel;
+    int coinsPaid;
+    bool dayCounted;
+  };
+  const Case cases[] = {
+      {"rated win", GameModeType::Rate, true, false, true, 1, true},
+      {"rated loss", GameModeType::Rate, false, false, true, 0, true},
+      {"rated win, coins stopped", GameModeType::Rate, true, true, false, 0, true},
+      {"event win", GameModeType::Event, true, false, false, 0, true},
+      {"friend win", GameModeType::Friend, true, false, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EndSpec spec;
+    spec.mode = c.mode;
+    GameOverScene scene(spec);
+    engine::Runtime& rt = *scene.rt;
+    keys::Write(core::StoresOf(rt), keys::stop_coin_and_shop, c.coinsStopped);
+    auto& wallet = economy::CoinAndRubyManager::Instance(rt);
+    auto& daily = economy::DailyChallengeChecker::Instance(rt);
+    const int coinsBefore = wallet.GetCoinCount();
+    const std::vector<int> dayBefore = daily.GetTodayResult();
+    scene.gen().score = 4;
+    scene.gen().GameOverAction(c.win, true);
+    EXPECT_EQ(wallet.GetCoinCount() - coinsBefore, c.coinsPaid);
+    EXPECT_EQ(scene.Object(GameOverViewDirector::kCoinLabelObject).activeSelf(), c.coinLabel);
+    EXPECT_EQ(daily.GetTodayResult() != dayBefore, c.dayCounted);
+    scene.RunFor(GameOverViewDirector::kPlusTextDelay + 0.05);
+    const auto& plus = scene.On<engine::Label>(GameOverViewDirector::kCoinPlusTextObject);
+    EXPECT_EQ(plus.text, c.coinsPaid ? "+1" : "");
+    scene.RunFor(1.5);
+    EXPECT_EQ(scene.On<engine::Label>(GameOverViewDirector::kCoinText).text, std::to_string(wallet.GetCoinCount()))
+        << "the balance shows the wallet";
+  }
+}
+
+TEST(GameOverSequence, TheGiftButtonComesOnlyWhenTheGiftCheckerOffersOne) {
+  struct Case {
+    const char* what;
+    bool networkTimeKnown, win;
+    GameModeType mode;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"first rated win of the day", true, true, GameModeType::Rate, true},
+      {"no network time yet", false, true, GameModeType::Rate, false},
+      {"a rated loss", true, false, GameModeType::Rate, false},
+      {"an event win", true, true, GameModeType::Event, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EndSpec spec;
+    spec.mode = c.mode;
+    GameOverScene scene(spec);
+    economy::BonusGiftChecker::Instance(*scene.rt).isSuccessedTimeGet = c.networkTimeKnown;
+    scene.gen().GameOverAction(c.win, true);
+    EXPECT_EQ(scene.Object(GameOverViewDirector::kGameGiftButton).activeSelf(), c.shown);
+  }
+}
+
+TEST(GameOverSequence, TheResultScreensReviewAndBackButtonsDoTheirWork) {
+  EndSpec spec;
+  spec.device = "iphone-x";
+  spec.playCount = 11;
+  GameOverScene scene(spec);
+  engine::Runtime& rt = *scene.rt;
+  auto links = std::make_shared<platform::RecordingLinks>();
+  rt.services().Set<platform::Links>(links);
+  scene.gen().GameOverAction(true, true);
+  scene.RunFor(1.0);
+  ASSERT_TRUE(scene.On<engine::Button>(names::kReviewYesButton).Click());
+  EXPECT_EQ(keys::Read(core::StoresOf(rt), keys::review), 1) << "asked once, never again";
+  EXPECT_EQ(links->opened(), std::vector<std::string>{core::BuildSettingsOf(rt).appStoreReviewUrl});
+  EXPECT_EQ(scene.review->requests, 0) << "the in-app flow is Android's";
+  ASSERT_TRUE(scene.On<engine::Button>(names::kBackButton2).Click());
+  scene.RunFor(0.1);
+  EXPECT_EQ(rt.activeScene().name(), names::kTitleScene);
+
+  EndSpec android;
+  android.device = "android";
+  GameOverScene other(android);
+  GameDirector::Find(*other.rt)->WriteReview();
+  EXPECT_EQ(other.review->requests, 1);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/ui/button.h"
+#include "match/director/end_menu.h"
 #include "match/director/game_director.h"
+#include "platform/replay_and_review.h"
 #include "tests/match/two_client_harness.h"
 
 namespace zt::match::testing {
@@ -245,6 +247,64 @@ TEST(BackgroundReturn, MoreThanFifteenMinutesAwayReturnsToTheTitleHalfASecondLat
     rt.Advance(0.2f, kFrame);
     EXPECT_EQ(rt.activeScene().name(), c.toTitle ? scene_names::kTitleScene : "Probe");
   }
+}
+
+class CountingRecorder final : public platform::ScreenRecorder {
+ public:
+  bool StopRecording() override { return true; }
+  bool DiscardRecording() override { return true; }
+  void ShowPreview() override { ++previews; }
+  int previews = 0;
+};
+
+class CountingGif final : public platform::AnimatedPictureShare {
+ public:
+  void StopCapture() override { ++stops; }
+  void ShowShareScreen(std::string_view) override { ++shares; }
+  int stops = 0, shares = 0;
+};
+
+TEST_F(EndedScene, TheReplayAndShareButtonsUseWhatTheDeviceHas) {
+  struct Case {
+    const char* what;
+    bool recording, gif;
+    int previews, shares;  // after all four buttons
+    bool shareMenuOpen;
+  };
+  const Case cases[] = {
+      {"recording usable", true, true, 1, 2, true},  // the preview, the menu; the two others share
+      {"only animated pictures", false, true, 0, 4, false},
+      {"neither", false, false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto recorder = std::make_shared<CountingRecorder>();
+    auto gif = std::make_shared<CountingGif>();
+    rt->services().Set<platform::ScreenRecorder>(recorder);
+    rt->services().Set<platform::AnimatedPictureShare>(c.gif ? gif : nullptr);
+    core::QZMrxConfig::Instance(*rt).screenRecorderAvailable = c.recording;
+    keys::Write(core::StoresOf(*rt), keys::RecordMode, c.recording ? 1 : 0);
+    Director().CloseRecordShareMenu();
+    RunFor(0.5);
+
+    Director().ReplayRecordButtonPressed();
+    Director().ShareRecordButtonPressed();
+    Director().showEveryPlayView();
+    Director().playEveryPlayVideo();
+    RunFor(0.5);
+    EXPECT_EQ(recorder->previews, c.previews);
+    EXPECT_EQ(gif->shares, c.shares);
+    // A closed pop-up keeps its panel, shrunk to nothing.
+    const engine::GameObject* menu = rt->FindIncludingInactive(end_menu::kRecordShareMenuPanel);
+    EXPECT_EQ(menu->activeInHierarchy() && menu->transform().localScale().x > 0.5f, c.shareMenuOpen);
+  }
+}
+
+TEST_F(EndedScene, LeavingTheResultScreenEndsTheAnimatedPictureCapture) {
+  auto gif = std::make_shared<CountingGif>();
+  rt->services().Set<platform::AnimatedPictureShare>(gif);
+  Director().BackTitle();
+  EXPECT_EQ(gif->stops, 1);
 }
 
 }  // namespace

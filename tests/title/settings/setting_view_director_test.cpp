@@ -193,7 +193,7 @@ TEST(SettingsLanguage, ALanguageButtonRedrawsTheTitleInThatLanguage) {
     const char* button;
     const char* stored;
     const char* settingsTitle;
-    const char* play;
+    const char* playLabel;
   } cases[] = {{"LanguageJapaneseButton", "Japanese", "設定", "対戦する"},
                {"LanguageKoreanButton", "Korean", "설정", "대전하기"},
                {"LanguageDeutschButton", "Deutsch", "Einstellungen", "Spielen"},
@@ -210,7 +210,7 @@ TEST(SettingsLanguage, ALanguageButtonRedrawsTheTitleInThatLanguage) {
     phone.Frames(20);  // the title reloads 0.2 s later
     EXPECT_NE(phone.rt->Find("SettingPanel"), before) << "the title scene was built again";
     EXPECT_EQ(phone.Text("SettingTitleText"), c.settingsTitle);
-    EXPECT_EQ(phone.Text("PlayButtonLabel"), c.play);
+    EXPECT_EQ(phone.Text("PlayButtonLabel"), c.playLabel);
     EXPECT_TRUE(phone.Get<engine::Image>(c.button).color == segmentActiveColor) << "the chosen language is marked";
   }
 }
