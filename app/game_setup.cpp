@@ -41,7 +41,12 @@ std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
   core::BuildSettings settings = core::BuildSettingsOf(*runtime);
   if (!options.timeServers.empty()) settings.timeServers = options.timeServers;
   if (!options.backend.empty()) settings.backendUrl = options.backend;
-  if (!options.reports.empty()) settings.reportServerUrl = options.reports;
+  if (!options.reports.empty()) {
+    settings.reportServerUrl = options.reports;
+    // The local report server also stands in for the two web forms.
+    settings.reportFormUrl = options.reports + "/forms/opponent-report";
+    settings.requestFormUrl = options.reports + "/forms/request";
+  }
   // One local file server answers for both server choices of the remote configuration.
   if (!options.files.empty()) settings.configFileServerUrl = settings.configFileServerSecondUrl = options.files;
   core::SetBuildSettings(*runtime, std::move(settings));

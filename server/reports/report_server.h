@@ -1,6 +1,7 @@
 // `ziptumble-server reports`: the game's own report server. It takes the form posts under
-// "/top/..." that the game sends (each known path, nothing else), bounds their size and
-// rate per address, and stores each in the report store with the time it arrived.
+// "/top/..." that the game sends and the two player forms under "/forms/..." (each known
+// path, nothing else), bounds their size and rate per address, and stores each in the
+// report store with the time it arrived.
 #pragma once
 
 #include <array>
@@ -17,9 +18,12 @@
 
 namespace zt::server {
 
-inline constexpr std::array<std::string_view, 6> kReportPaths = {
+// The game's own paths, then the two web forms that the report server stands in for on the
+// local stack (their answer is a fixed "ok": a submission is never echoed back).
+inline constexpr std::array<std::string_view, 8> kReportPaths = {
     "/top/registergameinfo",          "/top/register2",           "/top/register_userdata_tmp_record",
     "/top/gacharesult_register",      "/top/bluegemtrade_register", "/top/simplereport_register",
+    "/forms/opponent-report",         "/forms/request",
 };
 
 struct ReportServerOptions {

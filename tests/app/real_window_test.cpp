@@ -10,13 +10,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
 #include "app/game_setup.h"
+#include "core/device_runtime.h"
+#include "core/keys/key_index.h"
+#include "core/services.h"
+#include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "match/director/end_menu.h"
 #include "match/game_scene_names.h"
+#include "title/friend/friend_menu.h"
+#include "title/friend/friend_menu_names.h"
 #include "match/stage/stage_layout.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/e2e_support.h"
@@ -28,6 +37,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using e2e::ChildProcess;
+
+// Nothing answers on the discard port: a game's other services stay out of a run.
+constexpr const char* kNoService = "http://127.0.0.1:9";
 
 std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -216,7 +228,9 @@ TEST_F(RealWindow, PlayClickedWhereItIsDrawnStartsTheMatch) {
 TEST_F(RealWindow, ALinkStartsTheGameInItsRoomAndTheNextLinkReachesTheRunningGame) {
   const std::string rooms = "127.0.0.1:" + std::to_string(e2e::FreeUdpPort());
   const std::string profile = (dir_.path() / "player").string();
-  ChildProcess game(ZT_GAME_BINARY, {"--profile", profile, "--rooms", rooms, "--open-url", "ziptumble://room/neko"},
+  ChildProcess game(ZT_GAME_BINARY,
+                    {"--profile", profile, "--rooms", rooms, "--backend", kNoService, "--files", kNoService, "--reports",
+                     kNoService, "--open-url", "ziptumble://room/neko"},
                     dir_.path(), "game", {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_TRUE(game.spawned());
   ASSERT_TRUE(game.WaitForStderr("window: showing GameScene", Clock::now() + 8s)) << game.Stderr();
@@ -227,6 +241,86 @@ TEST_F(RealWindow, ALinkStartsTheGameInItsRoomAndTheNextLinkReachesTheRunningGam
   EXPECT_TRUE(game.WaitForStderr("the next match is in the room of a link", Clock::now() + 3s)) << game.Stderr();
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(Clock::now() + 5s), 0);
+}
+
+// Where the friend button, the keyword field and the join button are drawn (the last two
+// with the menu open), in the game's screen pixels, and that screen's size.
+struct FriendMenuPoints {
+  engine::Vec2 screen, friendButton, field, join;
+};
+std::optional<FriendMenuPoints> FriendMenuLayout(const std::filesystem::path& profile) {
+  GameOptions options;
+  options.profileDir = profile.string();
+  options.rooms = "127.0.0.1:9";
+  auto rt = CreateGameRuntime(options);
+  if (!rt) return std::nullopt;
+  rt->log().SetSink({});
+  rt->LoadSceneNow("BootScene");
+  for (int i = 0; i < 60 && rt->activeScene().name() != match::scene_names::kTitleScene; ++i) rt->Tick(1.0f / 60.0f);
+  auto centre = [&](std::string_view name) -> std::optional<engine::Vec2> {
+    engine::GameObject* go = rt->Find(name);
+    const auto rect = go ? go->GetComponent<engine::Graphic>()->screenRect() : std::nullopt;
+    return rect ? std::optional{rect->center} : std::nullopt;
+  };
+  const auto button = centre(title::friend_menu::kFriendButton);
+  if (!button || !title::OpenFriendMenu(*rt)) return std::nullopt;
+  rt->Advance(0.5f);
+  const auto field = centre(title::friend_menu::kRoomInputField), join = centre(title::friend_menu::kJoinButton);
+  if (!field || !join) return std::nullopt;
+  return FriendMenuPoints{rt->screenSize(), *button, *field, *join};
+}
+
+// Two players, each in a window of their own, type the same keyword into the friend menu
+// and press Play: the room server puts them into one room of that keyword.
+TEST_F(RealWindow, TheSameKeywordTypedInTwoWindowsStartsAFriendMatch) {
+  const auto layout = FriendMenuLayout(dir_.path() / "layout");
+  ASSERT_TRUE(layout) << "the title has no friend menu";
+  const uint16_t port = e2e::FreeUdpPort();
+  const auto rooms = e2e::StartRoomServer(dir_.path(), "rooms", "127.0.0.1", port);
+  ASSERT_TRUE(rooms);
+
+  const std::vector<std::string> env = {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+  std::vector<std::unique_ptr<ChildProcess>> games;
+  std::vector<std::string> windows;
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = i == 0 ? "a" : "b";
+    games.push_back(std::make_unique<ChildProcess>(
+        ZT_GAME_BINARY,
+        std::vector<std::string>{"--profile", (dir_.path() / name).string(), "--rooms", "127.0.0.1:" + std::to_string(port),
+                                 "--backend", kNoService, "--files", kNoService, "--reports", kNoService},
+        dir_.path(), "game-" + name, env));
+    ASSERT_TRUE(games.back()->WaitForStderr("window: showing TitleScene", Clock::now() + 8s)) << games.back()->Stderr();
+    const auto found = Xdotool({"search", "--sync", "--name", "^ziptumble$"});
+    ASSERT_TRUE(found);
+    // The window that is not yet known is the new one; side by side, so no click lands on the other.
+    std::stringstream ids(*found);
+    for (std::string id; std::getline(ids, id);)
+      if (!id.empty() && std::find(windows.begin(), windows.end(), id) == windows.end()) windows.push_back(id);
+    ASSERT_EQ(windows.size(), static_cast<size_t>(i + 1));
+    ASSERT_TRUE(Xdotool({"windowsize", "--sync", windows[i], "480", "1000"}));
+    ASSERT_TRUE(Xdotool({"windowmove", "--sync", windows[i], std::to_string(i * 520), "0"}));
+  }
+  std::this_thread::sleep_for(400ms);  // the moves and resizes settle
+
+  for (const std::string& window : windows) {
+    ASSERT_TRUE(Click(window, layout->screen, layout->friendButton));
+    std::this_thread::sleep_for(800ms);  // the menu opens in 0.25 s, on a busy machine later
+    ASSERT_TRUE(Click(window, layout->screen, layout->field));
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window}));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "30", "neko 42"}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(Click(window, layout->screen, layout->join));
+  }
+  EXPECT_TRUE(rooms->WaitForStderr("[ZipTumble10season7roomneko42]: actor 2 joined", Clock::now() + 10s))
+      << rooms->Stderr();
+  for (auto& game : games)
+    EXPECT_TRUE(game->WaitForStderr("window: the match begins", Clock::now() + 10s)) << game->Stderr();
+  for (auto& game : games) {
+    game->Signal(SIGTERM);
+    EXPECT_EQ(game->Wait(Clock::now() + 5s), 0);
+  }
+  rooms->Signal(SIGTERM);
+  rooms->Wait(Clock::now() + 5s);
 }
 
 TEST_F(RealWindow, AMatchAgainstThePracticeBotReachesTheResultAndRetryStartsTheNext) {
@@ -284,6 +378,103 @@ TEST_F(RealWindow, AMatchAgainstThePracticeBotReachesTheResultAndRetryStartsTheN
   EXPECT_FALSE(game.Poll()) << "the game is still running: " << game.Stderr();
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(Clock::now() + 5s), 0) << "closing the window ends the game cleanly";
+}
+
+// Where the settings button, the language tab and the Japanese button are drawn once each
+// is up, and the screen's size, from a runtime built as the game builds its own.
+struct LanguagePlaces {
+  engine::Vec2 screen, settings, languageTab, japanese;
+};
+std::optional<LanguagePlaces> SettingsLanguagePlaces(const std::filesystem::path& profile) {
+  GameOptions options;
+  options.profileDir = profile.string();
+  options.rooms = "127.0.0.1:9";
+  auto rt = CreateGameRuntime(options);
+  if (!rt) return std::nullopt;
+  rt->log().SetSink({});
+  rt->LoadSceneNow("BootScene");
+  for (int i = 0; i < 60 && rt->activeScene().name() != match::scene_names::kTitleScene; ++i) rt->Tick(1.0f / 60.0f);
+  rt->Advance(1.0f);  // the title's buttons have risen into place
+  auto centre = [&](const char* name) -> std::optional<engine::Vec2> {
+    engine::GameObject* go = rt->Find(name);
+    const auto rect = go ? go->GetComponent<engine::Graphic>()->screenRect() : std::nullopt;
+    return rect ? std::optional(rect->center) : std::nullopt;
+  };
+  auto press = [&](const char* name) {
+    rt->Find(name)->GetComponent<engine::Button>()->Click();
+    rt->Advance(0.5f);
+  };
+  LanguagePlaces places{rt->screenSize(), {}, {}, {}};
+  const auto settings = centre("SettingButton");
+  if (!settings) return std::nullopt;
+  places.settings = *settings;
+  press("SettingButton");
+  const auto tab = centre("Tab2");
+  if (!tab) return std::nullopt;
+  places.languageTab = *tab;
+  press("Tab2");
+  const auto japanese = centre("LanguageJapaneseButton");
+  if (!japanese) return std::nullopt;
+  places.japanese = *japanese;
+  return places;
+}
+
+TEST_F(RealWindow, TheSettingsChangeTheLanguageAndTheTitleComesBackInIt) {
+  const auto places = SettingsLanguagePlaces(dir_.path() / "layout");
+  ASSERT_TRUE(places) << "the title has no settings panel with languages";
+  const std::string profile = (dir_.path() / "player").string();
+  const std::string none = "http://127.0.0.1:9";
+  ChildProcess game(ZT_GAME_BINARY,
+                    {"--profile", profile, "--rooms", "127.0.0.1:9", "--backend", none, "--files", none, "--reports", none},
+                    dir_.path(), "game", {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(game.spawned());
+  ASSERT_TRUE(game.WaitForStderr("window: showing TitleScene", Clock::now() + 15s)) << game.Stderr();
+  const std::string window = FindGameWindow();
+  ASSERT_FALSE(window.empty()) << "no game window on " << display_->name();
+
+  // Each press waits for what it opens to settle, the first for the title's entrance.
+  std::this_thread::sleep_for(700ms);
+  for (const engine::Vec2 at : {places->settings, places->languageTab, places->japanese}) {
+    ASSERT_TRUE(Click(window, places->screen, at));
+    std::this_thread::sleep_for(700ms);
+  }
+  EXPECT_TRUE(UntilSeen(game, "window: showing TitleScene", 2, [] { return true; }, 500ms, Clock::now() + 5s))
+      << "the title was not built again\n" << game.Stderr();
+  EXPECT_FALSE(game.Poll()) << "the game is still running: " << game.Stderr();
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(Clock::now() + 5s), 0);
+
+  auto stored = core::CreateDeviceRuntime({.profileDir = profile, .withHttp = false});
+  EXPECT_EQ(core::keys::Read(core::StoresOf(*stored), core::keys::LanguageString), "Japanese");
+}
+
+// The music as the sound device gets it: SDL's "disk" driver writes what it would play to a
+// file, which must hold more than silence once the title is up.
+TEST_F(RealWindow, TheTitlesMusicReachesTheSoundDevice) {
+  const std::string none = "http://127.0.0.1:9";
+  const std::filesystem::path heard = dir_.path() / "heard.raw";
+  ChildProcess game(ZT_GAME_BINARY,
+                    {"--profile", (dir_.path() / "player").string(), "--rooms", "127.0.0.1:9", "--backend", none, "--files",
+                     none, "--reports", none},
+                    dir_.path(), "game",
+                    {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                     "SDL_DISKAUDIOFILE=" + heard.string(), "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(game.spawned());
+  ASSERT_TRUE(game.WaitForStderr("window: showing TitleScene", Clock::now() + 15s)) << game.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(Clock::now() + 5s), 0) << game.Stderr();
+
+  std::ifstream in(heard, std::ios::binary);
+  ASSERT_TRUE(in) << "no sound device output: " << game.Stderr();
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int loud = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    int16_t sample = 0;
+    std::memcpy(&sample, &bytes[i], 2);
+    loud += std::abs(static_cast<int>(sample)) > 1000;
+  }
+  EXPECT_GT(loud, 10000) << bytes.size() / 2 << " samples, nearly all silent";
 }
 
 }  // namespace

@@ -245,22 +245,26 @@ TEST_F(ResultReportsTest, APlatformLeaderboardGetsFourScoresOnIPhoneOnly) {
     const char* deviceKind;
     bool signIn, banned, latest;
     bool reported;
+    bool signInRefused = false;
   };
   const Case cases[] = {
       {"signed in", "iphone-x", true, false, true, true},
       {"no sign-in attempt yet", "iphone-x", false, false, true, false},
+      {"sign-in refused", "iphone-x", true, false, true, false, true},
       {"barred from leaderboards", "iphone-x", true, true, true, false},
       {"older than required", "iphone-x", true, false, false, false},
       {"android", "android", true, false, true, false},
   };
+  const std::string closed = ClosedUrl();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto rt = ReportingPhone(c.name, false, c.deviceKind, ClosedUrl());
+    auto rt = ReportingPhone(c.name, false, c.deviceKind, closed);
     platform::Stores& stores = core::StoresOf(*rt);
     SetSeason7(*rt, 1500, 1, 1, 4);
     keys::Write(stores, keys::leaderboard_ban, c.banned);
     keys::Write(stores, keys::latestversion, c.latest);
     auto& board = dynamic_cast<platform::RecordingPlatformLeaderboard&>(rt->services().Require<platform::PlatformLeaderboard>());
+    board.signInSucceeds = !c.signInRefused;
     if (c.signIn) board.SignIn({});
     results::ResultRecorder(*rt).recordResultSeason7(true, 3);
     EXPECT_TRUE(board.reported().empty()) << "not before the delay";

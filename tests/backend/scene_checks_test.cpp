@@ -60,7 +60,9 @@ TEST_F(SceneChecksTest, TheGameSceneFetchesTheBanListOnEveryTwentiethMatch) {
     ASSERT_TRUE(Settle(*rt));
     const size_t asked = files_.asked().size() - before;
     EXPECT_EQ(asked, playCount == 22 ? 1u : 0u);
-    if (asked) EXPECT_EQ(files_.askedPaths().back(), "/MRX_config_file/userban.txt");
+    if (asked) {
+      EXPECT_EQ(files_.askedPaths().back(), "/MRX_config_file/userban.txt");
+    }
   }
 }
 

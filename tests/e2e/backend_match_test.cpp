@@ -2,9 +2,11 @@
 // headless games that log in and play a rated match over it. The second game is a copy of
 // the first one's installation, so its login finds the account bound to another player and
 // makes a fresh one. Afterwards the backend, read through its HTTP API, holds both accounts
-// with their statistics, and `reports --list` shows the report of that re-creation.
+// with their statistics, the leaderboard ranks them by the new ratings, and `reports --list`
+// shows both match logs and the report of that re-creation.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -54,6 +56,9 @@ void SetStored(const std::filesystem::path& profile, const std::string& key, con
 TEST(BackendMatch, TwoGamesLogInPlayARatedMatchAndTheBackendHoldsBothAccounts) {
   zt::testing::TempDir dir;
   const auto data = dir.path() / "services";
+  // The operator's switch for the match logs, which the games read with the title data.
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "title-data.json") << R"({"SendGameInfo": "true"})";
   ChildProcess stack(ZT_SERVER_BINARY,
                      {"all", "--rooms-port", "0", "--backend-port", "0", "--reports-port", "0", "--files-port", "0",
                       "--data", data.string()},
@@ -93,6 +98,7 @@ TEST(BackendMatch, TwoGamesLogInPlayARatedMatchAndTheBackendHoldsBothAccounts) {
   const std::string customIdB = StoredValue(profileB, "mrxplayfabid2", dir.path());
   EXPECT_NE(customIdB, customIdA) << "the copy made an account of its own";
   std::set<std::string> players;
+  std::map<std::string, std::string> sessionOf;  // by player
   for (const auto& [profile, customId] : {std::pair{profileA, customIdA}, std::pair{profileB, customIdB}}) {
     SCOPED_TRACE(profile.filename().string());
     const json login = Call(backend + "/v1/login", "", json{{"custom_id", customId}, {"create", false}});
@@ -100,6 +106,7 @@ TEST(BackendMatch, TwoGamesLogInPlayARatedMatchAndTheBackendHoldsBothAccounts) {
     EXPECT_FALSE(login["created"].get<bool>()) << "the game made the account";
     players.insert(login["player_id"].get<std::string>());
     const std::string session = login["session"];
+    sessionOf[login["player_id"]] = session;
 
     std::map<std::string, int> statistics;
     const json read = Call(backend + "/v1/statistics", session);
@@ -119,13 +126,30 @@ TEST(BackendMatch, TwoGamesLogInPlayARatedMatchAndTheBackendHoldsBothAccounts) {
   }
   EXPECT_EQ(players.size(), 2u);
 
+  // The leaderboard agrees with the statistics: the winner on top, each player found around
+  // itself at the same position.
+  const json top = Call(backend + "/v1/leaderboard?statistic=Season7_Rate_All", sessionOf.begin()->second);
+  ASSERT_EQ(top["entries"].size(), 2u) << top.dump();
+  EXPECT_EQ(top["entries"][0]["value"], 1516);
+  EXPECT_EQ(top["entries"][1]["value"], 1484);
+  for (const json& entry : top["entries"]) {
+    const json around =
+        Call(backend + "/v1/leaderboard/around?statistic=Season7_Rate_All&max=1", sessionOf[entry["player_id"]]);
+    ASSERT_EQ(around["entries"].size(), 1u) << around.dump();
+    EXPECT_EQ(around["entries"][0]["player_id"], entry["player_id"]);
+    EXPECT_EQ(around["entries"][0]["position"], entry["position"]);
+  }
+
   ChildProcess list(ZT_SERVER_BINARY, {"reports", "--list", "--data", data.string()}, dir.path(), "list");
   ASSERT_EQ(list.Wait(Clock::now() + 10s), 0) << list.Stderr();
   const std::string listed = list.Stdout();
+  EXPECT_EQ(Occurrences(listed, "/top/registergameinfo"), 2u) << "each game's match log\n" << listed;
   EXPECT_EQ(Occurrences(listed, "/top/simplereport_register"), 1u) << listed;
   EXPECT_NE(listed.find("content=\"Recreate: "), std::string::npos) << listed;
-  EXPECT_EQ(listed.find(customIdA), std::string::npos) << "a login identifier is a secret";
-  EXPECT_EQ(stack.Stderr().find(customIdA), std::string::npos) << "a login identifier is a secret";
+  for (const std::string& secret : {customIdA, customIdB}) {
+    EXPECT_EQ(listed.find(secret), std::string::npos) << "a login identifier is a secret";
+    EXPECT_EQ(stack.Stderr().find(secret), std::string::npos) << "a login identifier is a secret";
+  }
 
   stack.Signal(SIGTERM);
   EXPECT_EQ(stack.Wait(Clock::now() + 5s), 0);

@@ -27,6 +27,8 @@ using core::MRXLanguage;
 // The engine's "placeholder" colour for an empty field, and the field's own text colour.
 constexpr engine::Color kPlaceholderColor = engine::Color::FromBytes(160, 160, 160);
 constexpr engine::Color kTextColor = engine::Color::FromBytes(50, 50, 50);
+// How wide the shared link may be written: the label's width in font heights, less a margin.
+constexpr float kShownLinkEms = 28.0f;
 
 std::string HistoryLabel(MRXLanguage language, const std::string& word) {
   switch (language) {
@@ -121,7 +123,8 @@ bool FriendMatchInfo::ShareLinkButtonPressed() {
   const bool copied = ClipboardOf(rt).SetText(InvitationMessage(keyword, link, language));
   rt.log().Debug(copied ? "friend menu: invitation copied " + link : "friend menu: the clipboard refused the invitation");
   if (shareLinkText)
-    shareLinkText->text = copied ? core::Localized(rt, "招待をコピーしました\n", "Invitation copied\n") + link
+    shareLinkText->text = copied ? core::Localized(rt, "招待をコピーしました\n", "Invitation copied\n") +
+                                       ShownRoomLink(core::BuildSettingsOf(rt).gameLinkAddress, keyword, kShownLinkEms)
                                  : core::Localized(rt, "コピーできませんでした", "Could not copy the invitation");
   return copied;
 }

@@ -13,6 +13,7 @@
 #include "title/friend/friend_match_info.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/friend_room_entry.h"
+#include "title/links/title_link_handler.h"
 
 namespace zt::title {
 
@@ -32,6 +33,9 @@ constexpr Color kPanelColor = Color::FromBytes(255, 255, 255);
 constexpr Color kFieldColor = Color::FromBytes(236, 240, 244);
 constexpr Color kHistoryColor = Color::FromBytes(200, 236, 250);
 constexpr Color kJoinColor = Color::FromBytes(255, 160, 40);
+// Darker than the day sky behind it, so the button stands out on the title.
+constexpr Color kFriendButtonColor = Color::FromBytes(40, 150, 230);
+constexpr float kFriendButtonY = 0.24f;  // of the screen's height, below Play
 constexpr Color kInkColor = Color::FromBytes(50, 50, 50);
 constexpr Color kWarningColor = Color::FromBytes(220, 50, 50);
 
@@ -65,9 +69,8 @@ engine::Button& AddButton(engine::Runtime& rt, std::string_view name, engine::Tr
   return *go.AddComponent<engine::Button>();
 }
 
-}  // namespace
-
-void BuildFriendMenu(engine::Runtime& rt, engine::Transform& canvas) {
+// The closed pop-up with its keyword field, history, join, share and close buttons.
+void AddFriendMenu(engine::Runtime& rt, engine::Transform& canvas) {
   const Vec2 screen = rt.screenSize();
   engine::GameObject& root = Child(rt, names::kFriendObjects, canvas, {0, 0});
   auto* popUp = root.AddComponent<core::QZPopUp>();
@@ -126,6 +129,20 @@ void BuildFriendMenu(engine::Runtime& rt, engine::Transform& canvas) {
   engine::Button& close = AddButton(rt, names::kCloseButton, panel, {400, 670}, {110, 110}, kFieldColor);
   close.onClick.AddListener(*info, [info] { info->CloseAction(); });
   AddText(rt, "FriendCloseButtonText", close.transform(), {0, 0}, 64, kInkColor, 110).text = "×";
+}
+
+}  // namespace
+
+void AddFriendRooms(engine::Runtime& rt, engine::Transform& canvas) {
+  const Vec2 screen = rt.screenSize();
+  engine::Button& open = AddButton(rt, names::kFriendButton, canvas, {screen.x * 0.5f, screen.y * kFriendButtonY},
+                                   {520, 150}, kFriendButtonColor);
+  open.onClick.AddListener([&rt] { OpenFriendMenu(rt); });
+  AddText(rt, "FriendButtonLabel", open.transform(), {0, 0}, 56, Color::White(), 520).text =
+      core::Localized(rt, "友達と対戦", "Friend Battle");
+  AddFriendMenu(rt, canvas);
+  // Last, so a link waiting since start-up finds the menu it fills already started.
+  rt.CreateObject(std::string(TitleLinkHandler::kObjectName)).AddComponent<TitleLinkHandler>();
 }
 
 bool OpenFriendMenu(engine::Runtime& rt) {

@@ -1,6 +1,6 @@
-// Building and opening the friend-room menu of the title scene: the pop-up "FriendObjects"
-// with FriendMatchInfo, and the scene object "FriendRoomEntry" that its join button and the
-// room links enter through.
+// The friend rooms of the title scene: the friend button, the pop-up "FriendObjects" with
+// FriendMatchInfo, the scene object "FriendRoomEntry" that its join button and the room
+// links enter through, and the title's link handler.
 #pragma once
 
 namespace zt::engine {
@@ -10,8 +10,9 @@ class Transform;
 
 namespace zt::title {
 
-// Adds the closed menu to `canvas`; build it after the rest of the screen so it lies on top.
-void BuildFriendMenu(engine::Runtime& runtime, engine::Transform& canvas);
+// Adds them to the title's `canvas`, the menu closed: after the title's own buttons, so the
+// menu lies over them, and before the shared alert, which must lie over the menu.
+void AddFriendRooms(engine::Runtime& runtime, engine::Transform& canvas);
 
 // FriendButtonPressed: opens the menu (scale 0.8 on tablets, 1 elsewhere, in 0.25 s) and
 // prepares its history buttons. False when the scene has no menu.

@@ -7,6 +7,7 @@
 
 namespace zt::title::friend_menu {
 
+inline constexpr std::string_view kFriendButton = "FriendButton";  // on the title, opens the menu
 inline constexpr std::string_view kFriendObjects = "FriendObjects";  // the pop-up, FriendMatchInfo on it
 inline constexpr std::string_view kBackground = "FriendBackground";
 inline constexpr std::string_view kContents = "FriendContents";

@@ -1,19 +1,16 @@
 #include "title/friend/friend_room_entry.h"
 
-#include "backend/playfab_manager.h"
-#include "core/config/qz_common_action.h"
 #include "core/config/qz_mrx_config.h"
-#include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "core/ui/qz_simple_alert.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 #include "engine/ui/input_field.h"
-#include "match/game_scene_names.h"
 #include "title/friend/friend_keyword.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/keyword_history.h"
+#include "title/title_manager.h"
 
 namespace zt::title {
 
@@ -21,39 +18,19 @@ namespace {
 
 namespace keys = core::keys;
 
-enum class EntryKind { FriendRoom, EventFriendRoom, PartnerLink };
+constexpr std::string_view kTitleManagerObject = "TitleManager";
 
-void Alert(engine::Runtime& rt, std::string_view jp, std::string_view en, std::function<void()> action = {}) {
+void Alert(engine::Runtime& rt, std::string_view jp, std::string_view en) {
   if (core::QZSimpleAlert* alert = core::QZSimpleAlert::InScene(rt)) {
-    alert->Show(jp, en, std::move(action));
+    alert->Show(jp, en);
     return;
   }
-  rt.log().Debug("friend entry: no alert in the scene for \"" + std::string(en) + "\"");
+  rt.log().Warning("friend entry: a keyword was refused but the scene has no alert: " + std::string(en));
 }
 
-// The title's entry checks as the friend entries take them; the first that fails stops the entry.
-FriendEntryOutcome Checks(engine::Runtime& rt, EntryKind kind, bool waitingGameTV) {
-  core::QZMrxConfig& config = core::QZMrxConfig::Instance(rt);
-  const backend::PlayfabManager* playfab = backend::PlayfabManager::Existing(rt);
-  if (waitingGameTV || (playfab && playfab->recreatingAccount)) return FriendEntryOutcome::Ignored;
-  if (kind == EntryKind::EventFriendRoom && !(config.IsEnableEventPlay() && config.isEventModeServer))
-    return FriendEntryOutcome::Ignored;
-  core::QZCommonAction::Instance(rt).HapticAction(platform::HapticKind::SelectionChange);
-  if (core::DeviceOf(rt).reachability == platform::Reachability::NotReachable) {
-    Alert(rt, "通信状況を確認してください。", "Please check your network connection.");
-    return FriendEntryOutcome::Refused;
-  }
-  core::GameId& id = core::GameId::Instance(rt);
-  if (id.isBanned_renew() && !id.IsExempt(id.GetAndGenerateUserId())) {
-    Alert(rt, kind == EntryKind::PartnerLink ? "利用を禁止されました。" : "利用ができません。", "Sorry, You are banned.");
-    return FriendEntryOutcome::Refused;
-  }
-  if (keys::Read(core::StoresOf(rt), keys::RequireUpdate) == 1 || !config.isCurrentSeasonVersiionOK()) {
-    Alert(rt, "お手数おかけしますが最新版へのアップデートをお願いいたします", "Please update to the latest version.",
-          [&rt] { core::QZCommonAction::Instance(rt).OpenStorePage(); });
-    return FriendEntryOutcome::Refused;
-  }
-  return FriendEntryOutcome::Entered;
+TitleManager* TitleOf(engine::Runtime& rt) {
+  engine::GameObject* go = rt.Find(kTitleManagerObject);
+  return go ? go->GetComponent<TitleManager>() : nullptr;
 }
 
 // A keyword the room service would refuse searches for ever: the player hears why instead.
@@ -67,21 +44,15 @@ bool KeywordUsable(engine::Runtime& rt, std::string_view keyword, bool eventFrie
   return false;
 }
 
-// What every friend entry hands the game scene; the caller adds its own keys.
-void EnterFriendMatch(engine::Runtime& rt, const std::string& keyword, bool eventFriend, bool gameTV) {
+// What every friend entry hands the game scene besides the mode: the keyword.
+void HandOverKeyword(engine::Runtime& rt, EntryKind kind, const std::string& keyword) {
+  SetEntryMode(rt, kind);
   platform::Stores& stores = core::StoresOf(rt);
-  keys::Write(stores, keys::lastgamemode, "friend");
   keys::Write(stores, keys::roomword, keyword);
   keys::Write(stores, keys::roomname, keyword);
   stores.obscured->Save();
-  core::QZMrxConfig& config = core::QZMrxConfig::Instance(rt);
-  config.gameMode = core::GameModeType::Friend;
-  config.friendWord = keyword;
-  config.isEventFriendBattle = eventFriend;
-  config.isGameTV = gameTV;
+  core::QZMrxConfig::Instance(rt).friendWord = keyword;
 }
-
-void GoToGameScene(engine::Runtime& rt) { rt.LoadScene(match::scene_names::kGameScene); }
 
 }  // namespace
 
@@ -101,47 +72,38 @@ std::string RoomInputFieldText(engine::Runtime& runtime) {
   return field ? field->text() : std::string();
 }
 
-FriendEntryOutcome FriendRoomEntry::JoinFriendRoomWithWord() {
+FriendEntryOutcome FriendRoomEntry::Enter(EntryKind kind, const std::string& keyword) {
   engine::Runtime& rt = runtime();
-  if (const auto checked = Checks(rt, EntryKind::FriendRoom, waitingGameTVSceneLoad);
-      checked != FriendEntryOutcome::Entered)
-    return checked;
-  const std::string keyword = EnteredKeyword(RoomInputFieldText(rt));
-  if (!KeywordUsable(rt, keyword, false)) return FriendEntryOutcome::Refused;
-  EnterFriendMatch(rt, keyword, false, false);
-  SaveHistoryWord(core::StoresOf(rt), keyword);
-  GoToGameScene(rt);
+  TitleManager* title = TitleOf(rt);
+  if (!title) {
+    rt.log().Warning("friend entry: the scene has no TitleManager");
+    return FriendEntryOutcome::Ignored;
+  }
+  if (kind == EntryKind::PartnerLink) title->waitingGameTVSceneLoad = false;
+  if (!title->CheckEntry(kind)) return FriendEntryOutcome::Refused;
+  if (!KeywordUsable(rt, keyword, kind == EntryKind::EventFriend)) return FriendEntryOutcome::Refused;
+  HandOverKeyword(rt, kind, keyword);
+  if (kind == EntryKind::Friend) SaveHistoryWord(core::StoresOf(rt), keyword);
+  if (kind == EntryKind::EventFriend) keys::Write(core::StoresOf(rt), keys::WordEventFriend, keyword);
+  title->GoToGameScene();
   return FriendEntryOutcome::Entered;
+}
+
+FriendEntryOutcome FriendRoomEntry::JoinFriendRoomWithWord() {
+  return Enter(EntryKind::Friend, EnteredKeyword(RoomInputFieldText(runtime())));
 }
 
 FriendEntryOutcome FriendRoomEntry::JoinFriendRoomEventModeWithWord(std::string_view fieldText) {
-  engine::Runtime& rt = runtime();
-  if (const auto checked = Checks(rt, EntryKind::EventFriendRoom, waitingGameTVSceneLoad);
-      checked != FriendEntryOutcome::Entered)
-    return checked;
-  const std::string keyword = EnteredKeyword(fieldText);
-  if (!KeywordUsable(rt, keyword, true)) return FriendEntryOutcome::Refused;
-  EnterFriendMatch(rt, keyword, true, false);
-  keys::Write(core::StoresOf(rt), keys::WordEventFriend, keyword);
-  GoToGameScene(rt);
-  return FriendEntryOutcome::Entered;
-}
-
-void FriendRoomEntry::ScheduleGameTVRoom() {
-  waitingGameTVSceneLoad = true;
-  Invoke("JoinGameTVRoom", kGameTVEntryDelay);
+  return Enter(EntryKind::EventFriend, EnteredKeyword(fieldText));
 }
 
 FriendEntryOutcome FriendRoomEntry::JoinGameTVRoom() {
-  engine::Runtime& rt = runtime();
-  waitingGameTVSceneLoad = false;
-  if (const auto checked = Checks(rt, EntryKind::PartnerLink, false); checked != FriendEntryOutcome::Entered)
-    return checked;
-  const std::string room = core::QZMrxConfig::Instance(rt).room_id_tv;
-  if (!KeywordUsable(rt, room, false)) return FriendEntryOutcome::Refused;
-  EnterFriendMatch(rt, room, false, true);
-  GoToGameScene(rt);
-  return FriendEntryOutcome::Entered;
+  return Enter(EntryKind::PartnerLink, core::QZMrxConfig::Instance(runtime()).room_id_tv);
+}
+
+void FriendRoomEntry::ScheduleGameTVRoom() {
+  if (TitleManager* title = TitleOf(runtime())) title->waitingGameTVSceneLoad = true;
+  Invoke("JoinGameTVRoom", kGameTVEntryDelay);
 }
 
 }  // namespace zt::title

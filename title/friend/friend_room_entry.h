@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "title/entries/entry_checks.h"
 
 namespace zt::engine {
 class Runtime;
@@ -18,17 +19,14 @@ namespace zt::title {
 
 enum class FriendEntryOutcome {
   Entered,  // the game scene is loading
-  Ignored,  // refused silently (a partner link pending, the account being re-created, no event)
-  Refused,  // an alert tells the player why
+  Ignored,  // the scene has no title to enter from
+  Refused,  // the checks or the keyword stopped it (an alert says why, unless refused silently)
 };
 
 class FriendRoomEntry final : public engine::Component {
  public:
   static constexpr std::string_view kObjectName = "FriendRoomEntry";
   static constexpr float kGameTVEntryDelay = 0.4f;  // seconds from a partner link to its entry
-
-  // A partner link is being handled: every entry ignores presses until JoinGameTVRoom runs.
-  bool waitingGameTVSceneLoad = false;
 
   void Awake() override;
 
@@ -38,11 +36,15 @@ class FriendRoomEntry final : public engine::Component {
   FriendEntryOutcome JoinFriendRoomEventModeWithWord(std::string_view fieldText);
   // The room of the partner-tournament values in QZMrxConfig.
   FriendEntryOutcome JoinGameTVRoom();
-  // A partner link arrived: entries wait, and JoinGameTVRoom runs kGameTVEntryDelay later.
+  // A partner link arrived: the title's entries wait (TitleManager.waitingGameTVSceneLoad),
+  // and JoinGameTVRoom runs kGameTVEntryDelay later.
   void ScheduleGameTVRoom();
 
   // The title scene's entry component, or nullptr outside the title.
   static FriendRoomEntry* Find(engine::Runtime& runtime);
+
+ private:
+  FriendEntryOutcome Enter(EntryKind kind, const std::string& keyword);
 };
 
 // The text of the title's keyword field, or "" when the scene has none.

@@ -1,6 +1,5 @@
-// Everything of the friend rooms that a runtime carries across scenes: the friend menu and
-// link handler of every title scene, the link handler of every game scene and the partner
-// report at game over. Call once, after the scenes are registered.
+// What the friend rooms add to a runtime beyond the title scene's own (AddFriendRooms): the
+// link handler of every game scene and the partner report at game over. Call once.
 #pragma once
 
 namespace zt::engine {

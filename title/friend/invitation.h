@@ -14,6 +14,10 @@ namespace zt::title {
 // the keyword stays part of it.
 std::string RoomLinkFor(std::string_view linkAddress, std::string_view keyword, core::MRXLanguage language);
 
+// The room link as the menu shows it: the keyword readable rather than escaped, and cut
+// with "…" past about `maxEms` font heights of width (Latin letters count about half).
+std::string ShownRoomLink(std::string_view linkAddress, std::string_view keyword, float maxEms);
+
 // Prefix, keyword, "」 ", link, then " \n" and the title's hashtags.
 std::string InvitationMessage(std::string_view keyword, std::string_view link, core::MRXLanguage language);
 

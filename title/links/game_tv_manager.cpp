@@ -33,6 +33,15 @@ bool IsPartnerToken(std::string_view token) {
          std::all_of(token.begin(), token.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// The token travels in a header: over the network only encrypted, in the clear only to this machine.
+bool TokenMayGoTo(std::string_view url) {
+  if (url.starts_with("https://")) return true;
+  for (std::string_view local : {"http://127.0.0.1", "http://localhost", "http://[::1]"})
+    if (url.starts_with(local) && (url.size() == local.size() || url[local.size()] == ':' || url[local.size()] == '/'))
+      return true;
+  return false;
+}
+
 bool MatchRunning(engine::Runtime& rt) {
   engine::GameObject* go = rt.Find(match::scene_names::kAnimalGenerator);
   const auto* generator = go ? go->GetComponent<match::AnimalGenerator>() : nullptr;
@@ -120,6 +129,10 @@ bool SendPartnerResult(engine::Runtime& rt) {
   const core::BuildSettings& settings = core::BuildSettingsOf(rt);
   if (settings.partnerServiceUrl.empty()) {
     rt.log().Debug("partner result: no partner service address in this build");
+    return false;
+  }
+  if (!TokenMayGoTo(settings.partnerServiceUrl)) {
+    rt.log().Info("partner result: the partner service address is neither https nor this machine");
     return false;
   }
   if (!IsPartnerToken(settings.partnerToken)) {

@@ -36,7 +36,8 @@ class GameTVManager final : public engine::Component {
 
 // The GET of a partner-tournament result to the partner service's "/api/match/result" with
 // the match, room and winner identifiers and the "Partner-Token" header. Sent once; its
-// answer is only logged. False when nothing was sent (no address, no valid token, no HTTP).
+// answer is only logged. False when nothing was sent: no address, an address the token may
+// not go to in the clear (plain http beyond this machine), no valid token, no HTTP.
 bool SendPartnerResult(engine::Runtime& runtime);
 
 // The partner report as the match's game-over sequence calls it, and GameTVManager in every

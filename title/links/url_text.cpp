@@ -1,16 +1,22 @@
 #include "title/links/url_text.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdint>
+#include <optional>
 
 namespace zt::title {
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The byte of the two hex digits after a "%", or nothing when they are not two hex digits.
+std::optional<char> EscapedByte(std::string_view digits) {
+  if (digits.size() < 2 || !std::isxdigit(static_cast<unsigned char>(digits[0])) ||
+      !std::isxdigit(static_cast<unsigned char>(digits[1])))
+    return std::nullopt;
+  unsigned value = 0;
+  std::from_chars(digits.data(), digits.data() + 2, value, 16);
+  return static_cast<char>(value);
 }
 
 bool Unreserved(unsigned char c) {
@@ -42,13 +48,12 @@ Unescaped UrlUnescape(std::string_view text, bool plusIsSpace) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '%') {
-      const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-      const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
-      if (high < 0 || low < 0) {
+      const std::optional<char> byte = EscapedByte(text.substr(i + 1, 2));
+      if (!byte) {
         out.complete = false;
         return out;
       }
-      out.text += static_cast<char>(high * 16 + low);
+      out.text += *byte;
       i += 2;
     } else if (c == '+' && plusIsSpace) {
       out.text += ' ';

@@ -30,7 +30,7 @@ TEST(FriendEntry, AKeywordEnteredFromTheMenuStartsAFriendMatch) {
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "あいb");
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomname), "あいb");
   EXPECT_EQ(ReadKeywordHistory(phone.stores())[0], "あいb");
-  phone.Advance(0.05f);
+  phone.Advance(0.3f);  // the colour fade into the game scene
   EXPECT_EQ(phone.scene(), "GameScene");
 }
 
@@ -56,7 +56,7 @@ TEST(FriendEntry, TheChecksStopTheEntryWithTheirAlert) {
        "Please update to the latest version."},
       {"a newer season", [](FriendTitle& p) { core::QZMrxConfig::Instance(p.rt()).seasonNumberServer = 8; },
        "Please update to the latest version."},
-      {"a partner link pending", [](FriendTitle& p) { p.entry().waitingGameTVSceneLoad = true; }, ""},
+      {"a partner link pending", [](FriendTitle& p) { p.title().waitingGameTVSceneLoad = true; }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,7 +77,8 @@ TEST(FriendEntry, TheEventFriendRoomNeedsTheEventAndKeepsItsOwnKeyword) {
   phone.ShowTitle();
   core::QZMrxConfig& config = core::QZMrxConfig::Instance(phone.rt());
   config.isEventModeServer = false;
-  EXPECT_EQ(phone.entry().JoinFriendRoomEventModeWithWord("ev"), FriendEntryOutcome::Ignored);
+  EXPECT_EQ(phone.entry().JoinFriendRoomEventModeWithWord("ev"), FriendEntryOutcome::Refused);
+  EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "");
 
   config.isEventModeServer = true;
   keys::Write(phone.stores(), keys::EventEndDateStr, "2030/01/01 00:00:00");
@@ -98,7 +99,7 @@ TEST(FriendEntry, ARoomLinkFillsTheFieldAndJoinsItsRoomAMomentLater) {
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "あb");
   phone.Advance(0.2f);
   EXPECT_EQ(phone.scene(), "TitleScene");
-  phone.Advance(0.15f);
+  phone.Advance(0.35f);  // the join, then the colour fade
   EXPECT_EQ(phone.scene(), "GameScene");
   EXPECT_EQ(core::QZMrxConfig::Instance(phone.rt()).friendWord, "あb");
   EXPECT_EQ(ReadKeywordHistory(phone.stores())[0], "あb");
@@ -110,11 +111,11 @@ TEST(FriendEntry, APartnerLinkEntersItsRoomAndHoldsOtherEntriesMeanwhile) {
   DeepLinksOf(phone.rt()).Deliver("https://gtv.partner.example/j?room_id=R7&gtv_user_id=U7&gtv_match_id=M7");
   core::QZMrxConfig& config = core::QZMrxConfig::Instance(phone.rt());
   EXPECT_TRUE(config.isGameTV);
-  EXPECT_TRUE(phone.entry().waitingGameTVSceneLoad);
+  EXPECT_TRUE(phone.title().waitingGameTVSceneLoad);
   phone.ClearAlert();
   EXPECT_TRUE(phone.Join("other"));  // pressed while the partner entry waits: ignored
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "");
-  phone.Advance(0.2f);
+  phone.Advance(0.5f);
   EXPECT_EQ(phone.scene(), "GameScene");
   EXPECT_EQ(config.friendWord, "R7");
   EXPECT_EQ(config.user_id_tv, "U7");
@@ -142,6 +143,8 @@ TEST(FriendEntry, ALinkThatStartedTheGameWaitsForTheTitle) {
   FriendTitle phone;
   DeepLinksOf(phone.rt()).Deliver("ziptumble://room/early");
   phone.ShowTitle();
+  EXPECT_EQ(phone.field().text(), "early");
+  EXPECT_TRUE(phone.button(testing::names::kRoomTweetButton).interactable) << "the menu follows the filled field";
   phone.Advance(0.4f);
   EXPECT_EQ(phone.scene(), "GameScene");
   EXPECT_EQ(keys::Read(phone.stores(), keys::roomword), "early");

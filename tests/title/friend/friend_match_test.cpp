@@ -3,10 +3,13 @@
 // names, while a link during the match changes nothing.
 #include <gtest/gtest.h>
 
+#include "core/config/build_settings.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
 #include "match/matchmaking/bucket_string.h"
+#include "platform/http.h"
 #include "tests/title/friend/friend_title.h"
+#include "tests/title/links/partner_service.h"
 #include "title/links/link_inbox.h"
 
 namespace zt::title {
@@ -73,6 +76,41 @@ TEST(FriendMatch, LinksInTheGameSceneWaitForTheMatchToEndAndThenStartTheNextRoom
   ASSERT_TRUE(h.RunUntil([&] { return h.FindGen(0) && !h.gen(0).isGameEnded; }, 2.0)) << "the retry reloads the scene";
   ASSERT_TRUE(h.RunUntil([&] { return h.photon(0).room() && h.photon(0).room()->InRoom(); }, 5.0));
   EXPECT_EQ(h.photon(0).room()->version(), match::FriendBucket("ZipTumble10", "second", false));
+}
+
+// Both players open their partner-tournament links at the title: they meet in the link's
+// room, and only the winner reports to the partner service, with its own identifier.
+TEST(FriendMatch, PartnerLinksOnTwoPhonesMeetAndTheWinnerReports) {
+  testing::PartnerService partner;
+  TwoClientHarness h({.prepare = [&](engine::Runtime& rt, int) {
+    testing::PrepareFriendTitle(rt);
+    core::BuildSettings s = core::BuildSettingsOf(rt);
+    s.partnerServiceUrl = partner.url();
+    s.partnerToken = testing::kToken;
+    s.backendUrl = s.reportServerUrl = "http://127.0.0.1:9";  // nothing else of the game answers
+    core::SetBuildSettings(rt, s);
+    rt.services().Set(std::make_shared<platform::HttpClient>());
+  }});
+  for (int i = 0; i < 2; ++i) {
+    h.rt(i).LoadSceneNow(match::scene_names::kTitleScene);
+    h.Advance(0.1);
+    DeepLinksOf(h.rt(i)).Deliver(std::string("https://gtv.partner.example/j?room_id=T1&gtv_match_id=M1&gtv_user_id=U") +
+                                 (i == 0 ? "A" : "B"));
+    h.Advance(0.5);
+  }
+  ASSERT_TRUE(h.RunUntil([&] { return BothPlaying(h); }, 20.0));
+  EXPECT_EQ(h.photon(0).room()->version(), match::FriendBucket("ZipTumble10", "T1", false));
+  const int loser = h.FirstMoverDropsIntoTheWater();
+  ASSERT_GE(loser, 0);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (partner.queries().empty() && std::chrono::steady_clock::now() < give_up) {
+    h.Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  h.Advance(1.0);
+  ASSERT_EQ(partner.queries().size(), 1u) << "the winner alone reports";
+  EXPECT_EQ(partner.queries()[0],
+            std::string("gtv_match_id=M1&room_id=T1&gtv_winner_id=U") + (loser == 0 ? "B" : "A"));
 }
 
 }  // namespace

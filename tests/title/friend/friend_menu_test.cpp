@@ -98,7 +98,8 @@ TEST(FriendMenu, ShareCopiesTheInvitationAndShowsItsLink) {
   const std::string link = "https://ziptumble.example/room/%E3%81%82%E3%81%9D%E3%81%BC";
   ASSERT_EQ(phone.clipboard().texts().size(), 1u);
   EXPECT_EQ(phone.clipboard().texts()[0], "友達対戦あいことば٩( 'ω' )و「あそぼ」 " + link + " \n#ジップタンブル");
-  EXPECT_NE(phone.text(testing::names::kShareLinkText).find(link), std::string::npos);
+  EXPECT_EQ(phone.text(testing::names::kShareLinkText), "招待をコピーしました\nhttps://ziptumble.example/room/あそぼ")
+      << "the menu shows the link readable";
 }
 
 TEST(FriendMenu, CloseAndTheBackKeyCloseOnlyAnOpenMenu) {

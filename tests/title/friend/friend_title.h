@@ -85,6 +85,7 @@ class FriendTitle {
   }
   FriendMatchInfo& info() { return Component<FriendMatchInfo>(names::kFriendObjects); }
   FriendRoomEntry& entry() { return Component<FriendRoomEntry>(FriendRoomEntry::kObjectName); }
+  TitleManager& title() { return Component<TitleManager>("TitleManager"); }
   engine::InputField& field() { return Component<engine::InputField>(names::kRoomInputField); }
   engine::Button& button(std::string_view name) { return Component<engine::Button>(name); }
   std::string text(std::string_view name) { return Component<engine::Label>(name).text; }

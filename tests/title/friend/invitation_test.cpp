@@ -33,5 +33,19 @@ TEST(Invitation, LinkAndMessageByLanguage) {
   EXPECT_EQ(InvitationMessage("ab", "L", MRXLanguage::English), "Friend Battle Keyword٩( 'ω' )و「ab」 L \n#ziptumble");
 }
 
+TEST(Invitation, TheShownLinkIsReadableAndCutToTheLabel) {
+  EXPECT_EQ(ShownRoomLink("https://z.example", "ねこ", 28.0f), "https://z.example/room/ねこ");
+  std::string keyword;
+  for (int i = 0; i < 30; ++i) keyword += "ね";
+  const std::string shown = ShownRoomLink("https://z.example", keyword, 28.0f);
+  ASSERT_TRUE(shown.ends_with("…")) << shown;
+  EXPECT_TRUE(shown.starts_with("https://z.example/room/ね"));
+  // "https://z.example/room/" is 23 Latin letters, about 12.7 em: some 14 kana fit beside the ellipsis.
+  const std::string kana = shown.substr(23, shown.size() - 23 - std::string("…").size());
+  EXPECT_EQ(kana.size() % 3, 0u) << "never half a character";
+  EXPECT_GE(kana.size() / 3, 12u);
+  EXPECT_LE(kana.size() / 3, 15u);
+}
+
 }  // namespace
 }  // namespace zt::title

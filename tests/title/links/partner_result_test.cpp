@@ -1,13 +1,9 @@
 // The partner-tournament winner's report against a scripted local partner service: one GET
 // with the three identifiers in order and the token in its header, never the token in a
 // log line, nothing from a loser or a build without a valid token, and no second try.
-#include <httplib.h>
-
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 #include "core/config/build_settings.h"
@@ -15,52 +11,15 @@
 #include "core/device_runtime.h"
 #include "core/match/game_over_listeners.h"
 #include "platform/http.h"
+#include "tests/title/links/partner_service.h"
 #include "title/links/game_tv_manager.h"
 
 namespace zt::title {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
-
-class PartnerService {
- public:
-  explicit PartnerService(int status = 200) {
-    server_.Get("/api/match/result", [this, status](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      // The query as it came on the wire: the order of the parameters is part of the contract.
-      const std::string& target = req.target;
-      queries_.push_back(target.substr(target.find('?') + 1));
-      tokens_.push_back(req.get_header_value("Partner-Token"));
-      res.status = status;
-      res.set_content("{}", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
-  }
-  ~PartnerService() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  std::vector<std::string> queries() {
-    std::lock_guard lock(mutex_);
-    return queries_;
-  }
-  std::vector<std::string> tokens() {
-    std::lock_guard lock(mutex_);
-    return tokens_;
-  }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::vector<std::string> queries_, tokens_;
-};
+using testing::kToken;
+using testing::PartnerService;
 
 class PartnerResult : public ::testing::Test {
  protected:
@@ -121,6 +80,13 @@ TEST_F(PartnerResult, NothingIsSentByALoserOutsideATournamentOrWithoutAValidToke
   Make("", kToken);
   GameOver(true);
   EXPECT_TRUE(capture_->Contains("no partner service address"));
+  // A plain-http partner elsewhere would see the token in the clear on the way.
+  Make("http://partner.example:" + partner.url().substr(partner.url().rfind(':') + 1), kToken);
+  GameOver(true);
+  EXPECT_TRUE(capture_->Contains("neither https nor this machine"));
+  Make("http://localhost.evil.example", kToken);
+  GameOver(true);
+  EXPECT_TRUE(partner.queries().empty());
 }
 
 TEST_F(PartnerResult, AFailedReportIsLoggedAndNotRetried) {

@@ -1,0 +1,103 @@
+#include "forms/form_kit.h"
+
+#include "core/http_pump.h"
+#include "core/ui/qz_pop_up.h"
+#include "engine/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+
+namespace zt::forms::kit {
+
+using engine::GameObject;
+using engine::Vec2;
+
+GameObject& PopUpPanel(engine::Runtime& rt, GameObject& root, Vec2 size) {
+  const Vec2 screen = rt.screenSize();
+  auto* popUp = root.AddComponent<core::QZPopUp>();
+  GameObject& dim = rt.CreateObject("Background", &root.transform());
+  dim.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
+  auto* dimImage = dim.AddComponent<engine::Image>();
+  dimImage->size = screen;
+  dimImage->color = {0.0f, 0.0f, 0.0f, 0.5f};
+  dim.SetActive(false);
+  popUp->backgroundPanel = dim.weak();
+  GameObject& panel = rt.CreateObject("Contents", &root.transform());
+  panel.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
+  auto* image = panel.AddComponent<engine::Image>();
+  image->size = size;
+  image->sprite = "leaderboard_panel";
+  popUp->contents = panel.weak();
+  panel.SetActive(false);
+  return panel;
+}
+
+engine::Label& Label(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size, int font) {
+  GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
+  go.transform().SetLocalPosition(at);
+  auto* label = go.AddComponent<engine::Label>();
+  label->size = size;
+  label->fontSize = font;
+  label->color = engine::Color::Black();
+  label->raycastTarget = false;
+  return *label;
+}
+
+GameObject& Button(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size,
+                   const core::LocalizedText& text, std::function<void()> onClick) {
+  GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
+  go.transform().SetLocalPosition(at);
+  auto* image = go.AddComponent<engine::Image>();
+  image->size = size;
+  image->sprite = "leaderboard_button";
+  go.AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
+  Label(rt, go, "Text", {}, size, 38).text = core::Localized(rt, text);
+  return go;
+}
+
+engine::InputField& Field(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size,
+                          int characterLimit) {
+  GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
+  go.transform().SetLocalPosition(at);
+  auto* image = go.AddComponent<engine::Image>();
+  image->size = size;
+  image->color = engine::Color::FromBytes(255, 255, 255, 250);
+  auto* field = go.AddComponent<engine::InputField>();
+  field->SetCharacterLimit(characterLimit);
+  return *field;
+}
+
+void SetText(const engine::ObjectRef& ref, std::string_view text) {
+  auto go = ref.lock();
+  if (!go) return;
+  if (auto* label = go->GetComponent<engine::Label>()) label->text = std::string(text);
+  if (auto* field = go->GetComponent<engine::InputField>()) field->SetText(text);
+}
+
+std::string TextOf(const engine::ObjectRef& ref) {
+  auto go = ref.lock();
+  if (!go) return {};
+  if (auto* field = go->GetComponent<engine::InputField>()) return field->text();
+  if (auto* label = go->GetComponent<engine::Label>()) return label->text;
+  return {};
+}
+
+void PostForm(engine::Runtime& rt, const engine::ObjectRef& owner, const std::string& url, platform::HttpFields fields,
+              std::function<void(bool ok)> done) {
+  platform::HttpClient* http = core::HttpOf(rt);
+  if (!http || fields.empty()) {
+    rt.log().Warning(http ? "form: the build names too few field identifiers" : "form: no HTTP client");
+    done(false);
+    return;
+  }
+  http->Send(platform::HttpRequest::PostForm(url, fields),
+             [&rt, owner, done = std::move(done)](const platform::HttpResponse& answer) {
+               if (owner.expired()) return;
+               const bool ok = answer.ok() && answer.status >= 200 && answer.status < 300;
+               if (!ok) rt.log().Info("form: not sent: " + (answer.ok() ? std::to_string(answer.status) : answer.error));
+               done(ok);
+             });
+}
+
+}  // namespace zt::forms::kit

@@ -1,0 +1,38 @@
+// The pieces both forms are built from: a pop-up with a dimmed background, a text field,
+// buttons and labels, and the post of a form's fields with its answer on the main thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/localisation/localized_text.h"
+#include "engine/game_object.h"
+#include "engine/math.h"
+#include "platform/http.h"
+
+namespace zt::engine {
+class Runtime;
+class Label;
+class InputField;
+}
+
+namespace zt::forms::kit {
+
+// The pop-up's root with its QZPopUp; returns the panel to fill.
+engine::GameObject& PopUpPanel(engine::Runtime& rt, engine::GameObject& root, engine::Vec2 size);
+engine::Label& Label(engine::Runtime& rt, engine::GameObject& parent, std::string name, engine::Vec2 at,
+                     engine::Vec2 size, int font);
+engine::GameObject& Button(engine::Runtime& rt, engine::GameObject& parent, std::string name, engine::Vec2 at,
+                           engine::Vec2 size, const core::LocalizedText& text, std::function<void()> onClick);
+engine::InputField& Field(engine::Runtime& rt, engine::GameObject& parent, std::string name, engine::Vec2 at,
+                          engine::Vec2 size, int characterLimit);
+void SetText(const engine::ObjectRef& ref, std::string_view text);
+std::string TextOf(const engine::ObjectRef& ref);
+
+// Posts the fields as a form to `url`; `done(ok)` runs on the main thread, never after
+// `owner` is gone. No HTTP client counts as a failure.
+void PostForm(engine::Runtime& rt, const engine::ObjectRef& owner, const std::string& url, platform::HttpFields fields,
+              std::function<void(bool ok)> done);
+
+}  // namespace zt::forms::kit
