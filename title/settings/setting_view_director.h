@@ -50,6 +50,7 @@ class SettingViewDirector final : public engine::Component {
   std::function<void()> setBackGround;
   std::function<void()> adjustSoundVolume;
   std::function<void()> showPlatformLeaderboard;
+  std::function<void()> openRequestForm;
 
   // When the scene loads: the device's button variants and the notch shift.
   void Start() override;
@@ -76,6 +77,7 @@ class SettingViewDirector final : public engine::Component {
   void OpenPrivacyButtonPressed();
   void OpenReviewButtonPressed();
   void OpenTwitter();
+  void OpenRequestFormButtonPressed();
   void GameCenteriOSButtonPressed();
   void ToGroundSettingScene();
 
