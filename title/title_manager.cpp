@@ -3,6 +3,7 @@
 #include <array>
 
 #include "backend/playfab_manager.h"
+#include "backup/back_up_aciton_manager.h"
 #include "core/config/build_settings.h"
 #include "core/config/mspo_config.h"
 #include "core/config/qz_common_action.h"
@@ -84,7 +85,9 @@ TitleManager* TitleManager::Find(engine::Runtime& runtime) { return ComponentOn<
 void TitleManager::Start() {
   engine::Runtime& rt = runtime();
   PrepareScene();
-  // The waiting-backup panel opens here, first of all, while "WaitingBackUp" is set.
+  // The waiting-backup panel opens here, first of all, while "WaitingBackUp" is set (an
+  // unfinished restore is finished before).
+  backup::OnTitleStart(rt);
   GrantSeasonSixReward();
   ApplyCoinAndShopSwitch();
   ApplyDailyChallengeSwitch();

@@ -11,6 +11,8 @@
 #include "economy/views/title_economy.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
+#include "title/leaderboards/title_boards.h"
+#include "title/title_forms.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/friend_room_entry.h"
 #include "title/settings/title_panels.h"
@@ -274,6 +276,10 @@ void BuildTitleScene(engine::Runtime& rt) {
                                 .adjustSoundVolume = [manager] { manager->AdjustSoundVolume(); }});
   // The economy's pop-ups, entry buttons, coin count and gift box.
   economy::BuildTitleEconomy(rt);
+  // The leaderboards, the record history and the consent dialog behind the title's buttons.
+  BuildTitleBoards(rt, b.pixels);
+  // The request form behind the settings' request buttons.
+  BuildTitleForms(rt, b.pixels);
 
   // The friend button's menu (title/friend), under the alert.
   AddFriendRooms(rt, b.pixels.transform());
