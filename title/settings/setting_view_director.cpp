@@ -235,11 +235,6 @@ void SettingViewDirector::OpenReviewButtonPressed() { core::QZCommonAction::Inst
 
 void SettingViewDirector::OpenTwitter() { core::QZCommonAction::Instance(runtime()).OpenMyTwitter(); }
 
-void SettingViewDirector::OpenRequestFormButtonPressed() {
-  if (openRequestForm) openRequestForm();
-  else runtime().log().Debug("settings: no request form in this scene");
-}
-
 void SettingViewDirector::GameCenteriOSButtonPressed() {
   if (showPlatformLeaderboard) showPlatformLeaderboard();
   else runtime().log().Debug("settings: no platform leaderboard on this device");

@@ -50,7 +50,6 @@ class SettingViewDirector final : public engine::Component {
   std::function<void()> setBackGround;
   std::function<void()> adjustSoundVolume;
   std::function<void()> showPlatformLeaderboard;
-  std::function<void()> openRequestForm;
 
   // When the scene loads: the device's button variants and the notch shift.
   void Start() override;
@@ -77,7 +76,6 @@ class SettingViewDirector final : public engine::Component {
   void OpenPrivacyButtonPressed();
   void OpenReviewButtonPressed();
   void OpenTwitter();
-  void OpenRequestFormButtonPressed();
   void GameCenteriOSButtonPressed();
   void ToGroundSettingScene();
 

@@ -15,7 +15,6 @@
 #include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/ui/canvas.h"
-#include "forms/goyoubou_manager.h"
 #include "title/settings/panel_widgets.h"
 #include "engine/ui/input_field.h"
 #include "title/news/news_panel.h"
@@ -103,9 +102,6 @@ void AddTitlePanels(engine::Runtime& rt, GameObject& titleCanvas, TitlePanelHook
   SettingViewDirector& settings = BuildSettingPanel(rt, canvas);
   settings.setBackGround = hooks.setBackGround ? hooks.setBackGround : [&rt] { ApplyTitleBackground(rt); };
   settings.adjustSoundVolume = hooks.adjustSoundVolume ? hooks.adjustSoundVolume : [&rt] { ApplyEffectVolumeToScene(rt); };
-  // Opened from the settings, so drawn above them.
-  forms::GoyoubouManager& requestForm = forms::BuildRequestForm(rt, canvas);
-  settings.openRequestForm = [f = &requestForm] { f->ShowButtonPressed(); };
   ProfileSettingManager& profile = BuildProfilePanel(rt, canvas);
   profile.showTitleName = hooks.showTitleName ? hooks.showTitleName : [&rt](const std::string& name) {
     engine::GameObject* go = rt.FindIncludingInactive(names::kNameInputField);
