@@ -12,6 +12,7 @@
 #include "engine/ui/interface_raycast.h"
 #include "match/animal_generator.h"
 #include "match/director/game_director.h"
+#include "title/title_manager.h"
 #include "match/game_scene_names.h"
 
 namespace zt::app {
@@ -60,8 +61,10 @@ void GameWindow::Handle(const SDL_Event& e) {
   if (e.type == SDL_APP_WILLENTERBACKGROUND) SetBackground(true);
   if (e.type == SDL_APP_DIDENTERFOREGROUND) SetBackground(false);
   // The Android back key; the director itself knows when it leaves.
-  if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_AC_BACK && !e.key.repeat)
+  if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_AC_BACK && !e.key.repeat) {
     if (match::GameDirector* director = match::GameDirector::Find(runtime_)) director->BackKeyPressed();
+    if (title::TitleManager* title = title::TitleManager::Find(runtime_); title && title->BackKeyPressed()) closed_ = true;
+  }
   if (textInput_.Handle(e)) return;
   const PointerEdge edge = input_.Handle(e, runtime_.input());
   if (edge.kind == PointerEdge::Kind::Press) PointerPressed(edge.screen);

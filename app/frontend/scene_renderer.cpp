@@ -182,13 +182,18 @@ void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize
 
 void SceneRenderer::DrawFieldText(const engine::InputField& field, Vec2 center, Vec2 half) {
   const bool typing = &field == typingField_;
+  const Color ink = Color::FromBytes(40, 40, 40);
+  // A field with a label of its own shows its text there; only the composition is added, under it.
+  if (!field.gameObject().GetComponentsInChildren<engine::Label>(true).empty()) {
+    if (typing && !composition_.empty()) DrawText(composition_, center - Vec2{0, half.y * 1.6f}, static_cast<int>(half.y), ink);
+    return;
+  }
   std::string text = ShownFieldText(field, typing ? std::string_view(composition_) : std::string_view());
   const bool placeholder = text.empty();
   if (placeholder) text = field.placeholder;
   if (typing) text += "|";
   if (text.empty()) return;
-  const Color ink = placeholder ? Color::FromBytes(150, 150, 150) : Color::FromBytes(40, 40, 40);
-  DrawText(text, center, static_cast<int>(half.y * 1.1f), ink);
+  DrawText(text, center, static_cast<int>(half.y * 1.1f), placeholder ? Color::FromBytes(150, 150, 150) : ink);
 }
 
 void SceneRenderer::DrawWorld(engine::Runtime& runtime) {
