@@ -63,16 +63,14 @@ struct TabletMove {
   float down;  // units; negative moves up
 };
 
-// The event menu's own buttons are not here: the menu scales as a whole on tablets.
-constexpr std::array<TabletMove, 11> kTabletMoves{{
+// The event menu's own buttons are not here: the menu scales as a whole on tablets. Nor are
+// the shop, gift and daily-challenge buttons: the economy lays them out in its own row, which
+// moving one of them would break.
+constexpr std::array<TabletMove, 7> kTabletMoves{{
     {names::kRankingButton, layout::kTabletButtonScale, 0.0f},
     {names::kSettingButton, layout::kTabletButtonScale, -8.0f},
     {names::kRecordButton, layout::kTabletButtonScale, 8.0f},
     {names::kFriendButton, layout::kTabletButtonScale, 0.0f},
-    {names::kShopButton, layout::kTabletButtonScale, 65.0f},
-    {names::kGiftBoxButton, layout::kTabletButtonScale, 93.0f},
-    {names::kDailyChallengeButton, layout::kTabletButtonScale, 65.0f},
-    {names::kCircleShopButton, layout::kTabletButtonScale, 32.5f},
     {events::kEventButton, layout::kTabletDinosaurScale, 75.0f},
     {names::kTitleText1, layout::kTabletTitleScale, layout::kTabletTitleDown},
     {names::kTitleText2, layout::kTabletTitleScale, layout::kTabletTitleDown},

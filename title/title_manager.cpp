@@ -157,10 +157,8 @@ void TitleManager::GrantSeasonSixReward() {
 }
 
 void TitleManager::ApplyCoinAndShopSwitch() {
-  // The gift box's own check (the economy's title start-up) runs only while coins are not stopped.
-  if (!core::QZMrxConfig::Instance(runtime()).isStopCoinAndShop()) return;
-  SetActive(runtime(), names::kShopButton, false);
-  SetActive(runtime(), names::kCoinCounter, false);
+  // The economy's own title start-up hides its shop and skips the gift check meanwhile.
+  if (core::QZMrxConfig::Instance(runtime()).isStopCoinAndShop()) SetActive(runtime(), names::kCoinCounter, false);
 }
 
 void TitleManager::ApplyDailyChallengeSwitch() {

@@ -187,7 +187,7 @@ void BuildButtonRow(TitleSceneBuild& b) {
     if (r.icon.empty()) continue;
     // In Japanese the icon sits left of a short label; other labels are longer and centred lower.
     widgets::AddImage(rt, button.transform(), std::string(r.icon), {L::kRowIconXJapanese, japanese ? 0.0f : 28.0f},
-                      L::kRowIconSize, kRowInk, "review_yes");
+                      L::kRowIconSize, kPlayColor, "review_yes");
     label->gameObject().transform().SetLocalPosition(japanese ? Vec2{36, 0} : Vec2{0, -38});
   }
   rt.FindIncludingInactive(names::kRankingButton)->AddComponent<engine::AudioSource>()->clip = "button";

@@ -5,6 +5,8 @@
 
 #include "core/config/build_settings.h"
 #include "core/config/json_setting.h"
+#include "core/config/mspo_config.h"
+#include "platform/links.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
@@ -364,6 +366,29 @@ TEST(TitleStart, TheSoundVolumeDoesNotCompound) {
   keys::Write(phone.stores(), keys::soundvolume, 1.0f);
   phone.manager().AdjustSoundVolume();
   EXPECT_FLOAT_EQ(play.volume(), 1.0f);
+}
+
+TEST(TitleEntries, ThePartnerServiceEntersWithItsMatchAndNoChecks) {
+  TitleScreen phone;
+  core::DeviceOf(*phone.rt).reachability = platform::Reachability::NotReachable;
+  phone.ShowTitle();
+  phone.manager().GotoGameSceneWithMspoMatchId("m-42");
+  phone.Advance(0.3f);
+  EXPECT_EQ(phone.scene(), "GameScene") << "offline, and within the first 0.3 s";
+  const core::MspoConfig& mspo = core::MspoConfig::Of(*phone.rt);
+  EXPECT_TRUE(mspo.isUsingMspoMode);
+  EXPECT_EQ(mspo.mspoConfigMatchId, "m-42");
+}
+
+TEST(TitleEntries, AReviewIsRememberedAndOpensTheStorePage) {
+  TitleScreen phone({platform::PlatformKind::Android, "Pixel 7", 1080, 2400});
+  auto links = std::make_shared<platform::RecordingLinks>();
+  phone.rt->services().Set<platform::Links>(links);
+  phone.ShowTitle();
+  phone.manager().WriteReview();
+  EXPECT_EQ(keys::Read(phone.stores(), keys::review), 1);
+  ASSERT_EQ(links->opened().size(), 1u);
+  EXPECT_EQ(links->opened()[0], core::BuildSettingsOf(*phone.rt).playStoreUrl);
 }
 
 TEST(TitleStart, DebugLoggingIsSwitchedOff) {
