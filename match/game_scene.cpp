@@ -17,6 +17,7 @@
 #include "engine/ui/label.h"
 #include "match/animal_generator.h"
 #include "match/director/end_menu.h"
+#include "match/director/result_boards.h"
 #include "match/director/game_director.h"
 #include "match/director/game_over_view_director.h"
 #include "match/game_scene_layout.h"
@@ -205,6 +206,20 @@ void BuildEffects(engine::Runtime& rt) {
   }
 }
 
+// The gift pop-up that the game-over view's gift button opens; taking a gift animates and
+// refreshes the game-over view's own coin label.
+void BuildGameGift(engine::Runtime& rt) {
+  economy::BonusCoinViewController& gift = economy::BuildBonusCoinView(rt, economy::GiftScene::Game);
+  gift.gameSceneCoinPlus = [&rt](int32_t n) {
+    if (auto* view = GameOverViewDirector::Find(rt)) view->AnimCoinPlusText(n);
+  };
+  gift.gameSceneCoinLabel = [&rt] {
+    if (auto* view = GameOverViewDirector::Find(rt)) view->InputCoinTextCount();
+  };
+  if (GameObject* button = rt.FindIncludingInactive(GameOverViewDirector::kGameGiftButton))
+    button->GetComponent<engine::Button>()->onClick.AddListener(gift, [&gift] { gift.ShowAction(); });
+}
+
 }  // namespace
 
 void BuildGameScene(engine::Runtime& rt) {
@@ -216,9 +231,9 @@ void BuildGameScene(engine::Runtime& rt) {
   BuildControls(rt, canvas);
   BuildResultAndProfile(rt, canvas);
   end_menu::BuildEndMenu(rt, canvas);
+  result_boards::BuildResultBoards(rt, canvas);
   BuildCoinView(rt, canvas);
-  // The gift pop-up that the game-over view's gift button opens.
-  economy::BuildBonusCoinView(rt, economy::GiftScene::Game);
+  BuildGameGift(rt);
   BuildEffects(rt);
 
   // The scene's own identity object, which matchmaking asks for the ids and the name ban.

@@ -64,9 +64,10 @@ struct TabletMove {
 };
 
 // The event menu's own buttons are not here: the menu scales as a whole on tablets. Nor are
-// the shop, gift and daily-challenge buttons: the economy lays them out in its own row, which
+// the gift and daily-challenge buttons: the economy lays them out in its own row, which
 // moving one of them would break.
-constexpr std::array<TabletMove, 7> kTabletMoves{{
+constexpr std::array<TabletMove, 8> kTabletMoves{{
+    {names::kShopButton, layout::kTabletButtonScale, 65.0f},
     {names::kRankingButton, layout::kTabletButtonScale, 0.0f},
     {names::kSettingButton, layout::kTabletButtonScale, -8.0f},
     {names::kRecordButton, layout::kTabletButtonScale, 8.0f},
@@ -87,9 +88,6 @@ void LowerStageOnTablet(engine::Runtime& rt) {
 void RaiseButtonRowOnNotch(engine::Runtime& rt) {
   if (!IsNotched(rt)) return;
   MoveBy(rt, names::kSecondaryButtons, {0.0f, layout::kNotchRowUp});
-  // The settings panels' buttons share the row but are laid out in pixels.
-  const float pixelsPerUnit = rt.screenSize().x / layout::kReferenceWidth;
-  MoveBy(rt, names::kPanelButtons, {0.0f, layout::kNotchRowUp * pixelsPerUnit});
 }
 
 void AdaptToLanguage(engine::Runtime& rt, core::MRXLanguage language) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "backend/playfab_manager.h"
+#include "backup/back_up_aciton_manager.h"
 #include "core/config/build_settings.h"
 #include "core/config/mspo_config.h"
 #include "core/config/qz_common_action.h"
@@ -30,6 +31,7 @@
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
 #include "title/friend/friend_menu_names.h"
+#include "title/news/news_manager.h"
 #include "title/settings/setting_panel.h"
 #include "title/settings/setting_view_director.h"
 #include "title/friend/friend_room_entry.h"
@@ -88,7 +90,9 @@ TitleManager* TitleManager::Find(engine::Runtime& runtime) { return ComponentOn<
 void TitleManager::Start() {
   engine::Runtime& rt = runtime();
   PrepareScene();
-  // The waiting-backup panel opens here, first of all, while "WaitingBackUp" is set.
+  // The waiting-backup panel opens here, first of all, while "WaitingBackUp" is set (an
+  // unfinished restore is finished before).
+  backup::OnTitleStart(rt);
   GrantSeasonSixReward();
   ApplyCoinAndShopSwitch();
   ApplyDailyChallengeSwitch();
@@ -157,8 +161,10 @@ void TitleManager::GrantSeasonSixReward() {
 }
 
 void TitleManager::ApplyCoinAndShopSwitch() {
-  // The economy's own title start-up hides its shop and skips the gift check meanwhile.
-  if (core::QZMrxConfig::Instance(runtime()).isStopCoinAndShop()) SetActive(runtime(), names::kCoinCounter, false);
+  // The economy's own title start-up hides its gem shop and skips the gift check meanwhile.
+  if (!core::QZMrxConfig::Instance(runtime()).isStopCoinAndShop()) return;
+  SetActive(runtime(), names::kShopButton, false);
+  SetActive(runtime(), names::kCoinCounter, false);
 }
 
 void TitleManager::ApplyDailyChallengeSwitch() {
@@ -346,7 +352,11 @@ void TitleManager::AdjustSoundVolume() {
     if (auto* source = ComponentOn<engine::AudioSource>(rt, name)) source->SetVolume(volume);
 }
 
-void TitleManager::ShowNewsObject() { OpenPopUp(runtime(), names::kNewsObjects, PopUpScale(runtime()), kNewsOpen); }
+void TitleManager::ShowNewsObject() {
+  // The news panel opens itself at the device's scale and refreshes its recording switch.
+  if (auto* news = ComponentOn<NewsManager>(runtime(), names::kNewsObjects)) news->ShowNews();
+  else runtime().log().Debug("title: this scene has no news panel");
+}
 
 void TitleManager::WriteReview() {
   platform::Stores& stores = core::StoresOf(runtime());

@@ -62,7 +62,7 @@ inline constexpr std::string_view kSettingIcon = "SettingIcon";  // on the setti
 inline constexpr std::string_view kRecordIcon = "RecordIcon";
 
 // Buttons other menus build; the title only moves and scales them when they exist.
-inline constexpr std::string_view kPanelButtons = "PanelButtons";  // the settings panels' row
+inline constexpr std::string_view kShopButton = "ShopButton";
 inline constexpr std::string_view kDailyChallengeButton = "DailyChallengeButton";  // the economy's
 // Panels of other menus the title opens.
 inline constexpr std::string_view kNewsObjects = "NewsObjects";

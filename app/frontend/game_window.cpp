@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "backup/back_up_aciton_manager.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/interface_raycast.h"
 #include "match/animal_generator.h"
@@ -127,7 +128,8 @@ void GameWindow::Frame(float dt) {
 void GameWindow::Run() {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (!closed_) {
+  // The backup's "erase this device" ends the app, as it quits on a phone.
+  while (!closed_ && !runtime_.services().Get<backup::QuitRequest>()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     if (closed_) break;

@@ -2,8 +2,8 @@
 // headless games that log in and play a rated match over it. The second game is a copy of
 // the first one's installation, so its login finds the account bound to another player and
 // makes a fresh one. Afterwards the backend, read through its HTTP API, holds both accounts
-// with their statistics, and `reports --list` shows both match logs and the report of that
-// re-creation.
+// with their statistics, the leaderboard ranks them by the new ratings, and `reports --list`
+// shows both match logs and the report of that re-creation.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -98,6 +98,7 @@ TEST(BackendMatch, TwoGamesLogInPlayARatedMatchAndTheBackendHoldsBothAccounts) {
   const std::string customIdB = StoredValue(profileB, "mrxplayfabid2", dir.path());
   EXPECT_NE(customIdB, customIdA) << "the copy made an account of its own";
   std::set<std::string> players;
+  std::map<std::string, std::string> sessionOf;  // by player
   for (const auto& [profile, customId] : {std::pair{profileA, customIdA}, std::pair{profileB, customIdB}}) {
     SCOPED_TRACE(profile.filename().string());
     const json login = Call(backend + "/v1/login", "", json{{"custom_id", customId}, {"create", false}});
@@ -105,6 +106,7 @@ TEST(BackendMatch, TwoGamesLogInPlayARatedMatchAndTheBackendHoldsBothAccounts) {
     EXPECT_FALSE(login["created"].get<bool>()) << "the game made the account";
     players.insert(login["player_id"].get<std::string>());
     const std::string session = login["session"];
+    sessionOf[login["player_id"]] = session;
 
     std::map<std::string, int> statistics;
     const json read = Call(backend + "/v1/statistics", session);
@@ -123,6 +125,20 @@ TEST(BackendMatch, TwoGamesLogInPlayARatedMatchAndTheBackendHoldsBothAccounts) {
     EXPECT_FALSE(own["deviceid_new"]["value"].get<std::string>().empty());
   }
   EXPECT_EQ(players.size(), 2u);
+
+  // The leaderboard agrees with the statistics: the winner on top, each player found around
+  // itself at the same position.
+  const json top = Call(backend + "/v1/leaderboard?statistic=Season7_Rate_All", sessionOf.begin()->second);
+  ASSERT_EQ(top["entries"].size(), 2u) << top.dump();
+  EXPECT_EQ(top["entries"][0]["value"], 1516);
+  EXPECT_EQ(top["entries"][1]["value"], 1484);
+  for (const json& entry : top["entries"]) {
+    const json around =
+        Call(backend + "/v1/leaderboard/around?statistic=Season7_Rate_All&max=1", sessionOf[entry["player_id"]]);
+    ASSERT_EQ(around["entries"].size(), 1u) << around.dump();
+    EXPECT_EQ(around["entries"][0]["player_id"], entry["player_id"]);
+    EXPECT_EQ(around["entries"][0]["position"], entry["position"]);
+  }
 
   ChildProcess list(ZT_SERVER_BINARY, {"reports", "--list", "--data", data.string()}, dir.path(), "list");
   ASSERT_EQ(list.Wait(Clock::now() + 10s), 0) << list.Stderr();

@@ -33,7 +33,7 @@ inline const std::vector<Layer>& LayerTable() {
       {"wire", kWire},
       {"platform", kPlatform},
       {"core", kCore},
-      {"match", kGame, {"results", "backend", "economy", "emotes"}},
+      {"match", kGame, {"results", "backend", "economy", "emotes", "forms"}},
       {"title", kGame, {"match", "results", "backend", "economy", "backup", "emotes", "forms"}},
       {"headless", kGame, {"match", "title"}},
       {"results", kGame},

@@ -325,29 +325,25 @@ TEST(TitleStart, ThePartnerButtonsAreGoneAfterTheServiceEnded) {
 }
 
 TEST(TitleStart, TheNewsOpensByItselfOnceAfterTheFirstMatchPerLanguageGroup) {
-  auto withNews = [](engine::Runtime& rt) {
-    engine::GameObject* canvas = rt.Find(names::kPopUpCanvas);
-    widgets::AddPopUp(rt, canvas->transform(), std::string(names::kNewsObjects), {500, 1000}, {800, 1200});
-  };
   TitleScreen phone({}, core::MRXLanguage::English);
-  phone.ShowTitle(withNews);
+  phone.ShowTitle();
   phone.Advance(0.5f);
   EXPECT_FALSE(PopUpOpen(phone, names::kNewsObjects)) << "never before the first match";
 
   keys::Write(phone.stores(), keys::PlayCount, 1);
-  phone.ShowTitle(withNews);
+  phone.ShowTitle();
   phone.Advance(0.3f);
   EXPECT_FALSE(PopUpOpen(phone, names::kNewsObjects)) << "0.4 s later";
   phone.Advance(0.2f);
   EXPECT_TRUE(PopUpOpen(phone, names::kNewsObjects));
   EXPECT_EQ(keys::Read(phone.stores(), keys::news_8_0), 1);
 
-  phone.ShowTitle(withNews);
+  phone.ShowTitle();
   phone.Advance(0.5f);
   EXPECT_FALSE(PopUpOpen(phone, names::kNewsObjects)) << "once per key";
 
   core::LocalizeManager::Instance(*phone.rt).language = core::MRXLanguage::Japanese;
-  phone.ShowTitle(withNews);
+  phone.ShowTitle();
   phone.Advance(0.5f);
   EXPECT_TRUE(PopUpOpen(phone, names::kNewsObjects)) << "Japanese has its own key";
 }

@@ -242,7 +242,7 @@ RecordHistoryDirector& BuildRecordHistory(engine::Runtime& rt, GameObject& canva
     AddLabel(rt, entry, stem + "Text2", {-120.0f, -100.0f}, {680.0f, 50.0f}, kFont);
     for (auto [group, label] : {std::pair{"JapaneseButtons", "ランキング"}, std::pair{"EnglishButtons", "Ranking"}}) {
       GameObject& buttons = rt.CreateObject(group, &entry.transform());
-      AddButton(rt, buttons, "RankingButton", {330.0f, 0.0f}, {240.0f, 90.0f}, label,
+      AddButton(rt, buttons, "EntryRankingButton", {330.0f, 0.0f}, {240.0f, 90.0f}, label,
                 [director, view = e.view] { director->RankingButtonPressed(view); });
     }
   }

@@ -121,7 +121,7 @@ TEST_F(RecordHistory, TheScreenFillsItsTextsAndARankingButtonShowsThatBoard) {
   // Season 6 is the second entry: its English ranking button.
   engine::GameObject* season6 = rt->FindIncludingInactive("season6");
   ASSERT_TRUE(season6->activeInHierarchy());
-  season6->transform().Find("EnglishButtons/RankingButton")->gameObject().GetComponent<engine::Button>()->Click();
+  season6->transform().Find("EnglishButtons/EntryRankingButton")->gameObject().GetComponent<engine::Button>()->Click();
   EXPECT_TRUE(director->isRankingView);
   ASSERT_NE(director->leaderboard, nullptr);
   EXPECT_EQ(director->leaderboard->lastRequest(), "top Season6_Rate_All");
