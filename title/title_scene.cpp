@@ -60,7 +60,7 @@ void BuildSky(TitleSceneBuild& b) {
   const float h = b.height;
   engine::GameObject& day = widgets::AddObject(b.rt, b.screen, std::string(names::kDayObjects), {0, 0});
   widgets::AddImage(b.rt, day.transform(), "Sun", b.Top(L::kSun), L::kSun.size, Color::White(), "sun");
-  widgets::AddImage(b.rt, day.transform(), "Cloud1", b.Top(L::kCloud1), L::kCloud1.size, Color::White(), "cloud");
+  widgets::AddImage(b.rt, day.transform(), "Cloud1", b.At(L::kCloud1), L::kCloud1.size, Color::White(), "cloud");
   widgets::AddImage(b.rt, day.transform(), "Cloud2", b.At(L::kCloud2), L::kCloud2.size, Color::White(), "cloud");
   engine::GameObject& night = widgets::AddObject(b.rt, b.screen, std::string(names::kNightObjects), {0, 0});
   widgets::AddImage(b.rt, night.transform(), "Moon", b.Top(L::kSun), L::kSun.size * 0.9f, Color::White(), "moon");
