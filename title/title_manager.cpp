@@ -21,6 +21,7 @@
 #include "engine/component_extension.h"
 #include "engine/runtime.h"
 #include "engine/tween/tween_manager.h"
+#include "backend/leaderboards/leaderboard_consent.h"
 #include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "economy/daily/daily_challenge_view.h"
 #include "economy/wallet/coin_and_ruby_manager.h"
@@ -184,6 +185,11 @@ void TitleManager::ShowPlayfabLeaderboard() {
 void TitleManager::ClosePlayfab() {
   if (auto* board = ComponentOn<backend::PlayfabLeaderboardManager>(runtime(), names::kLeaderboardObjects))
     board->ClosePlayfab();
+}
+
+void TitleManager::ShowLeaderboardConsent() {
+  if (auto* consent = ComponentOn<backend::LeaderBoardConsent>(runtime(), backend::LeaderBoardConsent::kObjectName))
+    consent->Show();
 }
 
 void TitleManager::CloseEventPlayfab() {

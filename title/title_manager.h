@@ -74,6 +74,8 @@ class TitleManager final : public engine::Component {
   void ShowPlayfabLeaderboard();
   void ClosePlayfab();
   void CloseEventPlayfab();
+  // The leaderboard consent dialog, after the profile editor changed the name.
+  void ShowLeaderboardConsent();
 
   // The event button and menu.
   void DinosaurEventModeButtonSetting();

@@ -3,6 +3,7 @@
 // is written; the season-6 reward is granted once).
 #include <gtest/gtest.h>
 
+#include "backend/leaderboards/leaderboard_consent.h"
 #include "core/config/build_settings.h"
 #include "core/config/json_setting.h"
 #include "core/config/mspo_config.h"
@@ -297,6 +298,16 @@ TEST(TitleStart, TheRankingButtonOpensTheLeaderboard) {
   EXPECT_FALSE(backgroundShown());
   ASSERT_TRUE(phone.Get<engine::Button>(names::kRankingButton).Click());
   EXPECT_TRUE(backgroundShown());
+}
+
+TEST(TitleStart, TheLeaderboardConsentOpensOnRequest) {
+  TitleScreen phone;
+  phone.ShowTitle();
+  engine::Transform* background = phone.Object(backend::LeaderBoardConsent::kObjectName).transform().Find("Background");
+  ASSERT_NE(background, nullptr);
+  EXPECT_FALSE(background->gameObject().activeInHierarchy());
+  phone.manager().ShowLeaderboardConsent();  // an iPhone player without consent yet
+  EXPECT_TRUE(background->gameObject().activeInHierarchy());
 }
 
 TEST(TitleStart, ThePartnerButtonsAreGoneAfterTheServiceEnded) {
