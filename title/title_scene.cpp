@@ -8,13 +8,15 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
 #include "economy/daily/bonus_coin_view_controller.h"
+#include "backend/leaderboards/leaderboard_consent.h"
+#include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "economy/views/title_economy.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
-#include "title/leaderboards/title_boards.h"
 #include "title/title_forms.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/friend_room_entry.h"
+#include "title/record_history/record_history_director.h"
 #include "title/settings/title_panels.h"
 #include "title/title_manager.h"
 #include "title/title_rules.h"
@@ -221,6 +223,26 @@ void BuildNamePanel(TitleSceneBuild& b) {
   panel.gameObject().SetActive(false);
 }
 
+// The leaderboards and the record history, in pixels on a canvas of their own above the
+// title's pop-ups, so the event's board opens over the event menu.
+void BuildLeaderboards(TitleSceneBuild& b) {
+  engine::GameObject& canvas = AddCanvas(b.rt, names::kLeaderboardCanvas, 15, 1.0f).gameObject();
+  backend::PlayfabLeaderboardManager* all =
+      &backend::BuildLeaderboardPanel(b.rt, canvas, names::kLeaderboardObjects, false);
+  backend::PlayfabLeaderboardManager* event =
+      &backend::BuildLeaderboardPanel(b.rt, canvas, names::kEventLeaderboardObjects, true);
+  b.rt.FindIncludingInactive(names::kRankingButton)->GetComponent<engine::Button>()->onClick.AddListener(
+      *all, [all] { all->ShowPlayfabLeaderboard(); });
+  b.rt.FindIncludingInactive(events::kEventRankingButton)->GetComponent<engine::Button>()->onClick.AddListener(
+      *event, [event] { event->ShowPlayfabLeaderboard(); });
+  // The record history slides its own boards in; it opens from the record button.
+  RecordHistoryDirector* history = &BuildRecordHistory(b.rt, canvas);
+  // Asked for after a name change in the profile editor.
+  backend::BuildLeaderboardConsent(b.rt, canvas);
+  b.rt.FindIncludingInactive(names::kRecordButton)->GetComponent<engine::Button>()->onClick.AddListener(
+      *history, [history] { history->ShowRecordViewButtonPressed(); });
+}
+
 void BuildSeasonRewardPanel(TitleSceneBuild& b) {
   engine::Runtime& rt = b.rt;
   widgets::PopUpParts parts = widgets::AddPopUp(rt, b.popUps, std::string(names::kSeasonRewardPanel), b.Centre(),
@@ -272,9 +294,7 @@ void BuildTitleScene(engine::Runtime& rt) {
                                 .adjustSoundVolume = [manager] { manager->AdjustSoundVolume(); }});
   // The economy's pop-ups, entry buttons, coin count and gift box.
   economy::BuildTitleEconomy(rt);
-  // The leaderboards, the record history and the consent dialog behind the title's buttons,
-  // above the title's pop-ups so the event board covers the event menu.
-  BuildTitleBoards(rt, AddCanvas(rt, names::kLeaderboardCanvas, 15, 1.0f).gameObject());
+  BuildLeaderboards(b);
   // The request form behind the settings' request buttons.
   BuildTitleForms(rt, b.pixels);
 
