@@ -180,6 +180,10 @@ void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize
   SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -angle, nullptr, SDL_FLIP_NONE);
 }
 
+namespace {
+constexpr float kFieldLineHeight = 44.0f;  // pixels
+}  // namespace
+
 void SceneRenderer::DrawFieldText(const engine::InputField& field, Vec2 center, Vec2 half) {
   const bool typing = &field == typingField_;
   const Color ink = Color::FromBytes(40, 40, 40);
@@ -193,7 +197,9 @@ void SceneRenderer::DrawFieldText(const engine::InputField& field, Vec2 center, 
   if (placeholder) text = field.placeholder;
   if (typing) text += "|";
   if (text.empty()) return;
-  DrawText(text, center, static_cast<int>(half.y * 1.1f), placeholder ? Color::FromBytes(150, 150, 150) : ink);
+  // A tall field (a comment box) writes in a line's size, not its own height.
+  const int size = static_cast<int>(std::min(half.y * 1.1f, kFieldLineHeight));
+  DrawText(text, center, size, placeholder ? Color::FromBytes(150, 150, 150) : ink);
 }
 
 void SceneRenderer::DrawWorld(engine::Runtime& runtime) {

@@ -53,10 +53,10 @@ const std::pair<std::string_view, SpriteLook> kLooks[] = {
     {"badge8", {Rgb(40, 120, 60), LookShape::Ellipse, "♦"}},
     {"leaderboard_panel", {Rgb(250, 244, 228, 245), LookShape::RoundedRect, {}}},
     {"leaderboard_button", {Rgb(255, 255, 255), LookShape::RoundedRect, {}}},
-    {"emote_good", {Rgb(255, 200, 50), LookShape::Ellipse, "GOOD"}},
+    {"emote_good", {Rgb(255, 200, 50), LookShape::Ellipse, "★"}},
     {"emote_heart", {Rgb(255, 110, 150), LookShape::Ellipse, "♥"}},
     {"emote_water", {Rgb(120, 190, 255), LookShape::Ellipse, "…"}},
-    {"emote_fire", {Rgb(255, 110, 40), LookShape::Ellipse, "!"}},
+    {"emote_fire", {Rgb(255, 110, 40), LookShape::Ellipse, "!!"}},
 };
 
 }  // namespace

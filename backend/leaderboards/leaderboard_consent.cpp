@@ -7,6 +7,7 @@
 #include "core/keys/key_index.h"
 #include "core/localisation/localized_text.h"
 #include "core/services.h"
+#include "core/ui/pop_up_panel.h"
 #include "core/ui/qz_pop_up.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
@@ -17,7 +18,6 @@ namespace zt::backend {
 
 namespace keys = core::keys;
 using engine::GameObject;
-using engine::Vec2;
 
 void LeaderBoardConsent::Show() {
   if (core::QZMrxConfig::Instance(runtime()).isUseLeaderboard()) return;
@@ -37,33 +37,13 @@ void LeaderBoardConsent::ConsentNoButtonPressed() {
 }
 
 LeaderBoardConsent& BuildLeaderboardConsent(engine::Runtime& rt, GameObject& canvas) {
-  const Vec2 screen = rt.screenSize();
-  GameObject& root = rt.CreateObject(std::string(LeaderBoardConsent::kObjectName), &canvas.transform());
-  auto* popUp = root.AddComponent<core::QZPopUp>();
-  auto* consent = root.AddComponent<LeaderBoardConsent>();
-  GameObject& dim = rt.CreateObject("Background", &root.transform());
-  dim.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
-  auto* dimImage = dim.AddComponent<engine::Image>();
-  dimImage->size = screen;
-  dimImage->color = {0.0f, 0.0f, 0.0f, 0.5f};
-  dim.SetActive(false);
-  popUp->backgroundPanel = dim.weak();
-
-  GameObject& panel = rt.CreateObject("Contents", &root.transform());
-  panel.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
-  auto* panelImage = panel.AddComponent<engine::Image>();
-  panelImage->size = {900.0f, 620.0f};
-  panelImage->sprite = "leaderboard_panel";
-  popUp->contents = panel.weak();
-  GameObject& text = rt.CreateObject("ConsentText", &panel.transform());
-  text.transform().SetLocalPosition({0.0f, 110.0f});
-  auto* label = text.AddComponent<engine::Label>();
-  label->size = {800.0f, 300.0f};
-  label->fontSize = 40;
-  label->color = engine::Color::Black();
-  label->raycastTarget = false;
-  label->text = core::Localized(rt, {.jp = "ランキングに参加しますか？\nスコアと名前がランキングに表示されます。",
-                                     .en = "Join the leaderboards?\nYour score and name will be shown there."});
+  core::PopUpPanel parts = core::BuildPopUpPanel(rt, canvas, std::string(LeaderBoardConsent::kObjectName), {900.0f, 620.0f},
+                                                 "leaderboard_panel");
+  GameObject& panel = parts.contents;
+  auto* consent = parts.root.AddComponent<LeaderBoardConsent>();
+  core::AddPanelLabel(rt, panel, "ConsentText", {0.0f, 110.0f}, {800.0f, 300.0f}, 40).text =
+      core::Localized(rt, {.jp = "ランキングに参加しますか？\nスコアと名前がランキングに表示されます。",
+                           .en = "Join the leaderboards?\nYour score and name will be shown there."});
   const struct {
     const char* name;
     float x;
@@ -73,22 +53,9 @@ LeaderBoardConsent& BuildLeaderboardConsent(engine::Runtime& rt, GameObject& can
       {"ConsentOKButton", 200.0f, {.jp = "参加する", .en = "Join"}, &LeaderBoardConsent::ConsentOKButtonPressed},
       {"ConsentNoButton", -200.0f, {.jp = "しない", .en = "Not now"}, &LeaderBoardConsent::ConsentNoButtonPressed},
   };
-  for (const auto& b : buttons) {
-    GameObject& go = rt.CreateObject(b.name, &panel.transform());
-    go.transform().SetLocalPosition({b.x, -180.0f});
-    auto* image = go.AddComponent<engine::Image>();
-    image->size = {330.0f, 110.0f};
-    image->sprite = "leaderboard_button";
-    go.AddComponent<engine::Button>()->onClick.AddListener([consent, press = b.press] { (consent->*press)(); });
-    GameObject& caption = rt.CreateObject("Text", &go.transform());
-    auto* captionLabel = caption.AddComponent<engine::Label>();
-    captionLabel->size = {330.0f, 110.0f};
-    captionLabel->fontSize = 40;
-    captionLabel->color = engine::Color::Black();
-    captionLabel->raycastTarget = false;
-    captionLabel->text = core::Localized(rt, b.text);
-  }
-  panel.SetActive(false);
+  for (const auto& b : buttons)
+    core::AddPanelButton(rt, panel, b.name, {b.x, -180.0f}, {330.0f, 110.0f}, b.text,
+                         [consent, press = b.press] { (consent->*press)(); }, 40);
   return *consent;
 }
 
