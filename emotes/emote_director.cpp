@@ -5,6 +5,7 @@
 
 #include "core/keys/key_index.h"
 #include "core/services.h"
+#include "core/ui/pop_up_panel.h"
 #include "emotes/emote_image_controller.h"
 #include "emotes/emote_show_animation.h"
 #include "emotes/emote_templates.h"
@@ -218,14 +219,16 @@ EmoteDirector& BuildEmoteMenu(engine::Runtime& rt, engine::GameObject& canvas, e
   back.AddComponent<engine::Button>()->onClick.AddListener([director] { director->CloseEmoteMenu(); });
   back.SetActive(false);
 
-  // The four send buttons fan out above the menu button, GOOD at the top.
+  // The four send buttons fan out above the menu button, GOOD at the top, sized on the
+  // reference screen like the emote animals.
+  const float scale = core::ReferenceScale(rt);
   for (size_t i = 0; i < names::kEmoteSendButtons.size(); ++i) {
     engine::GameObject& b = rt.CreateObject(std::string(names::kEmoteSendButtons[i]), &menu.transform());
     const float angle = 3.14159265f * 0.5f * (1.0f - static_cast<float>(i) / 3.0f);
-    b.transform().SetPosition(menuButtonAt + engine::Vec2{kFanRadius * std::cos(angle), kFanRadius * std::sin(angle)});
+    b.transform().SetPosition(menuButtonAt + engine::Vec2{std::cos(angle), std::sin(angle)} * (kFanRadius * scale));
     auto* image = b.AddComponent<engine::Image>();
     image->sprite = kSendPictures[i];
-    image->size = kSendButtonSize;
+    image->size = kSendButtonSize * scale;
     b.AddComponent<EmoteShowAnimation>();
     auto* button = b.AddComponent<engine::Button>();
     switch (i) {
@@ -239,6 +242,8 @@ EmoteDirector& BuildEmoteMenu(engine::Runtime& rt, engine::GameObject& canvas, e
   for (std::string_view side : {names::kEmoteAnimalObjects, names::kEmoteAnimalObjectsOpponent}) {
     engine::GameObject& container = rt.CreateObject(std::string(side), &menu.transform());
     container.transform().SetPosition(engine::Vec2::Scale(rt.screenSize(), {0.5f, 0.5f}));
+    // The emote animals and their bursts are placed in reference units around the centre.
+    container.transform().SetLocalScale({scale, scale});
   }
 
   if (engine::GameObject* menuButton = rt.FindIncludingInactive(names::kEmoteMenuShowButton)) {

@@ -51,7 +51,7 @@ const std::pair<std::string_view, SpriteLook> kLooks[] = {
     {"badge6", {Rgb(150, 200, 110), LookShape::Ellipse, "♦"}},
     {"badge7", {Rgb(90, 160, 80), LookShape::Ellipse, "♦"}},
     {"badge8", {Rgb(40, 120, 60), LookShape::Ellipse, "♦"}},
-    {"leaderboard_panel", {Rgb(250, 244, 228, 245), LookShape::RoundedRect, {}}},
+    {"leaderboard_panel", {Rgb(250, 244, 228), LookShape::RoundedRect, {}}},
     {"leaderboard_button", {Rgb(255, 255, 255), LookShape::RoundedRect, {}}},
     {"emote_good", {Rgb(255, 200, 50), LookShape::Ellipse, "★"}},
     {"emote_heart", {Rgb(255, 110, 150), LookShape::Ellipse, "♥"}},
