@@ -101,9 +101,9 @@ void BuildResultBoards(engine::Runtime& rt, GameObject& canvas) {
   if (!menu) return;
   // A friend room has no board of its own.
   if (core::QZMrxConfig::Instance(rt).gameMode != core::GameModeType::Friend)
-    AddEndMenuButton(rt, *menu, kRankingButton, {0.27f, 0.23f}, {.jp = "ランキング", .en = "Ranking", .de = "Rangliste"},
+    AddEndMenuButton(rt, *menu, kRankingButton, {0.27f, 0.17f}, {.jp = "ランキング", .en = "Ranking", .de = "Rangliste"},
                      [&rt] { ShowPlayfabLeaderboard(rt); });
-  AddEndMenuButton(rt, *menu, kReportButton, {0.73f, 0.23f}, {.jp = "通報する", .en = "Report", .de = "Melden"},
+  AddEndMenuButton(rt, *menu, kReportButton, {0.73f, 0.17f}, {.jp = "通報する", .en = "Report", .de = "Melden"},
                    [formPtr] { formPtr->ShowButtonPressed(); });
 }
 
