@@ -22,10 +22,8 @@
 namespace zt::app {
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-using e2e::ChildProcess;
-using xtest::Occurrences;
+// Clock, ChildProcess, Occurrences and the chrono literals.
+using namespace xtest;
 namespace names = title::names;
 
 constexpr const char* kNoService = "http://127.0.0.1:9";
@@ -74,7 +72,7 @@ class TitleLayout {
   std::unique_ptr<engine::Runtime> rt_;
 };
 
-class TitleWindow : public xtest::XWindowTest {
+class TitleWindow : public XWindowTest {
  protected:
   void SetUp() override {
     XWindowTest::SetUp();
@@ -153,7 +151,7 @@ class TitleWindow : public xtest::XWindowTest {
   // A picture of the whole display, kept only when ZT_SCREENSHOT_DIR names a folder.
   void Picture(const std::string& name) {
     const char* keep = std::getenv("ZT_SCREENSHOT_DIR");
-    const std::string xwd = xtest::FindOnPath("xwd"), convert = xtest::FindOnPath("convert");
+    const std::string xwd = FindOnPath("xwd"), convert = FindOnPath("convert");
     if (!keep || !*keep || xwd.empty() || convert.empty()) return;
     const auto raw = dir_.path() / (name + ".xwd");
     ChildProcess grab(xwd, {"-root", "-silent", "-display", display_->name(), "-out", raw.string()}, dir_.path(), "xwd");
