@@ -66,6 +66,12 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   bool loggedIn() const { return !session_.empty(); }
   // A login request, or the wait for an app update, is still pending.
   bool loginUnderWay() const { return loginUnderWay_; }
+  // Forgets the session (a wiped or restored device logs in anew at the next title start).
+  void ForgetCredentials() {
+    session_.clear();
+    successLogin = false;
+    myplayfabid.clear();
+  }
 
   // For the backup's transfer slot: a JSON call in this session whose every answer, refusal
   // or failure goes to `done` on the main thread (dropped when this instance is gone).

@@ -19,12 +19,6 @@ const std::array<keys::SaveFileKey<int>, kProfileSlots>& OwnedListKeys() {
   return lists;
 }
 
-// The 2023 cow event's win counts that own the cow, by slot.
-constexpr std::array<int, kProfileSlots> kCow2023Wins = {100, 20, 60, 40, 80};
-constexpr int kCow2021Wins = 100;
-constexpr int kCowAnimal = 6;
-constexpr int kFreeAnimals = 6;  // 0 to 5
-
 bool HasOwnEvent(GameEventMode mode) { return mode >= GameEventMode::PandaEvent && mode <= GameEventMode::DinosaurEvent; }
 
 keys::RecordScope SeasonOf(int seasonNumber) { return keys::SeasonScope(seasonNumber).value_or(keys::RecordScope{}); }
@@ -67,16 +61,6 @@ std::vector<int> GetIconEmoteSetting(const platform::Stores& stores) {
   for (const auto& key : ProfileKeys()) setting.push_back(keys::Read(stores, key));
   setting.push_back(0);
   return setting;
-}
-
-std::vector<int> GetOwnedList(const platform::Stores& stores, int slot) {
-  std::vector<int> list = keys::Read(stores, OwnedListKeys().at(static_cast<size_t>(slot)));
-  for (int animal = 0; animal < kFreeAnimals; ++animal) list.push_back(animal);
-  const int cow2021 = keys::Read(stores, keys::RecordKey(keys::WinCount, keys::RecordScopeOf(GameEventMode::Cow2021Event)));
-  const int cow2023 = keys::Read(stores, keys::RecordKey(keys::WinCount, keys::RecordScopeOf(GameEventMode::Cow2023Event)));
-  if (keys::Read(stores, keys::CowEmote) || cow2021 >= kCow2021Wins || cow2023 >= kCow2023Wins.at(static_cast<size_t>(slot)))
-    list.push_back(kCowAnimal);
-  return list;
 }
 
 void SaveSeasonRecord(platform::Stores& stores, int seasonNumber, const std::vector<int>& record) {
@@ -129,7 +113,7 @@ MRXGameData ReadStoredGameData(const platform::Stores& stores) {
   d.redGemCount_paid_android = keys::Read(stores, keys::red_paid_ruby_count_android);
   MRXGameData::IntArray* owned[] = {&d.iconArray, &d.goodEmoteArray, &d.heartEmoteArray, &d.aseriEmoteArray,
                                     &d.fireEmoteArray};
-  for (int slot = 0; slot < kProfileSlots; ++slot) *owned[slot] = GetOwnedList(stores, slot);
+  for (int slot = 0; slot < kProfileSlots; ++slot) *owned[slot] = keys::Read(stores, OwnedListKeys()[static_cast<size_t>(slot)]);
   std::vector<int> badges;
   for (const auto& key : BadgeKeys()) badges.push_back(keys::Read(stores, key));
   d.badgeSetting = badges;

@@ -20,9 +20,6 @@ std::vector<int> GetSeasonRecord(const platform::Stores& stores, int seasonNumbe
 std::vector<int> GetEventRecord(const platform::Stores& stores, core::GameEventMode mode);
 // Icon animal and the four emote animals, then 0.
 std::vector<int> GetIconEmoteSetting(const platform::Stores& stores);
-// A profile slot's owned animals as the collection reports them: the stored list, the free
-// animals 0 to 5 and the cow (6) where either cow event granted it.
-std::vector<int> GetOwnedList(const platform::Stores& stores, int slot);
 
 // Exactly 5 entries, else nothing is written.
 void SaveSeasonRecord(platform::Stores& stores, int seasonNumber, const std::vector<int>& record);
@@ -33,8 +30,9 @@ void SaveEventRecord(platform::Stores& stores, core::GameEventMode mode, const s
 void SaveIconEmoteSetting(platform::Stores& stores, const std::vector<int>& iconEmoteSettingArray);
 void SaveMyHavingIconAndEmote(platform::Stores& stores, int slot, const std::vector<int>& intArray);
 
-// Everything of the payload that lives in the stores, from fresh stores' view: the fields
-// the device itself supplies (platform, identifiers, marker) are left empty.
+// Everything of the payload that lives in the stores. The owned lists are the stored ones
+// alone (the collection adds the free animals and the cow, see MakeGameDataJson); the
+// fields the device itself supplies (platform, identifiers, marker) are left empty.
 MRXGameData ReadStoredGameData(const platform::Stores& stores);
 // The restore's writes into stores just emptied, in their order, ending with the flags that
 // hand the account over at the next login; the obscured store is saved.

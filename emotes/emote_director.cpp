@@ -241,9 +241,12 @@ EmoteDirector& BuildEmoteMenu(engine::Runtime& rt, engine::GameObject& canvas, e
     container.transform().SetPosition(engine::Vec2::Scale(rt.screenSize(), {0.5f, 0.5f}));
   }
 
-  if (engine::GameObject* menuButton = rt.FindIncludingInactive(names::kEmoteMenuShowButton))
+  if (engine::GameObject* menuButton = rt.FindIncludingInactive(names::kEmoteMenuShowButton)) {
+    // The button belongs to the menu, so it leaves the screen with it at the end of a match.
+    menuButton->transform().SetParent(&menu.transform(), true);
     if (auto* b = menuButton->GetComponent<engine::Button>())
       b->onClick.AddListener([director] { director->EmoteMenuShowButtonPressed(); });
+  }
   return *director;
 }
 

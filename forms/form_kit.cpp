@@ -1,7 +1,7 @@
 #include "forms/form_kit.h"
 
 #include "core/http_pump.h"
-#include "core/ui/qz_pop_up.h"
+#include "core/ui/pop_up_panel.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -13,24 +13,8 @@ namespace zt::forms::kit {
 using engine::GameObject;
 using engine::Vec2;
 
-GameObject& PopUpPanel(engine::Runtime& rt, GameObject& root, Vec2 size) {
-  const Vec2 screen = rt.screenSize();
-  auto* popUp = root.AddComponent<core::QZPopUp>();
-  GameObject& dim = rt.CreateObject("Background", &root.transform());
-  dim.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
-  auto* dimImage = dim.AddComponent<engine::Image>();
-  dimImage->size = screen;
-  dimImage->color = {0.0f, 0.0f, 0.0f, 0.5f};
-  dim.SetActive(false);
-  popUp->backgroundPanel = dim.weak();
-  GameObject& panel = rt.CreateObject("Contents", &root.transform());
-  panel.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
-  auto* image = panel.AddComponent<engine::Image>();
-  image->size = size;
-  image->sprite = "leaderboard_panel";
-  popUp->contents = panel.weak();
-  panel.SetActive(false);
-  return panel;
+GameObject& PopUpPanel(engine::Runtime& rt, GameObject& canvas, std::string name, Vec2 size) {
+  return core::BuildPopUpPanel(rt, canvas, std::move(name), size, "leaderboard_panel").contents;
 }
 
 engine::Label& Label(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size, int font) {

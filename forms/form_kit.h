@@ -19,8 +19,9 @@ class InputField;
 
 namespace zt::forms::kit {
 
-// The pop-up's root with its QZPopUp; returns the panel to fill.
-engine::GameObject& PopUpPanel(engine::Runtime& rt, engine::GameObject& root, engine::Vec2 size);
+// The pop-up's root, named `name`, under `canvas` (see core/ui/pop_up_panel.h); returns the
+// panel to fill, in reference units.
+engine::GameObject& PopUpPanel(engine::Runtime& rt, engine::GameObject& canvas, std::string name, engine::Vec2 size);
 engine::Label& Label(engine::Runtime& rt, engine::GameObject& parent, std::string name, engine::Vec2 at,
                      engine::Vec2 size, int font);
 engine::GameObject& Button(engine::Runtime& rt, engine::GameObject& parent, std::string name, engine::Vec2 at,

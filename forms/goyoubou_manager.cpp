@@ -62,8 +62,8 @@ void GoyoubouManager::CloseAction() {
 }
 
 GoyoubouManager& BuildRequestForm(engine::Runtime& rt, engine::GameObject& canvas) {
-  engine::GameObject& root = rt.CreateObject(std::string(GoyoubouManager::kObjectName), &canvas.transform());
-  engine::GameObject& panel = kit::PopUpPanel(rt, root, {960.0f, 1200.0f});
+  engine::GameObject& panel = kit::PopUpPanel(rt, canvas, std::string(GoyoubouManager::kObjectName), {960.0f, 1200.0f});
+  engine::GameObject& root = panel.transform().parent()->gameObject();
   auto* form = root.AddComponent<GoyoubouManager>();
   kit::Label(rt, panel, "TitleText", {0.0f, 510.0f}, {860.0f, 80.0f}, 48).text =
       core::Localized(rt, {.jp = "ご要望・ご意見", .en = "Requests and opinions", .de = "Wünsche und Meinungen"});
@@ -81,7 +81,6 @@ GoyoubouManager& BuildRequestForm(engine::Runtime& rt, engine::GameObject& canva
   done = &kit::Button(rt, root, "CompleteAlert", {}, {800.0f, 360.0f}, {.jp = "", .en = ""}, [form] {
     if (auto go = form->completeAlertObject.lock()) go->SetActive(false);
   });
-  done->transform().SetPosition(engine::Vec2::Scale(rt.screenSize(), {0.5f, 0.5f}));
   done->SetActive(false);
   engine::ObjectRef doneRef = done->weak();
   form->completeAlertObject = doneRef;

@@ -70,8 +70,8 @@ void ReportFormManager::Close() {
 }
 
 ReportFormManager& BuildReportForm(engine::Runtime& rt, engine::GameObject& canvas) {
-  engine::GameObject& root = rt.CreateObject(std::string(ReportFormManager::kObjectName), &canvas.transform());
-  engine::GameObject& panel = kit::PopUpPanel(rt, root, {960.0f, 1300.0f});
+  engine::GameObject& panel = kit::PopUpPanel(rt, canvas, std::string(ReportFormManager::kObjectName), {960.0f, 1300.0f});
+  engine::GameObject& root = panel.transform().parent()->gameObject();
   auto* form = root.AddComponent<ReportFormManager>();
   kit::Label(rt, panel, "TitleText", {0.0f, 560.0f}, {860.0f, 80.0f}, 48).text =
       core::Localized(rt, {.jp = "対戦相手を報告", .en = "Report your opponent", .de = "Gegner melden"});

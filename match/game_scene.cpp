@@ -206,6 +206,20 @@ void BuildEffects(engine::Runtime& rt) {
   }
 }
 
+// The gift pop-up that the game-over view's gift button opens; taking a gift animates and
+// refreshes the game-over view's own coin label.
+void BuildGameGift(engine::Runtime& rt) {
+  economy::BonusCoinViewController& gift = economy::BuildBonusCoinView(rt, economy::GiftScene::Game);
+  gift.gameSceneCoinPlus = [&rt](int32_t n) {
+    if (auto* view = GameOverViewDirector::Find(rt)) view->AnimCoinPlusText(n);
+  };
+  gift.gameSceneCoinLabel = [&rt] {
+    if (auto* view = GameOverViewDirector::Find(rt)) view->InputCoinTextCount();
+  };
+  if (GameObject* button = rt.FindIncludingInactive(GameOverViewDirector::kGameGiftButton))
+    button->GetComponent<engine::Button>()->onClick.AddListener(gift, [&gift] { gift.ShowAction(); });
+}
+
 }  // namespace
 
 void BuildGameScene(engine::Runtime& rt) {
@@ -219,8 +233,7 @@ void BuildGameScene(engine::Runtime& rt) {
   end_menu::BuildEndMenu(rt, canvas);
   result_boards::BuildResultBoards(rt, canvas);
   BuildCoinView(rt, canvas);
-  // The gift pop-up that the game-over view's gift button opens.
-  economy::BuildBonusCoinView(rt, economy::GiftScene::Game);
+  BuildGameGift(rt);
   BuildEffects(rt);
 
   // The scene's own identity object, which matchmaking asks for the ids and the name ban.

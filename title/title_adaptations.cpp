@@ -87,7 +87,11 @@ void LowerStageOnTablet(engine::Runtime& rt) {
 }
 
 void RaiseButtonRowOnNotch(engine::Runtime& rt) {
-  if (IsNotched(rt)) MoveBy(rt, names::kSecondaryButtons, {0.0f, layout::kNotchRowUp});
+  if (!IsNotched(rt)) return;
+  MoveBy(rt, names::kSecondaryButtons, {0.0f, layout::kNotchRowUp});
+  // The settings panels' buttons share the row but are laid out in pixels.
+  const float pixelsPerUnit = rt.screenSize().x / layout::kReferenceWidth;
+  MoveBy(rt, names::kPanelButtons, {0.0f, layout::kNotchRowUp * pixelsPerUnit});
 }
 
 void AdaptToLanguage(engine::Runtime& rt, core::MRXLanguage language) {

@@ -47,18 +47,18 @@ inline constexpr Place kCloud2{950.0f, 0.56f, {260.0f, 100.0f}};
 
 inline constexpr Place kPlayButton{562.5f, 0.33f, {560.0f, 190.0f}};
 // Tablets are short for their width: their play button sits lower.
-inline constexpr Place kPlayButtonIPad{562.5f, 0.25f, {480.0f, 165.0f}};
+inline constexpr Place kPlayButtonIPad{562.5f, 0.325f, {480.0f, 165.0f}};
 inline constexpr int kPlayFont = 80;
 inline constexpr Place kMspoButton{170.0f, 0.40f, {240.0f, 130.0f}};
-inline constexpr Place kEventButton{940.0f, 0.40f, {250.0f, 170.0f}};
+// Either side of the play button, clear of it and of the platform on every shape.
+inline constexpr Place kEventButton{960.0f, 0.39f, {230.0f, 170.0f}};
 
 // The row of secondary buttons along the bottom.
-inline constexpr float kRowYFraction = 0.12f;
+inline constexpr float kRowYFraction = 0.1f;  // level with the settings panels' row
 inline constexpr engine::Vec2 kRowButtonSize{240.0f, 140.0f};
 // The settings panel's own button sits at the right of the row.
-inline constexpr float kRecordX = 160.0f;
-inline constexpr float kFriendX = 420.0f;
-inline constexpr float kRankingX = 680.0f;
+inline constexpr float kRecordX = 130.0f;
+inline constexpr float kRankingX = 570.0f;
 inline constexpr int kRowFont = 34;
 inline constexpr float kRowIconXJapanese = -72.0f;  // the label sits right of the icon
 inline constexpr float kRowIconXOther = -57.0f;

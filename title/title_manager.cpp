@@ -3,6 +3,7 @@
 #include <array>
 
 #include "backend/playfab_manager.h"
+#include "backup/back_up_aciton_manager.h"
 #include "core/config/build_settings.h"
 #include "core/config/mspo_config.h"
 #include "core/config/qz_common_action.h"
@@ -20,7 +21,8 @@
 #include "engine/component_extension.h"
 #include "engine/runtime.h"
 #include "engine/tween/tween_manager.h"
-#include "economy/daily/bonus_coin_view_controller.h"
+#include "backend/leaderboards/playfab_leaderboard_manager.h"
+#include "economy/daily/daily_challenge_view.h"
 #include "economy/wallet/coin_and_ruby_manager.h"
 #include "engine/ui/label.h"
 #include "platform/room_service.h"
@@ -28,6 +30,9 @@
 #include "title/entries/scene_transition.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
+#include "title/friend/friend_menu_names.h"
+#include "title/settings/setting_panel.h"
+#include "title/settings/setting_view_director.h"
 #include "title/friend/friend_room_entry.h"
 #include "title/title_adaptations.h"
 #include "title/title_layout.h"
@@ -84,7 +89,9 @@ TitleManager* TitleManager::Find(engine::Runtime& runtime) { return ComponentOn<
 void TitleManager::Start() {
   engine::Runtime& rt = runtime();
   PrepareScene();
-  // The waiting-backup panel opens here, first of all, while "WaitingBackUp" is set.
+  // The waiting-backup panel opens here, first of all, while "WaitingBackUp" is set (an
+  // unfinished restore is finished before).
+  backup::OnTitleStart(rt);
   GrantSeasonSixReward();
   ApplyCoinAndShopSwitch();
   ApplyDailyChallengeSwitch();
@@ -101,7 +108,7 @@ void TitleManager::Start() {
         false);
   });
   playfab.LoginPlayfab();
-  core::JsonSetting::AddToScene(rt);
+  core::JsonSetting::AddToScene(rt, [this](const std::string& jp, const std::string& en) { InputNoticeText(jp, en); });
   core::BanCheck::AddToScene(rt);
   // The room-link handler of the friend rooms is in the scene by now; it unregisters when
   // the scene is left.
@@ -153,8 +160,7 @@ void TitleManager::GrantSeasonSixReward() {
 }
 
 void TitleManager::ApplyCoinAndShopSwitch() {
-  // With coins stopped it checks nothing; otherwise the gift box shows when the gift is due.
-  economy::RunTitleGiftCheck(runtime());
+  // The gift box's own check (the economy's title start-up) runs only while coins are not stopped.
   if (!core::QZMrxConfig::Instance(runtime()).isStopCoinAndShop()) return;
   SetActive(runtime(), names::kShopButton, false);
   SetActive(runtime(), names::kCoinCounter, false);
@@ -162,6 +168,26 @@ void TitleManager::ApplyCoinAndShopSwitch() {
 
 void TitleManager::ApplyDailyChallengeSwitch() {
   if (keys::Read(core::StoresOf(runtime()), keys::StopDailyChallenge)) SetActive(runtime(), names::kDailyChallengeButton, false);
+}
+
+void TitleManager::DecideBadgeShow() {
+  SetActive(runtime(), names::kDailyChallengeButton, true);
+  economy::DecideBadgeShow(runtime());
+}
+
+void TitleManager::ShowPlayfabLeaderboard() {
+  if (auto* board = ComponentOn<backend::PlayfabLeaderboardManager>(runtime(), names::kLeaderboardObjects))
+    board->ShowPlayfabLeaderboard();
+}
+
+void TitleManager::ClosePlayfab() {
+  if (auto* board = ComponentOn<backend::PlayfabLeaderboardManager>(runtime(), names::kLeaderboardObjects))
+    board->ClosePlayfab();
+}
+
+void TitleManager::CloseEventPlayfab() {
+  if (auto* board = ComponentOn<backend::PlayfabLeaderboardManager>(runtime(), names::kEventLeaderboardObjects))
+    board->ClosePlayfab();
 }
 
 void TitleManager::MaybePlayChick() {
@@ -350,6 +376,18 @@ void TitleManager::EventStartButtonPressed() {
 
 void TitleManager::FriendButtonPressed() {
   if (!OpenFriendMenu(runtime())) runtime().log().Debug("title: this scene has no friend menu");
+}
+
+bool TitleManager::BackKeyPressed() {
+  engine::Runtime& rt = runtime();
+  if (core::DeviceOf(rt).platform != platform::PlatformKind::Android) return false;
+  if (!rt.FindIncludingInactive(friend_menu::kFriendObjects) || !rt.FindIncludingInactive(kSettingPanelName)) return false;
+  if (CloseFriendMenuIfOpen(rt)) return false;
+  if (auto* settings = rt.FindObjectOfType<SettingViewDirector>(true); settings && settings->showingSettingView) {
+    settings->CloseButtonPressed();
+    return false;
+  }
+  return true;
 }
 
 TitleEntryGate TitleManager::gate() const {

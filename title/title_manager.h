@@ -40,6 +40,9 @@ class TitleManager final : public engine::Component {
   void ToGameScene();
   void EventStartButtonPressed();
   void FriendButtonPressed();
+  // The Android back key, once both the friend menu and the settings panel exist: closes
+  // the friend menu, else the settings panel; true when neither was open and the app quits.
+  bool BackKeyPressed();
   // The partner service's own entry: no checks.
   void GotoGameSceneWithMspoMatchId(std::string_view matchId);
   // For every entry of the title's menus: the checks with their alerts, true when the entry
@@ -65,6 +68,13 @@ class TitleManager final : public engine::Component {
   void WriteRatingLine();
   // The coin label from the wallet.
   void ShowCoinCount();
+
+  // The daily challenges' button, with its badge while a reward waits.
+  void DecideBadgeShow();
+  // The leaderboard pop-up, loaded from the backend; closing clears its rows.
+  void ShowPlayfabLeaderboard();
+  void ClosePlayfab();
+  void CloseEventPlayfab();
 
   // The event button and menu.
   void DinosaurEventModeButtonSetting();

@@ -7,13 +7,16 @@
 #include "engine/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
+#include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "economy/daily/bonus_coin_view_controller.h"
+#include "backend/leaderboards/leaderboard_consent.h"
 #include "economy/views/title_economy.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
-#include "title/leaderboards/title_boards.h"
+#include "title/title_forms.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/friend_room_entry.h"
+#include "title/record_history/record_history_director.h"
 #include "title/settings/title_panels.h"
 #include "title/title_manager.h"
 #include "title/title_rules.h"
@@ -162,7 +165,6 @@ void BuildPlayButtons(TitleSceneBuild& b) {
 // The row along the bottom. Each menu answers its own button.
 void BuildButtonRow(TitleSceneBuild& b) {
   engine::Runtime& rt = b.rt;
-  TitleManager* manager = &b.manager;
   engine::GameObject& row = widgets::AddObject(rt, b.screen, std::string(names::kSecondaryButtons),
                                                {0, b.height * L::kRowYFraction});
   struct RowButton {
@@ -174,7 +176,6 @@ void BuildButtonRow(TitleSceneBuild& b) {
   const RowButton buttons[] = {
       {names::kRecordButton, L::kRecordX, {.jp = "戦績", .en = "Record", .ko = "전적", .de = "Statistik"},
        names::kRecordIcon},
-      {names::kFriendButton, L::kFriendX, {.jp = "友達と対戦", .en = "Friends", .ko = "친구 대전", .de = "Freunde"}, {}},
       {names::kRankingButton, L::kRankingX, {.jp = "ランキング", .en = "Ranking", .ko = "랭킹", .de = "Rangliste"}, {}},
   };
   const bool japanese = core::IsJapaneseInterface(rt);
@@ -191,8 +192,6 @@ void BuildButtonRow(TitleSceneBuild& b) {
                       L::kRowIconSize, kRowInk, "review_yes");
     label->gameObject().transform().SetLocalPosition(japanese ? Vec2{36, 0} : Vec2{0, -38});
   }
-  rt.FindIncludingInactive(names::kFriendButton)->GetComponent<engine::Button>()->onClick.AddListener(
-      *manager, [manager] { manager->FriendButtonPressed(); });
   rt.FindIncludingInactive(names::kRankingButton)->AddComponent<engine::AudioSource>()->clip = "button";
 }
 
@@ -222,6 +221,26 @@ void BuildNamePanel(TitleSceneBuild& b) {
                                           [manager] { manager->closeNamePanel(); });
   unsquash(ok.gameObject(), {0, -170});
   panel.gameObject().SetActive(false);
+}
+
+// The leaderboards and the record history, in pixels on a canvas of their own above the
+// title's pop-ups, so the event's board opens over the event menu.
+void BuildLeaderboards(TitleSceneBuild& b) {
+  engine::GameObject& canvas = AddCanvas(b.rt, names::kLeaderboardCanvas, 15, 1.0f).gameObject();
+  backend::PlayfabLeaderboardManager* all =
+      &backend::BuildLeaderboardPanel(b.rt, canvas, names::kLeaderboardObjects, false);
+  backend::PlayfabLeaderboardManager* event =
+      &backend::BuildLeaderboardPanel(b.rt, canvas, names::kEventLeaderboardObjects, true);
+  b.rt.FindIncludingInactive(names::kRankingButton)->GetComponent<engine::Button>()->onClick.AddListener(
+      *all, [all] { all->ShowPlayfabLeaderboard(); });
+  b.rt.FindIncludingInactive(events::kEventRankingButton)->GetComponent<engine::Button>()->onClick.AddListener(
+      *event, [event] { event->ShowPlayfabLeaderboard(); });
+  // The record history slides its own boards in; it opens from the record button.
+  RecordHistoryDirector* history = &BuildRecordHistory(b.rt, canvas);
+  // Asked for after a name change in the profile editor.
+  backend::BuildLeaderboardConsent(b.rt, canvas);
+  b.rt.FindIncludingInactive(names::kRecordButton)->GetComponent<engine::Button>()->onClick.AddListener(
+      *history, [history] { history->ShowRecordViewButtonPressed(); });
 }
 
 void BuildSeasonRewardPanel(TitleSceneBuild& b) {
@@ -275,8 +294,9 @@ void BuildTitleScene(engine::Runtime& rt) {
                                 .adjustSoundVolume = [manager] { manager->AdjustSoundVolume(); }});
   // The economy's pop-ups, entry buttons, coin count and gift box.
   economy::BuildTitleEconomy(rt);
-  // The leaderboards, the record history and the consent dialog behind the title's buttons.
-  BuildTitleBoards(rt, b.pixels);
+  BuildLeaderboards(b);
+  // The request form behind the settings' request buttons.
+  BuildTitleForms(rt, b.pixels);
 
   // The friend button's menu (title/friend), under the alert.
   AddFriendRooms(rt, b.pixels.transform());
@@ -289,7 +309,6 @@ void HideUnansweredButtons(engine::Runtime& rt) {
     engine::GameObject* go = rt.FindIncludingInactive(name);
     if (go && go->GetComponent<engine::Button>()->onClick.listenerCount() == 0) go->SetActive(false);
   }
-  if (!rt.FindIncludingInactive(friend_menu::kFriendObjects)) SetActive(rt, names::kFriendButton, false);
   if (!FriendRoomEntry::Find(rt)) SetActive(rt, events::kEventFriendEntry, false);
 }
 

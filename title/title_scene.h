@@ -22,7 +22,10 @@ inline constexpr std::string_view kTitleCanvas = "TitleCanvas";
 // In screen pixels, above the title screen: for other menus' panels laid out in pixels.
 inline constexpr std::string_view kCanvas = "Canvas";
 inline constexpr std::string_view kPopUpCanvas = "PopUpCanvas";
+inline constexpr std::string_view kLeaderboardCanvas = "LeaderboardCanvas";  // in pixels, over the pop-ups
 inline constexpr std::string_view kAlertCanvas = "AlertCanvas";
+inline constexpr std::string_view kLeaderboardObjects = "LeaderboardObjects";
+inline constexpr std::string_view kEventLeaderboardObjects = "EventLeaderboardObjects";
 
 inline constexpr std::string_view kDayObjects = "DayObjects";
 inline constexpr std::string_view kNightObjects = "NightObjects";
@@ -59,9 +62,10 @@ inline constexpr std::string_view kSettingIcon = "SettingIcon";  // on the setti
 inline constexpr std::string_view kRecordIcon = "RecordIcon";
 
 // Buttons other menus build; the title only moves and scales them when they exist.
+inline constexpr std::string_view kPanelButtons = "PanelButtons";  // the settings panels' row
 inline constexpr std::string_view kShopButton = "ShopButton";
 inline constexpr std::string_view kGiftBoxButton = "GiftBoxButton";
-inline constexpr std::string_view kDailyChallengeButton = "DailyChallengeButton";
+inline constexpr std::string_view kDailyChallengeButton = "DailyChallengeButton";  // built here, its view the economy's
 inline constexpr std::string_view kCircleShopButton = "CircleShopButton";
 // Panels of other menus the title opens.
 inline constexpr std::string_view kFriendObjects = "FriendObjects";

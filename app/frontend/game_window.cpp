@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <thread>
 
+#include "backup/back_up_aciton_manager.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/interface_raycast.h"
 #include "match/animal_generator.h"
 #include "match/director/game_director.h"
+#include "title/title_manager.h"
 #include "match/game_scene_names.h"
 
 namespace zt::app {
@@ -60,8 +62,10 @@ void GameWindow::Handle(const SDL_Event& e) {
   if (e.type == SDL_APP_WILLENTERBACKGROUND) SetBackground(true);
   if (e.type == SDL_APP_DIDENTERFOREGROUND) SetBackground(false);
   // The Android back key; the director itself knows when it leaves.
-  if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_AC_BACK && !e.key.repeat)
+  if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_AC_BACK && !e.key.repeat) {
     if (match::GameDirector* director = match::GameDirector::Find(runtime_)) director->BackKeyPressed();
+    if (title::TitleManager* title = title::TitleManager::Find(runtime_); title && title->BackKeyPressed()) closed_ = true;
+  }
   if (textInput_.Handle(e)) return;
   const PointerEdge edge = input_.Handle(e, runtime_.input());
   if (edge.kind == PointerEdge::Kind::Press) PointerPressed(edge.screen);
@@ -126,7 +130,8 @@ void GameWindow::Frame(float dt) {
 void GameWindow::Run() {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (!closed_) {
+  // The backup's "erase this device" ends the app, as it quits on a phone.
+  while (!closed_ && !runtime_.services().Get<backup::QuitRequest>()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     if (closed_) break;

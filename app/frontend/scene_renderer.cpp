@@ -180,15 +180,26 @@ void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize
   SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -angle, nullptr, SDL_FLIP_NONE);
 }
 
+namespace {
+constexpr float kFieldLineHeight = 44.0f;  // pixels
+}  // namespace
+
 void SceneRenderer::DrawFieldText(const engine::InputField& field, Vec2 center, Vec2 half) {
   const bool typing = &field == typingField_;
+  const Color ink = Color::FromBytes(40, 40, 40);
+  // A field with a label of its own shows its text there; only the composition is added, under it.
+  if (!field.gameObject().GetComponentsInChildren<engine::Label>(true).empty()) {
+    if (typing && !composition_.empty()) DrawText(composition_, center - Vec2{0, half.y * 1.6f}, static_cast<int>(half.y), ink);
+    return;
+  }
   std::string text = ShownFieldText(field, typing ? std::string_view(composition_) : std::string_view());
   const bool placeholder = text.empty();
   if (placeholder) text = field.placeholder;
   if (typing) text += "|";
   if (text.empty()) return;
-  const Color ink = placeholder ? Color::FromBytes(150, 150, 150) : Color::FromBytes(40, 40, 40);
-  DrawText(text, center, static_cast<int>(half.y * 1.1f), ink);
+  // A tall field (a comment box) writes in a line's size, not its own height.
+  const int size = static_cast<int>(std::min(half.y * 1.1f, kFieldLineHeight));
+  DrawText(text, center, size, placeholder ? Color::FromBytes(150, 150, 150) : ink);
 }
 
 void SceneRenderer::DrawWorld(engine::Runtime& runtime) {

@@ -11,7 +11,8 @@ using engine::Color;
 
 constexpr Color Rgb(int r, int g, int b, int a = 255) { return Color::FromBytes(r, g, b, a); }
 
-const std::array<std::pair<std::string_view, SpriteLook>, 33> kLooks{{
+// A plain array: a new look is one more line, with no count to keep in step.
+const std::pair<std::string_view, SpriteLook> kLooks[] = {
     {"dai", {Rgb(121, 85, 58), LookShape::RoundedRect, {}}},
     {"ice_dai", {Rgb(200, 236, 250), LookShape::RoundedRect, {}}},
     {"ice_block", {Rgb(170, 220, 245), LookShape::Rect, {}}},
@@ -39,13 +40,24 @@ const std::array<std::pair<std::string_view, SpriteLook>, 33> kLooks{{
     {"review_yes", {Rgb(255, 160, 40), LookShape::RoundedRect, {}}},
     {"end_retry", {Rgb(255, 160, 40), LookShape::RoundedRect, {}}},
     {"end_title", {Rgb(90, 110, 140), LookShape::RoundedRect, {}}},
+    {"setting_icon", {Rgb(255, 255, 255), LookShape::Ellipse, "◎"}},
+    // Favourite badges: the season's in bronze, silver and gold, the two events' in their colours.
+    {"badge0", {Rgb(205, 127, 50), LookShape::Ellipse, "★"}},
+    {"badge1", {Rgb(170, 180, 190), LookShape::Ellipse, "★"}},
+    {"badge2", {Rgb(240, 190, 20), LookShape::Ellipse, "★"}},
+    {"badge3", {Rgb(150, 210, 240), LookShape::Ellipse, "▲"}},
+    {"badge4", {Rgb(90, 170, 230), LookShape::Ellipse, "▲"}},
+    {"badge5", {Rgb(40, 110, 210), LookShape::Ellipse, "▲"}},
+    {"badge6", {Rgb(150, 200, 110), LookShape::Ellipse, "♦"}},
+    {"badge7", {Rgb(90, 160, 80), LookShape::Ellipse, "♦"}},
+    {"badge8", {Rgb(40, 120, 60), LookShape::Ellipse, "♦"}},
     {"leaderboard_panel", {Rgb(250, 244, 228, 245), LookShape::RoundedRect, {}}},
     {"leaderboard_button", {Rgb(255, 255, 255), LookShape::RoundedRect, {}}},
-    {"emote_good", {Rgb(255, 200, 50), LookShape::Ellipse, "GOOD"}},
+    {"emote_good", {Rgb(255, 200, 50), LookShape::Ellipse, "★"}},
     {"emote_heart", {Rgb(255, 110, 150), LookShape::Ellipse, "♥"}},
     {"emote_water", {Rgb(120, 190, 255), LookShape::Ellipse, "…"}},
-    {"emote_fire", {Rgb(255, 110, 40), LookShape::Ellipse, "!"}},
-}};
+    {"emote_fire", {Rgb(255, 110, 40), LookShape::Ellipse, "!!"}},
+};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "core/keys/key_index.h"
 #include "core/localisation/localized_text.h"
 #include "core/services.h"
+#include "core/ui/pop_up_panel.h"
 #include "core/ui/qz_pop_up.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
@@ -17,7 +18,6 @@ namespace zt::backend {
 
 namespace keys = core::keys;
 using engine::GameObject;
-using engine::Vec2;
 
 void LeaderBoardConsent::Show() {
   if (core::QZMrxConfig::Instance(runtime()).isUseLeaderboard()) return;
@@ -37,24 +37,10 @@ void LeaderBoardConsent::ConsentNoButtonPressed() {
 }
 
 LeaderBoardConsent& BuildLeaderboardConsent(engine::Runtime& rt, GameObject& canvas) {
-  const Vec2 screen = rt.screenSize();
-  GameObject& root = rt.CreateObject(std::string(LeaderBoardConsent::kObjectName), &canvas.transform());
-  auto* popUp = root.AddComponent<core::QZPopUp>();
-  auto* consent = root.AddComponent<LeaderBoardConsent>();
-  GameObject& dim = rt.CreateObject("Background", &root.transform());
-  dim.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
-  auto* dimImage = dim.AddComponent<engine::Image>();
-  dimImage->size = screen;
-  dimImage->color = {0.0f, 0.0f, 0.0f, 0.5f};
-  dim.SetActive(false);
-  popUp->backgroundPanel = dim.weak();
-
-  GameObject& panel = rt.CreateObject("Contents", &root.transform());
-  panel.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
-  auto* panelImage = panel.AddComponent<engine::Image>();
-  panelImage->size = {900.0f, 620.0f};
-  panelImage->sprite = "leaderboard_panel";
-  popUp->contents = panel.weak();
+  core::PopUpPanel parts = core::BuildPopUpPanel(rt, canvas, std::string(LeaderBoardConsent::kObjectName), {900.0f, 620.0f},
+                                                 "leaderboard_panel");
+  GameObject& panel = parts.contents;
+  auto* consent = parts.root.AddComponent<LeaderBoardConsent>();
   GameObject& text = rt.CreateObject("ConsentText", &panel.transform());
   text.transform().SetLocalPosition({0.0f, 110.0f});
   auto* label = text.AddComponent<engine::Label>();
@@ -88,7 +74,6 @@ LeaderBoardConsent& BuildLeaderboardConsent(engine::Runtime& rt, GameObject& can
     captionLabel->raycastTarget = false;
     captionLabel->text = core::Localized(rt, b.text);
   }
-  panel.SetActive(false);
   return *consent;
 }
 

@@ -6,7 +6,7 @@
 
 #include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "core/localisation/localized_text.h"
-#include "core/ui/qz_pop_up.h"
+#include "core/ui/pop_up_panel.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -24,6 +24,7 @@ constexpr float kPanelWidth = 1000.0f;
 constexpr float kCellWidth = 920.0f;
 constexpr Vec2 kModeButtonSize{300.0f, 90.0f};
 constexpr int kFont = 40;
+constexpr engine::Color kInk = engine::Color::FromBytes(50, 55, 70);
 
 engine::Label& AddLabel(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size, int font) {
   GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
@@ -31,6 +32,7 @@ engine::Label& AddLabel(engine::Runtime& rt, GameObject& parent, std::string nam
   auto* label = go.AddComponent<engine::Label>();
   label->size = size;
   label->fontSize = font;
+  label->color = kInk;
   label->raycastTarget = false;
   return *label;
 }
@@ -72,27 +74,13 @@ void RegisterCellTemplate(engine::Runtime& rt) {
 PlayfabLeaderboardManager& BuildLeaderboardPanel(engine::Runtime& rt, GameObject& canvas, std::string_view objectName,
                                                  bool isEventMode) {
   RegisterCellTemplate(rt);
-  const Vec2 screen = rt.screenSize();
-  GameObject& root = rt.CreateObject(std::string(objectName), &canvas.transform());
-  auto* popUp = root.AddComponent<core::QZPopUp>();
-  auto* manager = root.AddComponent<PlayfabLeaderboardManager>();
+  // Laid out on the reference screen; the root scales it to this one.
+  const float height = 1900.0f;
+  core::PopUpPanel parts = core::BuildPopUpPanel(rt, canvas, std::string(objectName), {kPanelWidth, height},
+                                                 "leaderboard_panel");
+  GameObject& panel = parts.contents;
+  auto* manager = parts.root.AddComponent<PlayfabLeaderboardManager>();
   manager->isEventMode = isEventMode;
-
-  GameObject& dim = rt.CreateObject("Background", &root.transform());
-  dim.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
-  auto* dimImage = dim.AddComponent<engine::Image>();
-  dimImage->size = screen;
-  dimImage->color = {0.0f, 0.0f, 0.0f, 0.5f};
-  dim.SetActive(false);
-  popUp->backgroundPanel = dim.weak();
-
-  const float height = std::min(screen.y * 0.82f, 1900.0f);
-  GameObject& panel = rt.CreateObject("Contents", &root.transform());
-  panel.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
-  auto* panelImage = panel.AddComponent<engine::Image>();
-  panelImage->size = {kPanelWidth, height};
-  panelImage->sprite = "leaderboard_panel";
-  popUp->contents = panel.weak();
 
   const float top = height * 0.5f;
   AddLabel(rt, panel, "TitleText", {0.0f, top - 70.0f}, {800.0f, 90.0f}, 56).text =
@@ -129,7 +117,6 @@ PlayfabLeaderboardManager& BuildLeaderboardPanel(engine::Runtime& rt, GameObject
 
   AddButton(rt, panel, "CloseButton", {0.0f, -top + 80.0f}, {360.0f, 100.0f}, {.jp = "閉じる", .en = "Close"},
             [manager] { manager->ClosePlayfab(); });
-  panel.SetActive(false);
   return *manager;
 }
 

@@ -116,11 +116,11 @@ void PlayfabLeaderboardManager::Load(bool around) {
           runtime().log().Info("leaderboard: failure " + (response.ok() ? std::to_string(response.status) : response.error));
           return;
         }
-        Fill(request, response.body);
+        ShowAnswer(response.body);
       });
 }
 
-void PlayfabLeaderboardManager::Fill(uint64_t, const std::string& body) {
+void PlayfabLeaderboardManager::ShowAnswer(const std::string& body) {
   engine::Runtime& rt = runtime();
   const json answer = json::parse(body, nullptr, false);
   const auto entries = answer.is_object() ? answer.find("entries") : answer.end();

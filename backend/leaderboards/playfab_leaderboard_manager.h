@@ -66,10 +66,11 @@ class PlayfabLeaderboardManager final : public engine::Component {
   const std::string& lastRequest() const { return lastRequest_; }
   // Places the cells of the list's visible page; the list's scroll position picks the page.
   void LayOutCells();
+  // Fills the list from a backend answer ({"entries": [...]}), as a load does when it arrives.
+  void ShowAnswer(const std::string& body);
 
  private:
   void Load(bool around);
-  void Fill(uint64_t request, const std::string& body);
   void Tint();
   void ClearCells();
 

@@ -22,6 +22,9 @@ struct BuildSettings {
   std::string appStoreReviewUrl = "https://apps.example/ios/ziptumble?action=write-review";
   std::string playStoreUrl = "https://apps.example/android/ziptumble";
   std::string socialPageUrl = "https://social.example/ziptumble";
+  // The maker's other game, announced in the news panel.
+  std::string otherGameAppStoreUrl = "https://apps.example/ios/wobblerock";
+  std::string otherGamePlayStoreUrl = "https://apps.example/android/wobblerock";
 
   // Services; the defaults are the local stand-ins on their default ports.
   std::string roomServiceAddress = "127.0.0.1:5055";
@@ -38,6 +41,8 @@ struct BuildSettings {
   // no report), and the token it issued to the game: 32 lowercase hex characters, never logged.
   std::string partnerServiceUrl;
   std::string partnerToken;
+  // Development builds only: a pretend rewarded video instead of none on the desktop.
+  bool rewardedVideoStandIn = false;
   // The two hosted web forms (on the local stack the report server stands in for both) and
   // the identifiers of their fields, in the order the forms take them.
   std::string reportFormUrl = "http://127.0.0.1:8081/forms/opponent-report";
@@ -46,7 +51,7 @@ struct BuildSettings {
   std::string requestFormUrl = "http://127.0.0.1:8081/forms/request";
   std::vector<std::string> requestFormFields = {"entry.text",    "entry.sender", "entry.name",  "entry.os",
                                                 "entry.version", "entry.device", "entry.player"};
-    // Time servers (HOST[:PORT]) asked in this order until one answers; a release names three
+  // Time servers (HOST[:PORT]) asked in this order until one answers; a release names three
   // public ones, the local stack runs one that may be asked again.
   std::vector<std::string> timeServers = {"127.0.0.1:1123", "127.0.0.1:1123", "127.0.0.1:1123"};
 

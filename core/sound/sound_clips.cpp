@@ -72,6 +72,16 @@ std::vector<Note> Tune(const std::vector<int>& melody, const std::vector<int>& b
   return notes;
 }
 
+// Rising notes one `step` apart, the last held for `last` seconds.
+std::vector<Note> Arpeggio(const std::vector<int>& semitones, float step, float last) {
+  std::vector<Note> notes;
+  for (size_t i = 0; i < semitones.size(); ++i) {
+    const bool final = i + 1 == semitones.size();
+    notes.push_back({Pitch(semitones[i]), step * static_cast<float>(i), final ? last : step * 2.0f, 0.35f, Wave::Sine});
+  }
+  return notes;
+}
+
 }  // namespace
 
 std::vector<NamedClip> SynthesiseBuiltInClips(int rate) {
@@ -91,15 +101,18 @@ std::vector<NamedClip> SynthesiseBuiltInClips(int rate) {
   clips.push_back({kBubbleClip, Render({{Pitch(3), 0.0f, 0.12f, 0.6f, Wave::Sine, Pitch(15)}}, 0.13f, rate)});
   clips.push_back({"drop", Render({{Pitch(-5), 0.0f, 0.16f, 0.6f, Wave::Sine, Pitch(-17)}}, 0.17f, rate)});
   clips.push_back({"cloud", Render({{1.0f, 0.0f, 0.3f, 0.35f, Wave::Noise}}, 0.31f, rate)});
-  clips.push_back({"kiraSound", Render({{Pitch(15), 0.0f, 0.2f, 0.4f, Wave::Sine},
-                                        {Pitch(19), 0.08f, 0.2f, 0.4f, Wave::Sine},
-                                        {Pitch(22), 0.16f, 0.2f, 0.4f, Wave::Sine},
-                                        {Pitch(27), 0.24f, 0.4f, 0.4f, Wave::Sine}},
-                                       0.65f, rate)});
+  clips.push_back({"kiraSound", Render(Arpeggio({15, 19, 22, 27}, 0.08f, 0.4f), 0.65f, rate)});
   clips.push_back({"makeSound", Render({{Pitch(-2), 0.0f, 0.3f, 0.5f, Wave::Soft, Pitch(-4)},
                                         {Pitch(-5), 0.3f, 0.3f, 0.5f, Wave::Soft, Pitch(-7)},
                                         {Pitch(-9), 0.6f, 0.5f, 0.5f, Wave::Soft, Pitch(-14)}},
                                        1.1f, rate)});
+  clips.push_back({"button", Render({{Pitch(10), 0.0f, 0.08f, 0.5f, Wave::Sine, Pitch(14)}}, 0.09f, rate)});
+  clips.push_back({"error", Render({{Pitch(-14), 0.0f, 0.16f, 0.45f, Wave::Soft}, {Pitch(-18), 0.17f, 0.22f, 0.45f, Wave::Soft}},
+                                   0.4f, rate)});
+  clips.push_back({"coin", Render({{Pitch(14), 0.0f, 0.08f, 0.4f, Wave::Sine}, {Pitch(19), 0.07f, 0.25f, 0.4f, Wave::Sine}},
+                                  0.33f, rate)});
+  clips.push_back({"gift", Render(Arpeggio({3, 7, 10, 15}, 0.09f, 0.3f), 0.6f, rate)});
+  clips.push_back({"trade_complete", Render(Arpeggio({0, 4, 7, 12, 16}, 0.08f, 0.4f), 0.75f, rate)});
   return clips;
 }
 

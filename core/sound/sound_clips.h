@@ -20,7 +20,8 @@ struct NamedClip {
   platform::PcmClip clip;
 };
 
-// Every built-in clip: the two music tracks and the effects of the title and the match.
+// Every built-in clip: the two music tracks and the effects of the title, the match and the
+// economy's views.
 std::vector<NamedClip> SynthesiseBuiltInClips(int sampleRate = 22050);
 
 }  // namespace zt::core::sound

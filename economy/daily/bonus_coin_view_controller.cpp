@@ -72,6 +72,7 @@ void BonusCoinViewController::ShowAction() {
   if (auto* audio = gameObject().GetComponent<engine::AudioSource>())
     audio->SetVolume(keys::Read(core::StoresOf(rt), keys::soundvolume));
   canPressButton = true;
+  ++openings_;
   OpenPopUp(gameObject());
   ListenToVideo();
   platform::RewardedVideo& video = RewardedVideoOf(rt);
@@ -81,9 +82,11 @@ void BonusCoinViewController::ShowAction() {
 
 void BonusCoinViewController::CloseAction() {
   if (auto* popUp = gameObject().GetComponent<core::QZPopUp>()) popUp->Close();
-  DelayMethod(*this, kCoinLabelDelay, [this] {
+  const int opening = openings_;
+  DelayMethod(*this, kCoinLabelDelay, [this, opening] {
     InputCoinLableCount();
-    gameObject().SetActive(false);
+    // Opened again meanwhile: that opening stays.
+    if (opening == openings_) gameObject().SetActive(false);
   });
 }
 
@@ -241,10 +244,10 @@ BonusCoinViewController& BuildBonusCoinView(engine::Runtime& rt, GiftScene scene
   if (engine::GameObject* coins = rt.FindIncludingInactive(BonusCoinViewController::kTitleCoinLabel))
     view->titleCoinLabel = coins->weak();
   if (scene == GiftScene::Title) {
-    const engine::Vec2 layout = LayoutSize(rt);
-    const engine::Vec2 at{layout.x - 130.0f, layout.y * 0.62f};
+    const engine::Vec2 layout = TitleLayerSize(rt);
+    const engine::Vec2 at{layout.x - 85.0f, layout.y * 0.5f + 180.0f};
     engine::Button& gift = TextButton(rt, TitleLayer(rt).transform(), std::string(BonusCoinViewController::kTitleGiftButton),
-                                      at, {170, 170}, engine::Color::FromBytes(255, 120, 150),
+                                      at, {150, 150}, engine::Color::FromBytes(255, 120, 150),
                                       core::Localized(rt, {.jp = "ギフト", .en = "Gift", .ko = "선물", .de = "Geschenk"}), 38);
     gift.onClick.AddListener(*view, [view] { view->ShowAction(); });
     gift.gameObject().SetActive(false);

@@ -23,7 +23,8 @@ class BonusCoinViewController final : public engine::Component {
  public:
   static constexpr std::string_view kObjectName = "DailyBonusViewObject";
   static constexpr std::string_view kTitleGiftButton = "GiftBoxButton";
-  static constexpr std::string_view kGameGiftButton = "GameBonusButton";
+  // The game-over view's gift button.
+  static constexpr std::string_view kGameGiftButton = "GameGiftButton";
   static constexpr std::string_view kTitleCoinLabel = "TitleCoinText";
   static constexpr int32_t kTakeNowCoins = 10;
   static constexpr int32_t kVideoCoins = 20;
@@ -65,6 +66,7 @@ class BonusCoinViewController final : public engine::Component {
   void VideoClosed();
   void HideGiftButton();
   bool earned_ = false;
+  int openings_ = 0;
 };
 
 // Builds the pop-up (closed) for `scene` on the economy canvas; the title also gets its

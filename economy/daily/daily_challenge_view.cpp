@@ -146,12 +146,12 @@ DailyChallengeView& BuildDailyChallengeView(engine::Runtime& rt) {
     cell->subText->color = kDark;
     const std::string reward = std::to_string(TaskReward(i));
     engine::Button& get = TextButton(rt, r, "GetButton", {320, 0}, {220, 120}, kAction,
-                                     core::Localized(rt, reward + "コイン", reward + " coins"), 36);
+                                     reward + core::Localized(rt, {.jp = "コイン", .en = " coins", .ko = "코인", .de = " Münzen"}), 36);
     cell->button = &get;
     get.onClick.AddListener(*view, [view, i] { view->CellGetButtonPressed(i); });
     engine::Image& overlay = Panel(rt, r, "Overlay", {}, {900, 170}, engine::Color{0, 0, 0, 0.45f});
     overlay.raycastTarget = false;
-    Text(rt, overlay.transform(), "Text", {320, 0}, {220, 120}, 36, core::Localized(rt, "獲得済み", "Collected"));
+    Text(rt, overlay.transform(), "Text", {320, 0}, {220, 120}, 36, core::Localized(rt, {.jp = "獲得済み", .en = "Collected", .ko = "획득 완료", .de = "Erhalten"}));
     overlay.gameObject().SetActive(false);
     cell->overlay = overlay.gameObject().weak();
     view->cells.push_back(cell);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/config/build_settings.h"
 #include "engine/runtime.h"
 #include "engine/singleton.h"
 
@@ -22,6 +23,7 @@ class RewardedVideoPump final : public engine::SingletonComponent<RewardedVideoP
 platform::RewardedVideo& RewardedVideoOf(engine::Runtime& runtime) {
   RewardedVideoPump::Instance(runtime);
   if (auto* video = runtime.services().Get<platform::RewardedVideo>()) return *video;
+  if (core::BuildSettingsOf(runtime).rewardedVideoStandIn) return UseRewardedVideoStandIn(runtime);
   return runtime.services().Set<platform::RewardedVideo>(std::make_shared<platform::NoRewardedVideo>());
 }
 

@@ -1,5 +1,6 @@
-// The runtime's rewarded-video adapter: the one registered, else none at all (the desktop),
-// with its notifications delivered once a frame.
+// The runtime's rewarded-video adapter: the one registered, else the development stand-in
+// when the build settings ask for it, else none at all (the desktop); its notifications
+// are delivered once a frame.
 #pragma once
 
 #include "platform/rewarded_video.h"

@@ -14,8 +14,8 @@ namespace zt::economy {
 class EmoteGetManager final : public engine::Component {
  public:
   static constexpr std::string_view kObjectName = "EmoteGetView";
-  // The title's own canvas, hidden while the gacha shows.
-  static constexpr std::string_view kTitleMainCanvas = "Canvas";
+  // The title's main canvas, hidden while the gacha shows.
+  static constexpr std::string_view kTitleMainCanvas = "TitleCanvas";
 
   // Seconds after the press.
   static constexpr float kEggShownAt = 1.0f;

@@ -17,8 +17,10 @@ class EmoteIconImageAddressable final : public engine::Component {
   std::string firstSprite = "icon_placeholder";
   std::vector<std::string> favoriteAnimalSpritesList;
 
-  // Fills the list with the placeholder, then each of the 21 images by its address.
+  // Fills the list with the placeholder, then each of the 21 images by its address; runs
+  // when the scene starts.
   void SetUp();
+  void Awake() override { SetUp(); }
 };
 
 class AnimalIconSettingController final : public engine::Component {

@@ -155,8 +155,12 @@ void BlueGemItemCell::SelectEmote(int emoteSpicy) {
 
 namespace {
 
-constexpr std::string_view kShopAnimalNames[][2] = {
-    {"ヒョウ", "Leopard"}, {"ゴリラ", "Gorilla"}, {"ハシビロコウ", "Shoebill"}, {"カンガルー", "Kangaroo"}};
+const core::LocalizedText kShopAnimalNames[] = {
+    {.jp = "ヒョウ", .en = "Leopard", .ko = "표범", .de = "Leopard"},
+    {.jp = "ゴリラ", .en = "Gorilla", .ko = "고릴라", .de = "Gorilla"},
+    {.jp = "ハシビロコウ", .en = "Shoebill", .ko = "넓적부리황새", .de = "Schuhschnabel"},
+    {.jp = "カンガルー", .en = "Kangaroo", .ko = "캥거루", .de = "Känguru"},
+};
 
 void BuildCell(engine::Runtime& rt, BlueGemTradeShop& shop, engine::Transform& parent, int row) {
   using namespace views;
@@ -169,15 +173,15 @@ void BuildCell(engine::Runtime& rt, BlueGemTradeShop& shop, engine::Transform& p
   engine::Transform& t = back.transform();
   engine::Image& picture = Panel(rt, t, "AnimalImage", {-340, 0}, {180, 180}, kCardBack);
   picture.sprite = IconAddress(animal);
-  Text(rt, t, "Name", {-120, 40}, {300, 70}, 40, core::Localized(rt, kShopAnimalNames[row][0], kShopAnimalNames[row][1]))
+  Text(rt, t, "Name", {-120, 40}, {300, 70}, 40, core::Localized(rt, kShopAnimalNames[row]))
       .color = kDark;
   const std::string iconPrice = std::to_string(GetBlueGemPrice(true, animal));
   const std::string emotePrice = std::to_string(GetBlueGemPrice(false, animal));
   TextButton(rt, t, "IconButton", {150, 40}, {260, 90}, kBlueGem,
-             core::Localized(rt, "アイコン " + iconPrice, "Icon " + iconPrice), 34)
+             core::Localized(rt, {.jp = "アイコン", .en = "Icon", .ko = "아이콘", .de = "Symbol"}) + " " + iconPrice, 34)
       .onClick.AddListener(*cell, [cell] { cell->IconSelectButtonPressed(); });
   TextButton(rt, t, "EmoteButton", {150, -60}, {260, 90}, kBlueGem,
-             core::Localized(rt, "エモート " + emotePrice, "Emote " + emotePrice), 34)
+             core::Localized(rt, {.jp = "エモート", .en = "Emote", .ko = "이모트", .de = "Emote"}) + " " + emotePrice, 34)
       .onClick.AddListener(*cell, [cell] { cell->EmoteListShowButtonPressed(); });
   engine::Image& list = Panel(rt, t, "EmoteList", {0, 0}, {900, 230}, kViewBack);
   for (int k = 0; k < 4; ++k) {
@@ -196,7 +200,8 @@ void BuildCell(engine::Runtime& rt, BlueGemTradeShop& shop, engine::Transform& p
 BlueGemTradeShop& BuildBlueGemTradeShop(engine::Runtime& rt) {
   using namespace views;
   engine::GameObject& view =
-      ViewPanel(rt, BlueGemTradeShop::kObjectName, {1000, 1500}, 660, core::Localized(rt, "青ジェム交換", "Blue Gem Trade"));
+      ViewPanel(rt, BlueGemTradeShop::kObjectName, {1000, 1500}, 660,
+                core::Localized(rt, {.jp = "青ジェム交換", .en = "Blue Gem Trade", .ko = "블루 젬 교환", .de = "Edelstein-Tausch"}));
   view.AddComponent<engine::AudioSource>();
   auto* shop = view.AddComponent<BlueGemTradeShop>();
   engine::Transform& t = view.transform();
@@ -213,9 +218,9 @@ BlueGemTradeShop& BuildBlueGemTradeShop(engine::Runtime& rt) {
     Panel(rt, d, "SlotImage" + std::to_string(SlotNumber(s)), {0, 170}, {120, 120}, look.color).gameObject().SetActive(false);
   }
   Text(rt, d, "Message", {0, 20}, {800, 160}, 38).color = kDark;
-  TextButton(rt, d, "YesButton", {-180, -180}, {300, 110}, kAction, core::Localized(rt, "はい", "Yes"))
+  TextButton(rt, d, "YesButton", {-180, -180}, {300, 110}, kAction, core::Localized(rt, {.jp = "はい", .en = "Yes", .ko = "예", .de = "Ja"}))
       .onClick.AddListener(*shop, [shop] { shop->SimpleConfirmDialogYesButtonPressed(); });
-  TextButton(rt, d, "NoButton", {180, -180}, {300, 110}, kQuiet, core::Localized(rt, "いいえ", "No"))
+  TextButton(rt, d, "NoButton", {180, -180}, {300, 110}, kQuiet, core::Localized(rt, {.jp = "いいえ", .en = "No", .ko = "아니요", .de = "Nein"}))
       .onClick.AddListener(*shop, [shop] { shop->SimpleConfirmDialogNoButtonPressed(); });
   dialog.gameObject().SetActive(false);
   shop->InputBlueGemCount();

@@ -13,6 +13,7 @@
 #include "economy/daily/bonus_gift_checker.h"
 #include "economy/daily/daily_challenge_view.h"
 #include "economy/gacha/emote_get_manager.h"
+#include "economy/profile/animal_icon_setting_controller.h"
 #include "economy/profile/badge_select_view.h"
 #include "economy/shop/blue_gem_trade_shop.h"
 #include "economy/views/view_kit.h"
@@ -67,13 +68,12 @@ void TitleEconomy::Start() {
   InputCoinCount();
   BonusGiftChecker::Instance(rt).redrawDailyChallengeBadge = [&rt] { DecideBadgeShow(rt); };
   DecideBadgeShow(rt);
-  RunTitleGiftCheck(rt);
 }
 
 void BuildTitleEconomy(engine::Runtime& rt) {
   using namespace views;
   engine::GameObject& layer = TitleLayer(rt);
-  const engine::Vec2 screen = LayoutSize(rt);
+  const engine::Vec2 screen = TitleLayerSize(rt);
 
   // The coin count, unless the title has its own.
   if (!rt.FindIncludingInactive(BonusCoinViewController::kTitleCoinLabel)) {
@@ -86,9 +86,12 @@ void BuildTitleEconomy(engine::Runtime& rt) {
   }
 
   engine::GameObject& menu = rt.CreateObject(std::string(kEconomyMenu), &layer.transform());
-  menu.transform().SetLocalPosition({screen.x * 0.5f, screen.y * 0.17f});
+  // A column at the right edge, clear of the title's stage, play button and button row.
+  menu.transform().SetLocalPosition({screen.x - 85.0f, screen.y * 0.5f});
   auto* start = menu.AddComponent<TitleEconomy>();
 
+  if (!rt.FindIncludingInactive(EmoteIconImageAddressable::kObjectName))
+    rt.CreateObject(std::string(EmoteIconImageAddressable::kObjectName)).AddComponent<EmoteIconImageAddressable>();
   EmoteGetManager& gacha = BuildEmoteGetView(rt);
   EmoteCollectionView& collection = BuildEmoteCollectionView(rt);
   BuildBlueGemTradeShop(rt);
@@ -114,15 +117,15 @@ void BuildTitleEconomy(engine::Runtime& rt) {
       {kDailyChallengeButton, {.jp = "デイリー", .en = "Daily", .ko = "데일리", .de = "Täglich"}, kAction,
        [&challenges] { challenges.Show(); }},
   };
-  constexpr float kStep = 205.0f;
+  constexpr float kStep = 140.0f;
   for (size_t i = 0; i < std::size(entries); ++i) {
     const Entry& e = entries[i];
-    engine::Button& button = TextButton(rt, menu.transform(), std::string(e.name), {(static_cast<float>(i) - 2) * kStep, 0},
-                                        {190, 120}, e.color, core::Localized(rt, e.caption), 32);
+    engine::Button& button = TextButton(rt, menu.transform(), std::string(e.name), {0, -static_cast<float>(i) * kStep},
+                                        {150, 120}, e.color, core::Localized(rt, e.caption), 24);
     button.onClick.AddListener(*start, e.open);
   }
   if (engine::GameObject* daily = ChildObject(menu, kDailyChallengeButton)) {
-    engine::Image& dot = Panel(rt, daily->transform(), std::string(kDailyChallengeBadge), {80, 50}, {44, 44},
+    engine::Image& dot = Panel(rt, daily->transform(), std::string(kDailyChallengeBadge), {62, 48}, {40, 40},
                                engine::Color::FromBytes(235, 50, 50));
     dot.raycastTarget = false;
     dot.gameObject().SetActive(false);

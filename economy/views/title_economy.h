@@ -1,6 +1,7 @@
 // The economy's part of the title scene: its pop-ups (gacha, collection, gem trade, badges,
-// daily challenges, gift), the entry buttons to them, the coin count, and at start the gift
-// box check and the challenge badge. The title's scene set-up calls BuildTitleEconomy once.
+// daily challenges, gift), the entry buttons to them, the gift box, a coin count when the
+// title has none, and at start the challenge badge. The title's scene set-up calls
+// BuildTitleEconomy once; the title's start-up runs the gift check (RunTitleGiftCheck).
 #pragma once
 
 #include <string_view>
@@ -13,7 +14,7 @@ inline constexpr std::string_view kEconomyMenu = "EconomyMenu";
 inline constexpr std::string_view kShopMenuButton = "GemShopMenuButton";
 inline constexpr std::string_view kDailyChallengeButton = "DailyChallengeButton";
 
-// Runs the economy's title start-up: the coin count, the gift check, the challenge badge.
+// At the title's start: the switches' buttons, the coin count, the challenge badge.
 class TitleEconomy final : public engine::Component {
  public:
   void Start() override;

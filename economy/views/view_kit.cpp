@@ -14,23 +14,29 @@ float LayoutScale(engine::Runtime& rt) {
   return s > 0.0f ? s : 1.0f;
 }
 
-}  // namespace
+float TitleScale(engine::Runtime& rt) {
+  const float s = rt.screenSize().x / kLayoutWidth;
+  return s > 0.0f ? s : 1.0f;
+}
 
-engine::GameObject& EconomyCanvas(engine::Runtime& rt) {
-  if (engine::GameObject* existing = rt.FindIncludingInactive(kEconomyCanvas)) return *existing;
-  engine::GameObject& canvas = rt.CreateObject(std::string(kEconomyCanvas));
-  canvas.AddComponent<engine::Canvas>()->sortingOrder = kEconomyCanvasOrder;
-  const float s = LayoutScale(rt);
-  canvas.transform().SetLocalScale({s, s});
-  // Made before any pop-up, so the title's pieces are drawn beneath them.
-  rt.CreateObject(std::string(kTitleLayer), &canvas.transform());
+// The scene's canvas `name`, made on first use at `order` and `scale`.
+engine::GameObject& ScaledCanvas(engine::Runtime& rt, std::string_view name, int order, float scale) {
+  if (engine::GameObject* existing = rt.FindIncludingInactive(name)) return *existing;
+  engine::GameObject& canvas = rt.CreateObject(std::string(name));
+  canvas.AddComponent<engine::Canvas>()->sortingOrder = order;
+  canvas.transform().SetLocalScale({scale, scale});
   return canvas;
 }
 
-engine::GameObject& TitleLayer(engine::Runtime& rt) {
-  EconomyCanvas(rt);
-  return *rt.FindIncludingInactive(kTitleLayer);
+}  // namespace
+
+engine::GameObject& EconomyCanvas(engine::Runtime& rt) {
+  return ScaledCanvas(rt, kEconomyCanvas, kEconomyCanvasOrder, LayoutScale(rt));
 }
+
+engine::GameObject& TitleLayer(engine::Runtime& rt) { return ScaledCanvas(rt, kTitleLayer, kTitleLayerOrder, TitleScale(rt)); }
+
+engine::Vec2 TitleLayerSize(engine::Runtime& rt) { return rt.screenSize() * (1.0f / TitleScale(rt)); }
 
 engine::Vec2 LayoutSize(engine::Runtime& rt) { return rt.screenSize() * (1.0f / LayoutScale(rt)); }
 engine::Vec2 ScreenCentre(engine::Runtime& rt) { return LayoutSize(rt) * 0.5f; }

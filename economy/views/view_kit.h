@@ -17,8 +17,11 @@
 namespace zt::economy::views {
 
 inline constexpr std::string_view kEconomyCanvas = "EconomyCanvas";
-inline constexpr int kEconomyCanvasOrder = 20;
+// Above the title's pop-ups, below its shared alert, which the gem trade's alerts use.
+inline constexpr int kEconomyCanvasOrder = 15;
 inline constexpr std::string_view kTitleLayer = "TitleEconomyLayer";
+// Above the title's own screen, below its pop-ups.
+inline constexpr int kTitleLayerOrder = 6;
 
 // The views are laid out for a screen of at least kLayoutWidth x kLayoutHeight units; the
 // canvas scales them to fit the device's screen.
@@ -27,9 +30,11 @@ inline constexpr float kLayoutHeight = 2000.0f;
 
 // The scene's economy canvas, made on first use.
 engine::GameObject& EconomyCanvas(engine::Runtime& rt);
-// The title's own economy pieces (entry buttons, coin count, gift box), drawn below every
-// economy pop-up: the first child of the canvas, made on first use.
+// The canvas of the title's own economy pieces (entry buttons, coin count, gift box), below
+// every pop-up, made on first use. It scales as the title's own canvases do, to the screen's
+// width, so its pieces keep their places beside the title's.
 engine::GameObject& TitleLayer(engine::Runtime& rt);
+engine::Vec2 TitleLayerSize(engine::Runtime& rt);
 // The whole screen and its centre, in the canvas's units.
 engine::Vec2 LayoutSize(engine::Runtime& rt);
 engine::Vec2 ScreenCentre(engine::Runtime& rt);

@@ -271,6 +271,7 @@ struct BackendService::Routes {
     std::vector<UserDataChange> changes;
     for (const auto& [key, value] : data->items()) {
       if (std::string why = CheckDataKey(key); !why.empty()) return BadRequest(why);
+      if (IsTransferKey(key)) return BadRequest("\"" + key + "\" is written by the backup operations only");
       if (value.is_null()) {
         changes.push_back({key, std::nullopt});
       } else if (value.is_string()) {

@@ -29,6 +29,13 @@ bool Alphanumeric(const std::string& text) {
 
 }  // namespace
 
+bool IsTransferKey(std::string_view key) {
+  for (std::string_view reserved : {"dc_mrx_gamedata", "dc_passwd_test", "dc_waitingBackUp", "dc_savedatatime",
+                                    "dc_end_datahikitsugi_datetime", "hikitsugiEndGeneratedStringArray"})
+    if (key == reserved) return true;
+  return false;
+}
+
 std::string BackupTimeText(int64_t unixSeconds) {
   const time_t t = static_cast<time_t>(unixSeconds);
   tm utc{};

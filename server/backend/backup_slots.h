@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "server/backend/backup_store.h"
 
@@ -35,6 +36,10 @@ struct ClaimOutcome {
   int64_t retryAfter = 0;  // seconds, when locked
   int triesLeft = 0;       // before the backup's lock, after a wrong password
 };
+
+// The user-data keys only the transfer slot writes: the backup's payload and password never
+// go into user data, and the flags describe what the slot decided.
+bool IsTransferKey(std::string_view key);
 
 // "2026-12-24T10:00:00Z": how the server writes the times of the transfer flags.
 std::string BackupTimeText(int64_t unixSeconds);

@@ -5,7 +5,18 @@
 // Skipped when Xvfb or xdotool is not installed or no display can start (tests/app/x_display.h).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
 #include "app/game_setup.h"
+#include "core/device_runtime.h"
+#include "core/keys/key_index.h"
+#include "core/services.h"
+#include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "match/director/end_menu.h"
 #include "match/game_scene_names.h"
@@ -248,6 +259,103 @@ TEST_F(RealWindow, AMatchAgainstThePracticeBotReachesTheResultAndRetryStartsTheN
   EXPECT_FALSE(game.Poll()) << "the game is still running: " << game.Stderr();
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(Clock::now() + 5s), 0) << "closing the window ends the game cleanly";
+}
+
+// Where the settings button, the language tab and the Japanese button are drawn once each
+// is up, and the screen's size, from a runtime built as the game builds its own.
+struct LanguagePlaces {
+  engine::Vec2 screen, settings, languageTab, japanese;
+};
+std::optional<LanguagePlaces> SettingsLanguagePlaces(const std::filesystem::path& profile) {
+  GameOptions options;
+  options.profileDir = profile.string();
+  options.rooms = "127.0.0.1:9";
+  auto rt = CreateGameRuntime(options);
+  if (!rt) return std::nullopt;
+  rt->log().SetSink({});
+  rt->LoadSceneNow("BootScene");
+  for (int i = 0; i < 60 && rt->activeScene().name() != match::scene_names::kTitleScene; ++i) rt->Tick(1.0f / 60.0f);
+  rt->Advance(1.0f);  // the title's buttons have risen into place
+  auto centre = [&](const char* name) -> std::optional<engine::Vec2> {
+    engine::GameObject* go = rt->Find(name);
+    const auto rect = go ? go->GetComponent<engine::Graphic>()->screenRect() : std::nullopt;
+    return rect ? std::optional(rect->center) : std::nullopt;
+  };
+  auto press = [&](const char* name) {
+    rt->Find(name)->GetComponent<engine::Button>()->Click();
+    rt->Advance(0.5f);
+  };
+  LanguagePlaces places{rt->screenSize(), {}, {}, {}};
+  const auto settings = centre("SettingButton");
+  if (!settings) return std::nullopt;
+  places.settings = *settings;
+  press("SettingButton");
+  const auto tab = centre("Tab2");
+  if (!tab) return std::nullopt;
+  places.languageTab = *tab;
+  press("Tab2");
+  const auto japanese = centre("LanguageJapaneseButton");
+  if (!japanese) return std::nullopt;
+  places.japanese = *japanese;
+  return places;
+}
+
+TEST_F(RealWindow, TheSettingsChangeTheLanguageAndTheTitleComesBackInIt) {
+  const auto places = SettingsLanguagePlaces(dir_.path() / "layout");
+  ASSERT_TRUE(places) << "the title has no settings panel with languages";
+  const std::string profile = (dir_.path() / "player").string();
+  const std::string none = "http://127.0.0.1:9";
+  ChildProcess game(ZT_GAME_BINARY,
+                    {"--profile", profile, "--rooms", "127.0.0.1:9", "--backend", none, "--files", none, "--reports", none},
+                    dir_.path(), "game", {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(game.spawned());
+  ASSERT_TRUE(game.WaitForStderr("window: showing TitleScene", Clock::now() + 15s)) << game.Stderr();
+  const std::string window = FindGameWindow();
+  ASSERT_FALSE(window.empty()) << "no game window on " << display_->name();
+
+  // Each press waits for what it opens to settle, the first for the title's entrance.
+  std::this_thread::sleep_for(700ms);
+  for (const engine::Vec2 at : {places->settings, places->languageTab, places->japanese}) {
+    ASSERT_TRUE(Click(window, places->screen, at));
+    std::this_thread::sleep_for(700ms);
+  }
+  EXPECT_TRUE(UntilSeen(game, "window: showing TitleScene", 2, [] { return true; }, 500ms, Clock::now() + 5s))
+      << "the title was not built again\n" << game.Stderr();
+  EXPECT_FALSE(game.Poll()) << "the game is still running: " << game.Stderr();
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(Clock::now() + 5s), 0);
+
+  auto stored = core::CreateDeviceRuntime({.profileDir = profile, .withHttp = false});
+  EXPECT_EQ(core::keys::Read(core::StoresOf(*stored), core::keys::LanguageString), "Japanese");
+}
+
+// The music as the sound device gets it: SDL's "disk" driver writes what it would play to a
+// file, which must hold more than silence once the title is up.
+TEST_F(RealWindow, TheTitlesMusicReachesTheSoundDevice) {
+  const std::string none = "http://127.0.0.1:9";
+  const std::filesystem::path heard = dir_.path() / "heard.raw";
+  ChildProcess game(ZT_GAME_BINARY,
+                    {"--profile", (dir_.path() / "player").string(), "--rooms", "127.0.0.1:9", "--backend", none, "--files",
+                     none, "--reports", none},
+                    dir_.path(), "game",
+                    {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                     "SDL_DISKAUDIOFILE=" + heard.string(), "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(game.spawned());
+  ASSERT_TRUE(game.WaitForStderr("window: showing TitleScene", Clock::now() + 15s)) << game.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(Clock::now() + 5s), 0) << game.Stderr();
+
+  std::ifstream in(heard, std::ios::binary);
+  ASSERT_TRUE(in) << "no sound device output: " << game.Stderr();
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int loud = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    int16_t sample = 0;
+    std::memcpy(&sample, &bytes[i], 2);
+    loud += std::abs(static_cast<int>(sample)) > 1000;
+  }
+  EXPECT_GT(loud, 10000) << bytes.size() / 2 << " samples, nearly all silent";
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "app/game_setup.h"
+#include "core/keys/key_index.h"
+#include "core/services.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/interface_raycast.h"
 #include "match/game_scene_names.h"
@@ -36,7 +39,8 @@ constexpr const char* kNoticeJp = "春の大会は金曜日から";
 // same places in the same order.
 class TitleLayout {
  public:
-  explicit TitleLayout(const std::filesystem::path& profile) {
+  // `prepare` may write the profile's stores before the title starts.
+  explicit TitleLayout(const std::filesystem::path& profile, const std::function<void(engine::Runtime&)>& prepare = {}) {
     GameOptions options;
     options.profileDir = profile.string();
     options.rooms = "127.0.0.1:9";
@@ -45,6 +49,7 @@ class TitleLayout {
     rt_ = CreateGameRuntime(options);
     if (!rt_) return;
     rt_->log().SetSink({});
+    if (prepare) prepare(*rt_);
     rt_->LoadSceneNow("BootScene");
     for (int i = 0; i < 60 && rt_->activeScene().name() != match::scene_names::kTitleScene; ++i) rt_->Tick(1.0f / 60.0f);
     rt_->Advance(0.5f);
@@ -286,6 +291,13 @@ TEST_F(TitleWindow, TheSettingsPanelsLanguageButtonRedrawsTheTitleInThatLanguage
 // A player who saw the event keeps the button from the stored state until the title data
 // says the period is over; a player who never saw it never sees it.
 TEST_F(TitleWindow, TheEventButtonShowsOnlyInsideTheEventPeriod) {
+  // Where the button is drawn for a player who saw the event at the last start.
+  TitleLayout layout(dir_.path() / "layout", [](engine::Runtime& rt) {
+    core::keys::Write(core::StoresOf(rt), core::keys::isEventModePeriodDinosaur, true);
+  });
+  ASSERT_TRUE(layout.ok());
+  const auto eventButton = layout.Centre(title::events::kEventButton);
+  ASSERT_TRUE(eventButton) << "the title shows no event button from the stored event state";
   ASSERT_NO_FATAL_FAILURE(StartStack());
   ASSERT_NO_FATAL_FAILURE(SetTitleData("EventModeServer7", "true"));
   ASSERT_NO_FATAL_FAILURE(SetTitleData("EventEndDateDinosaur", "2099/12/31 23:59"));
@@ -297,6 +309,11 @@ TEST_F(TitleWindow, TheEventButtonShowsOnlyInsideTheEventPeriod) {
     EXPECT_TRUE(game->WaitForStderr(button, Clock::now() + 15s)) << game->Stderr();
     EXPECT_TRUE(game->WaitForStderr(date, Clock::now() + 5s)) << game->Stderr();
     Picture("title-event-inside");
+    // The button opens the event menu with its match.
+    EXPECT_TRUE(UntilSeen(*game, Shown(std::string(title::events::kEventStartButton) + "Label", "Event match"), 1,
+                          [&] { return Click(window_, layout.screen(), *eventButton); }, 1s, Clock::now() + 10s))
+        << game->Stderr();
+    Picture("event-menu");
     Close(*game);
   }
 

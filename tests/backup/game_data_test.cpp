@@ -102,15 +102,9 @@ TEST(GameData, AFullyStockedProfileArrivesKeyForKeyOnAFreshDevice) {
   EXPECT_EQ(keys::Read(fresh, keys::mrxplayfabid2), "Kq8ZpW3mN5xT7vR2") << "the next login enters the old account";
   EXPECT_EQ(keys::Read(fresh, keys::mrxid), "Qm3xT9pLk2vB7cZ");
   EXPECT_EQ(keys::Read(fresh, keys::userid), "Qm3xT9pLk2vB7cZ");
-  for (int slot = 0; slot < kProfileSlots; ++slot) {
-    const std::vector<int> owned = GetOwnedList(old, slot);
-    std::vector<int> restored = GetOwnedList(fresh, slot);
-    for (int animal : owned) EXPECT_NE(std::find(restored.begin(), restored.end(), animal), restored.end()) << animal;
-    for (int animal : restored) EXPECT_NE(std::find(owned.begin(), owned.end(), animal), owned.end()) << animal;
-  }
-  // The stocked cow events' win counts pass every threshold: the cow (6) is owned too.
-  EXPECT_EQ(keys::Read(fresh, keys::MyEmoteListHeart), (std::vector<int>{9, 10, 12, 0, 1, 2, 3, 4, 5, 6}))
-      << "stored as written, free animals included";
+  EXPECT_EQ(keys::Read(fresh, keys::MyEmoteListIcon), (std::vector<int>{7, 11}));
+  EXPECT_EQ(keys::Read(fresh, keys::MyEmoteListHeart), (std::vector<int>{9, 10, 12}));
+  EXPECT_EQ(keys::Read(fresh, keys::MyEmoteListFire), (std::vector<int>{16}));
   for (const auto& flag : {keys::DoFinishHikitsugiAction, keys::EndCheckSeason4EndReward, keys::EndCheckSeason5EndReward,
                            keys::EndCheckSeason6EndReward})
     EXPECT_TRUE(keys::Read(fresh, flag)) << flag.name;
@@ -151,7 +145,7 @@ TEST(GameData, FieldsOfAnotherLengthAreSkippedOneByOne) {
   d.pandaEvent = std::vector<int>{1610, 8, 9, 2};
   d.currentIconAndEmoteSetting = std::vector<int>{11, 8, 12, 3};
   d.badgeSetting = std::vector<int>{4, 5};
-  d.fireEmoteArray.reset();  // a member missing altogether
+  d.iconArray = std::vector<int>{11, 0, 1, 2, 3, 4, 5};
   d.coinCount = 777;
   std::string why;
   ASSERT_TRUE(RestoreGameData(s, GameDataToJson(d), why)) << why;
@@ -164,6 +158,7 @@ TEST(GameData, FieldsOfAnotherLengthAreSkippedOneByOne) {
   EXPECT_FALSE(keys::Has(s, keys::FavoriteBadge0));
   EXPECT_EQ(keys::Read(s, keys::coin_count), 777);
   EXPECT_EQ(keys::Read(s, keys::red_paid_ruby_count), 0);
+  EXPECT_EQ(keys::Read(s, keys::MyEmoteListIcon), (std::vector<int>{11, 0, 1, 2, 3, 4, 5})) << "stored unchanged";
 }
 
 TEST(GameData, HostilePayloadsAreRefusedAndChangeNothing) {

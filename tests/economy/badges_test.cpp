@@ -140,7 +140,7 @@ TEST(BadgeRowTest, ShowingAgainReplacesTheRow) {
 TEST(AnimalIcons, PlacementByAnimal) {
   EconomyDevice phone;
   engine::GameObject& shared = phone.rt->CreateObject(std::string(EmoteIconImageAddressable::kObjectName));
-  shared.AddComponent<EmoteIconImageAddressable>()->SetUp();
+  shared.AddComponent<EmoteIconImageAddressable>();  // loads its images as it awakes
   engine::GameObject& iconObject = phone.rt->CreateObject("Icon");
   auto* image = iconObject.AddComponent<engine::Image>();
   image->size = {180, 180};
@@ -156,6 +156,33 @@ TEST(AnimalIcons, PlacementByAnimal) {
   icon->SetAnimalIconImage(21);
   EXPECT_EQ(icon->iconAnimalNumber, 0);
   EXPECT_EQ(image->sprite, "Assets/Emote_new_images/camel_emote2.png") << "the image stays";
+}
+
+}  // namespace
+}  // namespace zt::economy
+
+namespace zt::economy {
+namespace {
+
+TEST(AnimalIcons, TheFavouriteAnimalPickerStoresAndPlacesTheChoice) {
+  testing::EconomyDevice phone;
+  engine::GameObject& image = phone.rt->CreateObject(std::string(FavoriteAnimalSelect::kImageObject));
+  image.AddComponent<engine::Image>();
+  image.transform().SetLocalPosition({10, 20});
+  auto* picker = phone.rt->CreateObject("Picker").AddComponent<FavoriteAnimalSelect>();
+  const struct {
+    int n;
+    engine::Vec2 at;
+  } cases[] = {{0, {10, 20}}, {2, {10, 5}}, {3, {6, 15}}, {4, {10, 0}}, {5, {10, 20}}};
+  for (const auto& c : cases) {
+    picker->AnimalSelectButtonPressed(c.n);
+    EXPECT_EQ(keys::Read(phone.stores(), keys::EmoteMyAnimal), c.n);
+    EXPECT_EQ(image.GetComponent<engine::Image>()->sprite, "icon" + std::to_string(c.n));
+    EXPECT_FLOAT_EQ(image.transform().localPosition().x, c.at.x) << c.n;
+    EXPECT_FLOAT_EQ(image.transform().localPosition().y, c.at.y) << c.n;
+  }
+  picker->AnimalSelectButtonPressed(6);
+  EXPECT_EQ(keys::Read(phone.stores(), keys::EmoteMyAnimal), 5) << "only six buttons";
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ TEST(BlueGemTrade, EachTradeIsReported) {
                                                           {"tradecount", "3"}, {"rubycount", "10"}, {"bluegemcount", "85"},
                                                           {"sendername", "No name"}, {"os", "other"}};
   for (const auto& [name, value] : expected) EXPECT_EQ(ReportServerFixture::Field(stored[0], name), value) << name;
+  EXPECT_NE(reports.Listing().find("/top/bluegemtrade_register"), std::string::npos) << "the server lists it";
 }
 
 }  // namespace

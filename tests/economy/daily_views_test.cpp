@@ -3,6 +3,7 @@
 // without any video service.
 #include <gtest/gtest.h>
 
+#include "core/config/build_settings.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/ui/qz_pop_up.h"
 #include "economy/daily/bonus_coin_view_controller.h"
@@ -138,6 +139,17 @@ TEST(TitleGiftView, TakingTenCoinsClosesTheBoxUntilTwelveHoursPass) {
   EXPECT_TRUE(due);
 }
 
+TEST(TitleGiftView, ReopenedRightAfterClosingItStaysOpen) {
+  TitlePhone phone;
+  phone.bonus->ShowAction();
+  phone.bonus->CloseAction();
+  phone.Frames(0.2f);
+  phone.bonus->ShowAction();
+  phone.Frames(1.0f);
+  EXPECT_TRUE(phone.bonus->gameObject().activeSelf());
+  EXPECT_TRUE(phone.bonus->canPressButton);
+}
+
 TEST(TitleGiftView, TheStopSwitchSkipsTheCheck) {
   TitlePhone phone;
   keys::Write(phone.stores(), keys::stop_coin_and_shop, true);
@@ -176,6 +188,18 @@ TEST(RewardedVideo, TheDesktopHasNoneAndTheVideoButtonDoesNothing) {
   EXPECT_EQ(phone.coins(), 100);
   EXPECT_TRUE(phone.bonus->canPressButton) << "the gift can still be taken at once";
   EXPECT_EQ(keys::Read(phone.stores(), keys::TodayRewardVideoPlayed), 0);
+}
+
+TEST(RewardedVideo, ADevelopmentBuildSettingPutsInTheStandIn) {
+  TitlePhone phone;
+  core::BuildSettings settings = core::BuildSettingsOf(*phone.rt);
+  settings.rewardedVideoStandIn = true;
+  core::SetBuildSettings(*phone.rt, settings);
+  EXPECT_NE(dynamic_cast<platform::StandInRewardedVideo*>(&RewardedVideoOf(*phone.rt)), nullptr);
+  phone.bonus->ShowAction();
+  phone.bonus->RewardCoinGetButtonPressed();
+  phone.Frames();
+  EXPECT_EQ(phone.coins(), 120);
 }
 
 TEST(RewardedVideo, AWatchedVideoPaysTwentyOnceAndCountsForTheChallenge) {

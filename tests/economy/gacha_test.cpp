@@ -163,6 +163,9 @@ TEST(Gacha, EachDrawIsReportedWithTheBalanceAndCountBeforeIt) {
   EXPECT_EQ(ReportServerFixture::Field(stored[0], "gachaspicy"), "0");
   EXPECT_EQ(ReportServerFixture::Field(stored[0], "sendername"), "はなこ & co");
   EXPECT_FALSE(ReportServerFixture::Field(stored[0], "sendermrxid").empty());
+  const std::string listing = reports.Listing();
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2) << listing;
+  EXPECT_NE(listing.find("/top/gacharesult_register"), std::string::npos) << listing;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // two cow events' grants.
 #include <gtest/gtest.h>
 
+#include "economy/collection/emote_and_icon_select_view.h"
 #include "economy/collection/my_emote_animal_list_manager.h"
+#include "engine/ui/button.h"
 #include "tests/economy/economy_device.h"
 
 namespace zt::economy {
@@ -79,6 +81,33 @@ TEST(OwnedLists, TheCowOf2021OutlivesTheCount) {
   EXPECT_TRUE(keys::Read(phone.stores(), keys::CowEmote));
   SetEventWins(phone, "cow2021", 0);
   for (EmoteAndIconSpicy slot : kAllSlots) EXPECT_EQ(owned.GetMyEmoteList(slot).back(), kCowAnimal) << SlotNumber(slot);
+}
+
+}  // namespace
+}  // namespace zt::economy
+
+namespace zt::economy {
+namespace {
+
+TEST(OwnedLists, ThePickerEnablesOnlyOwnedAnimals) {
+  testing::EconomyDevice phone;
+  engine::GameObject& root = phone.rt->CreateObject("Editor");
+  EmoteAndIconSelectView& view = BuildEmoteAndIconSelectView(*phone.rt, root.transform());
+  auto& owned = MyEmoteAnimalListManager::Instance(*phone.rt);
+  owned.GetNewEmoteAction(EmoteAndIconSpicy::Aseri, 18);
+  int picked = -1;
+  view.onAnimalSelected = [&](int animal) { picked = animal; };
+  view.SetUpIconAndEmoteButtonEnable(owned.GetMyEmoteList(EmoteAndIconSpicy::Aseri));
+  ASSERT_EQ(view.animalSlectButtons.size(), 21u);
+  for (int animal = 0; animal < 21; ++animal) {
+    const bool ownedHere = animal <= 5 || animal == 18;
+    EXPECT_EQ(view.animalSlectButtons[animal]->enabled(), ownedHere) << animal;
+    EXPECT_EQ(view.animalSlectButtons[animal]->overlayObject.lock()->activeSelf(), !ownedHere) << animal;
+  }
+  EXPECT_FALSE(view.animalSlectButtons[17]->button->Click());
+  EXPECT_EQ(picked, -1);
+  EXPECT_TRUE(view.animalSlectButtons[18]->button->Click());
+  EXPECT_EQ(picked, 18);
 }
 
 }  // namespace

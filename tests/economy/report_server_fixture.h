@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/config/build_settings.h"
+#include "e2e/child_process.h"
 #include "engine/log.h"
 #include "platform/test_support/temp_dir.h"
 #include "server/reports/report_server.h"
@@ -43,6 +44,15 @@ class ReportServerFixture {
     if (!store.Open(server::ReportDatabase(dir_.path() / "data"), true, error)) return all;
     store.ForEach([&](const server::StoredReport& r) { all.push_back(r); }, error);
     return all;
+  }
+
+  // What `ziptumble-server reports --list` prints for the stored reports, beside the running
+  // server: one line a report.
+  std::string Listing() const {
+    e2e::ChildProcess list(ZT_SERVER_BINARY, {"reports", "--list", "--data", (dir_.path() / "data").string()},
+                           dir_.path(), "list");
+    list.Wait(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    return list.Stdout();
   }
 
   // Runs frames of the phone until `count` reports are stored, for at most `seconds` of real time.

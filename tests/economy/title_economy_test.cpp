@@ -38,6 +38,7 @@ TEST(TitleEconomyStart, SwitchesHideWhatTheServerTurnedOff) {
     phone.rt->RegisterScene("TitleScene", [](engine::Runtime& rt) { BuildTitleEconomy(rt); });
     phone.rt->LoadSceneNow("TitleScene");
     phone.rt->Tick(0.02f);
+    RunTitleGiftCheck(*phone.rt);  // the title's start-up step
     auto shown = [&](std::string_view name) { return phone.rt->FindIncludingInactive(name)->activeInHierarchy(); };
     const std::string what = std::to_string(c.stopCoinAndShop) + std::to_string(c.stopDailyChallenge) + std::to_string(c.timeFails);
     EXPECT_EQ(shown(kShopMenuButton), c.shopShown) << what;
@@ -46,7 +47,7 @@ TEST(TitleEconomyStart, SwitchesHideWhatTheServerTurnedOff) {
     EXPECT_EQ(shown(BonusCoinViewController::kTitleGiftButton), c.giftBoxShown) << what;
     EXPECT_EQ(phone.rt->FindIncludingInactive(BonusCoinViewController::kTitleCoinLabel)->GetComponent<engine::Label>()->text,
               "345");
-    // The win waits to be collected unless a successful check started a new day first; the
+    // The win waits to be collected, until a successful check starts a new day; the
     // coin-and-shop switch runs no check at all.
     const bool dayReset = !c.stopCoinAndShop && !c.timeFails;
     EXPECT_EQ(shown(kDailyChallengeBadge), c.dailyShown && !dayReset) << what;

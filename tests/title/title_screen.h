@@ -1,5 +1,5 @@
 // A phone showing the title scene, for the title's tests: an in-memory device of any shape
-// and language, a clock the test sets, no backend, and a stand-in game scene to enter.
+// and language, a clock the test sets, no HTTP, and a stand-in game scene to enter.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "../core/config/device_fixture.h"
 #include "core/localisation/localize_manager.h"
 #include "core/services.h"
+#include "economy/daily/network_time_source.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -31,7 +32,12 @@ struct TitleScreen {
 
   explicit TitleScreen(DeviceSpec spec = {}, core::MRXLanguage language = core::MRXLanguage::English) {
     if (!spec.utcOffsetMinutes) spec.utcOffsetMinutes = 540;
-    rt = core::testing::MakePhone(spec, clock);
+    // No HTTP: a service someone runs on this machine's default ports must not answer here.
+    rt = core::CreateDeviceRuntime({.name = "T", .clock = clock, .inMemoryStores = true,
+                                    .deviceOverride = core::testing::MakeDeviceInfo(spec), .withHttp = false});
+    rt->log().SetLevel(engine::LogLevel::Warning);
+    // The gift check asks network time; here it answers at once that none was reached.
+    economy::SetNetworkTimeSource(*rt, std::make_shared<economy::FixedNetworkTime>(0));
     core::LocalizeManager::Instance(*rt).language = language;
     RegisterTitleScene(*rt);
     rt->RegisterScene("GameScene", [](engine::Runtime& r) { r.CreateObject("GameSceneMarker"); });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config/build_settings.h"
+#include "core/config/json_setting.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
@@ -87,6 +88,17 @@ TEST(TitleStart, TheSeasonSixRewardIsShownOnceWithItsTier) {
 
   phone.ShowTitle();  // the next visit, or the next launch on the same stores
   EXPECT_FALSE(PopUpOpen(phone, names::kSeasonRewardPanel));
+}
+
+TEST(TitleStart, TheSeasonSixRewardIsPaidIntoTheWalletUnlessCoinsAreStopped) {
+  for (bool stopped : {false, true}) {
+    TitleScreen phone;
+    keys::Write(phone.stores(), keys::RecordKey(keys::WinCount, *keys::SeasonScope(6)), 1000);
+    keys::Write(phone.stores(), keys::stop_coin_and_shop, stopped);
+    phone.ShowTitle();
+    EXPECT_EQ(keys::Read(phone.stores(), keys::coin_count), stopped ? 100 : 1100);
+    EXPECT_EQ(phone.Label(names::kCoinText), stopped ? "100" : "1100");
+  }
 }
 
 TEST(TitleStart, NoSeasonSixWinsNoRewardButTheCheckIsDone) {
@@ -247,6 +259,9 @@ TEST(TitleStart, TheNoticeLineFollowsTheInterfaceAndHidesStaleTexts) {
     EXPECT_EQ(phone.Label(names::kNoticeText), shown);
     phone.manager().InputNoticeText("x", "Season4 starts with the next update.");
     EXPECT_EQ(phone.Label(names::kNoticeText), language == core::MRXLanguage::Japanese ? "x" : "");
+    // What the remote configuration hands over when its file arrives.
+    phone.Get<core::JsonSetting>(core::JsonSetting::kObjectName).inputNoticeText("新着", "New");
+    EXPECT_EQ(phone.Label(names::kNoticeText), language == core::MRXLanguage::Japanese ? "新着" : "New");
   }
 }
 
@@ -258,6 +273,28 @@ TEST(TitleStart, StoppedCoinsHideTheCoinCounter) {
     EXPECT_EQ(phone.Shown(names::kCoinCounter), !stopped);
     EXPECT_EQ(phone.Label(names::kCoinText), "100");
   }
+}
+
+TEST(TitleStart, TheDailyChallengesButtonGoesWhenTheServerStopsThem) {
+  for (bool stopped : {false, true}) {
+    TitleScreen phone;
+    keys::Write(phone.stores(), keys::StopDailyChallenge, stopped);
+    phone.ShowTitle();
+    EXPECT_EQ(phone.Shown(names::kDailyChallengeButton), !stopped);
+  }
+}
+
+TEST(TitleStart, TheRankingButtonOpensTheLeaderboard) {
+  TitleScreen phone;
+  phone.ShowTitle();
+  engine::GameObject& board = phone.Object(names::kLeaderboardObjects);
+  auto backgroundShown = [&] {
+    engine::Transform* background = board.transform().Find("Background");
+    return background && background->gameObject().activeSelf();
+  };
+  EXPECT_FALSE(backgroundShown());
+  ASSERT_TRUE(phone.Get<engine::Button>(names::kRankingButton).Click());
+  EXPECT_TRUE(backgroundShown());
 }
 
 TEST(TitleStart, ThePartnerButtonsAreGoneAfterTheServiceEnded) {

@@ -115,7 +115,7 @@ void BuildEventMenu(TitleSceneBuild& b) {
                      .color = Color::FromBytes(70, 140, 230), .caption = core::Localized(rt,
                      {.jp = "合言葉で対戦", .en = "Join with keyword", .ko = "암호로 대전", .de = "Mit Passwort"}),
                      .fontSize = 44}, [&rt, input] {
-                       if (FriendRoomEntry* entry = FriendRoomEntry::Find(rt)) entry->JoinFriendRoomEventModeWithWord(input->text());
+                       if (FriendRoomEntry* rooms = FriendRoomEntry::Find(rt)) rooms->JoinFriendRoomEventModeWithWord(input->text());
                      });
   // The event leaderboard; hidden until the leaderboards answer it.
   widgets::AddButton(rt, panel, std::string(kEventRankingButton), {0, -340}, {.size = {520, 110},

@@ -10,6 +10,7 @@
 #include "core/localisation/localize_manager.h"
 #include "core/localisation/localized_text.h"
 #include "core/services.h"
+#include "core/ui/pop_up_panel.h"
 #include "core/ui/qz_pop_up.h"
 #include "engine/component_extension.h"
 #include "engine/runtime.h"
@@ -198,27 +199,15 @@ void RecordHistoryDirector::CloseButtonPressed() {
 }
 
 RecordHistoryDirector& BuildRecordHistory(engine::Runtime& rt, GameObject& canvas) {
-  const Vec2 screen = rt.screenSize();
-  GameObject& root = rt.CreateObject(std::string(RecordHistoryDirector::kObjectName), &canvas.transform());
-  auto* popUp = root.AddComponent<core::QZPopUp>();
-  auto* director = root.AddComponent<RecordHistoryDirector>();
-
-  GameObject& back = rt.CreateObject("BackPanel", &root.transform());
-  back.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
-  auto* dim = back.AddComponent<engine::Image>();
-  dim->size = screen;
-  dim->color = {0.0f, 0.0f, 0.0f, 0.5f};
+  // Laid out on the reference screen; the root scales it to this one.
+  const float height = 1900.0f;
+  core::PopUpPanel parts = core::BuildPopUpPanel(rt, canvas, std::string(RecordHistoryDirector::kObjectName),
+                                                 {1000.0f, height}, "leaderboard_panel");
+  GameObject& back = parts.background;
+  GameObject& panel = parts.contents;
+  auto* director = parts.root.AddComponent<RecordHistoryDirector>();
   back.AddComponent<engine::Button>()->onClick.AddListener([director] { director->PressBackgroudPanel(); });
-  back.SetActive(false);
-  popUp->backgroundPanel = director->backPanel = back.weak();
-
-  const float height = std::min(screen.y * 0.82f, 1900.0f);
-  GameObject& panel = rt.CreateObject("Contents", &root.transform());
-  panel.transform().SetPosition(Vec2::Scale(screen, {0.5f, 0.5f}));
-  auto* panelImage = panel.AddComponent<engine::Image>();
-  panelImage->size = {1000.0f, height};
-  panelImage->sprite = "leaderboard_panel";
-  popUp->contents = panel.weak();
+  director->backPanel = back.weak();
   const float top = height * 0.5f;
 
   // The entries slide left together with their ranking buttons when a board slides in.
@@ -266,8 +255,6 @@ RecordHistoryDirector& BuildRecordHistory(engine::Runtime& rt, GameObject& canva
   }
   board.gameObject().transform().SetLocalPosition({RecordHistoryDirector::kSlide, 0.0f});
   director->leaderboard = &board;
-
-  panel.SetActive(false);
   return *director;
 }
 

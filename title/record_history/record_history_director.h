@@ -21,7 +21,7 @@ class RecordHistoryDirector final : public engine::Component {
   static constexpr float kSlide = 800.0f;
   static constexpr float kSlideSeconds = 0.2f;
   static constexpr float kScrollbarAgain = 0.15f;
-  static constexpr int kVisibleEntries = 7;
+  static constexpr int kVisibleEntries = 5;
 
   engine::ObjectRef backPanel, contentObjects, scrollbar, xWEventTitleText, totalText0;
   engine::ObjectRef leaderboardContents;  // the board's panel, shown only while slid in

@@ -62,16 +62,26 @@ engine::Button& AddButton(engine::Runtime& rt, GameObject& parent, std::string n
   return *button;
 }
 
+GameObject* Live(const engine::ObjectRef& ref) {
+  auto go = ref.lock();
+  return go && !go->destroyed() ? go.get() : nullptr;
+}
+
+void SetActive(const engine::ObjectRef& ref, bool active) {
+  if (GameObject* go = Live(ref)) go->SetActive(active);
+}
+
 engine::Image& ImageOf(engine::Button& button) { return *button.gameObject().GetComponent<engine::Image>(); }
 
 PopUpParts AddPopUp(engine::Runtime& rt, GameObject& canvas, std::string name, Vec2 panelSize) {
   const float fit = LayoutFit(rt);
   const Vec2 screen = rt.screenSize();
   const std::string contentsName = name + "Contents";
+  const std::string backgroundName = name + "Background";
   GameObject& root = Node(rt, canvas, std::move(name), screen * 0.5f);
   root.transform().SetLocalScale({fit, fit});
   // The dimming covers the whole screen and takes the touches meant for what lies behind.
-  engine::Image& dim = AddImage(rt, root, "Background", {0, 0}, screen * (1.0f / fit), kDimColor);
+  engine::Image& dim = AddImage(rt, root, backgroundName, {0, 0}, screen * (1.0f / fit), kDimColor);
   dim.gameObject().SetActive(false);
   engine::Image& panel = AddImage(rt, root, contentsName, {0, 0}, panelSize, kPanelColor);
   panel.gameObject().transform().SetLocalScale({0.0f, 0.0f});

@@ -61,6 +61,30 @@ struct PopUpParts {
 // A closed pop-up: the dimming background hidden, the contents at scale 0.
 PopUpParts AddPopUp(engine::Runtime& rt, engine::GameObject& canvas, std::string name, engine::Vec2 panelSize);
 
+// A closed pop-up whose root carries the panel's director `T` (with a `popUp` member), its
+// title `prefix` + "TitleText" and its close button `prefix` + "CloseButton" at the top.
+template <class T>
+struct Panel {
+  T* director = nullptr;
+  engine::GameObject* contents = nullptr;
+};
+template <class T>
+Panel<T> AddPanel(engine::Runtime& rt, engine::GameObject& canvas, std::string name, const std::string& prefix,
+                  engine::Vec2 panelSize, const Texts& title, void (T::*close)()) {
+  PopUpParts parts = AddPopUp(rt, canvas, std::move(name), panelSize);
+  T* director = parts.root->template AddComponent<T>();
+  director->popUp = parts.popUp;
+  const float top = panelSize.y * 0.5f - 88.0f;
+  AddText(rt, *parts.contents, prefix + "TitleText", {-100, top}, {600, 110}, 60, title);
+  AddButton(rt, *parts.contents, prefix + "CloseButton", {410, top}, {120, 110}, kCloseButton, {"×", "×"}, 64)
+      .onClick.AddListener(*director, [director, close] { (director->*close)(); });
+  return {director, parts.contents};
+}
+
+// The object behind a reference, unless it is gone or going.
+engine::GameObject* Live(const engine::ObjectRef& ref);
+void SetActive(const engine::ObjectRef& ref, bool active);
+
 }  // namespace zt::title::panels
 
 namespace zt::title::panels {

@@ -16,8 +16,8 @@ using panels::Texts;
 
 namespace {
 
-constexpr Vec2 kPanelSize{1000, 1750};
-constexpr Vec2 kOptionSize{210, 100};
+constexpr Vec2 kPanelSize{1000, 1500};
+constexpr Vec2 kOptionSize{190, 100};
 constexpr Vec2 kLinkSize{420, 110};
 constexpr float kLabelX = -300.0f;
 constexpr float kSliderX = 130.0f;
@@ -48,10 +48,10 @@ SettingSwitch SwitchRow(engine::Runtime& rt, GameObject& page, const char* label
                         SettingViewDirector& director, std::initializer_list<OptionSpec> options) {
   RowLabel(rt, page, label, y, texts);
   SettingSwitch out;
-  float x = -40.0f;
+  float x = -110.0f;
   for (const OptionSpec& o : options) {
     out.options.push_back(Option(rt, page, o.name, {x + kOptionSize.x * 0.5f, y}, o.caption, director, o.pressed));
-    x += kOptionSize.x + 20.0f;
+    x += kOptionSize.x + 15.0f;
   }
   return out;
 }
@@ -88,7 +88,7 @@ void BuildGamePage(engine::Runtime& rt, GameObject& page, SettingViewDirector& d
   // The haptic switch: one button, with an "off" mark over it while haptics are off.
   GameObject& row = panels::Node(rt, page, "HapticSwitch", {0, -140});
   RowLabel(rt, row, "HapticLabel", 0, {"振動", "Haptics", "Vibration", "진동"});
-  engine::Button& toggle = panels::AddButton(rt, row, "HapticButton", {65, 0}, kOptionSize, segmentActiveColor,
+  engine::Button& toggle = panels::AddButton(rt, row, "HapticButton", {-15, 0}, kOptionSize, segmentActiveColor,
                                              {"振動", "Vibrate", "Vibration", "진동"}, 40);
   toggle.onClick.AddListener(d, [p = &d] { p->HapticButtonPressed(); });
   engine::Image& mark = panels::AddImage(rt, toggle.gameObject(), "HapticOffMark", {0, 0}, kOptionSize, segmentInactiveColor);
@@ -157,9 +157,9 @@ void BuildOtherPage(engine::Runtime& rt, GameObject& page, SettingViewDirector& 
   link(std::string(kBackUpButtonName).c_str(), {225, 280}, {"データ引き継ぎ", "Data transfer", "Datenübertragung", "데이터 이전"}, {});
   link("GroundSettingButton", {-225, 140}, {"ステージ設定", "Stage settings", "Bühne", "스테이지 설정"},
        [p = &d] { p->ToGroundSettingScene(); });
-  engine::Label& id = panels::AddLabel(rt, page, "UserIdLabel", {0, -600}, {900, 70}, 36);
+  engine::Label& id = panels::AddLabel(rt, page, "UserIdLabel", {0, -380}, {900, 70}, 36);
   d.userIdLabel = id.gameObject().weak_from_this();
-  engine::Label& debug = panels::AddLabel(rt, page, "DebugLabel", {0, -680}, {900, 60}, 28);
+  engine::Label& debug = panels::AddLabel(rt, page, "DebugLabel", {0, -450}, {900, 60}, 28);
   d.debugLabel = debug.gameObject().weak_from_this();
 }
 
@@ -177,28 +177,26 @@ void BuildRecordDescription(engine::Runtime& rt, GameObject& contents, SettingVi
 }  // namespace
 
 SettingViewDirector& BuildSettingPanel(engine::Runtime& rt, GameObject& canvas) {
-  panels::PopUpParts parts = panels::AddPopUp(rt, canvas, std::string(kSettingPanelName), kPanelSize);
-  GameObject& contents = *parts.contents;
-  auto* director = parts.root->AddComponent<SettingViewDirector>();
-  director->popUp = parts.popUp;
-  auto* languages = parts.root->AddComponent<core::LocalizePanelController>();
-  auto* tabs = parts.root->AddComponent<SettingPanelNewDirector>();
+  const auto panel = panels::AddPanel<SettingViewDirector>(rt, canvas, std::string(kSettingPanelName), "Setting", kPanelSize,
+                                                           {"設定", "Settings", "Einstellungen", "설정"},
+                                                           &SettingViewDirector::CloseButtonPressed);
+  GameObject& contents = *panel.contents;
+  SettingViewDirector* director = panel.director;
+  GameObject& root = director->gameObject();
+  auto* languages = root.AddComponent<core::LocalizePanelController>();
+  auto* tabs = root.AddComponent<SettingPanelNewDirector>();
   director->tabs = tabs;
-
-  panels::AddText(rt, contents, "SettingTitleText", {-120, 790}, {600, 110}, 60, {"設定", "Settings", "Einstellungen", "설정"});
-  panels::AddButton(rt, contents, "SettingCloseButton", {410, 790}, {120, 110}, panels::kCloseButton, {"×", "×"}, 64)
-      .onClick.AddListener(*director, [director] { director->CloseButtonPressed(); });
 
   const std::array<Texts, 4> tabNames = {{{"サウンド", "Sound", "Ton", "사운드"},
                                           {"ゲーム", "Game", "Spiel", "게임"},
                                           {"言語", "Language", "Sprache", "언어"},
                                           {"その他", "Other", "Weiteres", "기타"}}};
   for (int i = 0; i < 4; ++i) {
-    engine::Button& tab = panels::AddButton(rt, contents, "Tab" + std::to_string(i), {-375.0f + 250.0f * static_cast<float>(i), 660},
+    engine::Button& tab = panels::AddButton(rt, contents, "Tab" + std::to_string(i), {-375.0f + 250.0f * static_cast<float>(i), 540},
                                             {235, 100}, i == 0 ? tabActiveColor : tabInactiveColor, tabNames[static_cast<size_t>(i)], 40);
     tab.onClick.AddListener(*tabs, [tabs, i] { tabs->SegmentTabButtonPressed(i); });
     tabs->tabs.push_back(&panels::ImageOf(tab));
-    GameObject& page = panels::Node(rt, contents, "Page" + std::to_string(i), {0, -40});
+    GameObject& page = panels::Node(rt, contents, "Page" + std::to_string(i), {0, -150});
     page.SetActive(i == 0);
     tabs->pages.push_back(page.weak_from_this());
   }

@@ -9,25 +9,20 @@
 #include "core/sound/sound_clips.h"
 #include "core/sound/sound_volume.h"
 #include "engine/runtime.h"
+#include "title/settings/panel_widgets.h"
 #include "engine/ui/label.h"
 #include "match/stage/ground_setting_director.h"
+#include "title/news/news_manager.h"
 #include "title/settings/setting_colors.h"
 
 namespace zt::title {
 
 namespace keys = core::keys;
+using panels::Live;
+using panels::SetActive;
 using platform::HapticKind;
 
 namespace {
-
-engine::GameObject* Live(const engine::ObjectRef& ref) {
-  auto go = ref.lock();
-  return go && !go->destroyed() ? go.get() : nullptr;
-}
-
-void SetActive(const engine::ObjectRef& ref, bool active) {
-  if (engine::GameObject* go = Live(ref)) go->SetActive(active);
-}
 
 }  // namespace
 
@@ -187,6 +182,8 @@ void SettingViewDirector::SelectRecordMode(int on) {
   if (changed) keys::Write(stores, keys::RecordMode, on);
   Haptic(HapticKind::SelectionChange);
   PaintRecordAndOpponentName();
+  // The news panel has its own copy of the switch.
+  if (auto* news = runtime().FindObjectOfType<NewsManager>(true)) news->SettingRecordGameButtons();
   if (changed && on == 1) {
     SetActive(recordDescription, true);
     // The desktop has no screen recorder to prepare; a phone build starts its recorder here.

@@ -186,6 +186,7 @@ const Shot kShots[] = {
      }},
     {"gift", "DailyBonusViewObject", "Contents/Title", "プレゼント", "Gift",
      [](TitlePhone& p) {
+       economy::RunTitleGiftCheck(*p.rt);
        p.Object("DailyBonusViewObject").GetComponent<economy::BonusCoinViewController>()->ShowAction();
        p.rt->Advance(0.5f);
      },

@@ -22,6 +22,7 @@
 #include "match/animals/animal_templates.h"
 #include "match/director/end_menu.h"
 #include "match/game_scene_names.h"
+#include "match/profile/vs_profile_banner.h"
 #include "tests/app/frontend/screen_picture.h"
 #include "tests/match/two_client_harness.h"
 #include "tests/platform/test_support/temp_dir.h"
@@ -113,13 +114,14 @@ int PixelsNear(const Picture& p, const engine::Rect& rect, engine::Color colour)
   return n;
 }
 
-// The shown icon of a banner: exactly one of its icon images is active.
+// The one shown icon of a banner; nullptr when none or several of its icon images are on.
 engine::GameObject* ShownIcon(engine::Runtime& rt, std::string_view banner) {
   engine::GameObject* shown = nullptr;
-  for (int i = 0; i < 21; ++i)
+  int on = 0;
+  for (int i = 0; i < match::kProfileIconCount; ++i)
     if (engine::Transform* t = Object(rt, banner).transform().Find("IconAnimal" + std::to_string(i)))
-      if (t->gameObject().activeSelf()) shown = &t->gameObject();
-  return shown;
+      if (t->gameObject().activeSelf()) shown = &t->gameObject(), ++on;
+  return on == 1 ? shown : nullptr;
 }
 
 class MatchScreens : public ::testing::TestWithParam<Languages> {
@@ -160,12 +162,12 @@ void ExpectBanners(engine::Runtime& rt, const Picture& picture, const Player& me
     SCOPED_TRACE(std::string(banner));
     const engine::Rect bannerRect = RectOf(Object(rt, banner));
     engine::Label& name = *Object(rt, banner).transform().Find("NameText")->gameObject().GetComponent<engine::Label>();
-    EXPECT_EQ(name.text, who == &opponent ? opponent.name : me.name);
+    EXPECT_EQ(name.text, who->name);
     ExpectTextInPlace(rt, name, bannerRect);
 
     // The player's icon animal sits on its badge, in the animal's own body colour.
     engine::GameObject* icon = ShownIcon(rt, banner);
-    ASSERT_NE(icon, nullptr) << "no icon is shown";
+    ASSERT_NE(icon, nullptr) << "not exactly one icon is shown";
     EXPECT_EQ(icon->GetComponent<engine::Image>()->sprite, "icon" + std::to_string(who->icon));
     const engine::Rect iconRect = RectOf(*icon);
     EXPECT_TRUE(testing::Inside(iconRect, bannerRect));

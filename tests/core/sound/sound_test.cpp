@@ -212,14 +212,15 @@ TEST(SoundPlayer, AVoiceEndsWithItsSourcesObject) {
 TEST(BuiltInClips, EveryClipTheScenesNameIsAudibleAndTheMusicLoopsWithoutAClick) {
   Device d;
   d.StartSound();
-  for (const char* name : {"bgm1", "bgm2", "bubble", "drop", "cloud", "kiraSound", "makeSound"}) {
+  for (const char* name : {"bgm1", "bgm2", "bubble", "drop", "cloud", "kiraSound", "makeSound", "button", "error", "coin",
+                           "gift", "trade_complete"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(d.audio->HasClip(name));
     const platform::PcmClip& clip = d.audio->clips().find(name)->second;
     int peak = 0;
     for (int16_t s : clip.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 3000) << "loud enough to hear";
-    EXPECT_GT(clip.seconds(), 0.1f);
+    EXPECT_GT(clip.seconds(), 0.05f) << "long enough to be heard";
     // Every note fades out inside its clip: the loop point and the end of an effect are quiet.
     EXPECT_LT(std::abs(static_cast<int>(clip.samples.back())), 400);
   }

@@ -235,6 +235,12 @@ TEST_F(BackupSlotTest, MalformedRequestsAreRefusedAndStoreNothing) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(server_.PostJson(c.path, c.body, c.withSession ? oldPhone_.session : "").status, c.status);
   }
+  // The old form, a password in public user data, is refused outright.
+  for (const char* key : {"dc_passwd_test", "dc_mrx_gamedata", "dc_waitingBackUp", "hikitsugiEndGeneratedStringArray"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(server_.PostJson("/v1/user-data", {{"data", {{key, "x"}}}, {"permission", "Public"}}, oldPhone_.session).status,
+              400);
+  }
   EXPECT_EQ(Value(OwnData(oldPhone_), "dc_waitingBackUp"), "<absent>");
   EXPECT_EQ(Claim(newPhone_, oldPhone_, "secret").status, 404);
 }

@@ -122,7 +122,7 @@ class EntryOnDevice : public ::testing::Test {
     ASSERT_TRUE(rt_->LoadSceneNow("Title"));
     rt_->Tick(0.01f);
     core::QZMrxConfig::Instance(*rt_).isEventModeServer = true;
-    keys::Write(stores(), keys::EventEndDateStr, "2999/01/01 00:00:00");
+    keys::Write(stores(), keys::EventEndDateStr, "2027/06/01 00:00:00");
   }
   platform::Stores& stores() { return core::StoresOf(*rt_); }
   std::vector<HapticKind> haptics() { return core::RecordingHapticsOf(*rt_)->triggered(); }

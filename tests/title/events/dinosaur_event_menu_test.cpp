@@ -98,7 +98,8 @@ TEST(EventMenu, OpensWithTheLastKeywordAndOnlyTheEntriesThatExist) {
     EXPECT_FLOAT_EQ(phone.Object(events::kEventMenu).transform().localScale().x, tablet ? 0.75f : 1.0f);
     EXPECT_EQ(phone.Get<engine::InputField>(events::kEventWordField).text(), "kyoryu");
     EXPECT_TRUE(phone.Shown(events::kEventStartButton));
-    EXPECT_TRUE(phone.Shown(events::kEventRankingButton)) << "the event board is behind it";
+    EXPECT_TRUE(phone.Shown(events::kEventRankingButton));
+    EXPECT_TRUE(phone.Shown(events::kEventFriendEntry));
     EXPECT_EQ(core::RecordingHapticsOf(*phone.rt)->triggered(), std::vector{HapticKind::LightImpact});
 
     phone.Get<engine::Button>(events::kEventMenuCloseButton).Click();
@@ -126,6 +127,24 @@ TEST(EventMatch, EntersUpToTheEndSecondAndNotAfter) {
     } else {
       EXPECT_EQ(core::RecordingHapticsOf(*phone.rt)->triggered().size(), 1u) << "only the menu's own haptic";
     }
+  }
+}
+
+TEST(EventMenu, TheEventFriendRoomNeedsTheServersSwitchEvenWithTheMenuOpen) {
+  for (bool serverOn : {false, true}) {
+    TitleScreen phone;
+    keys::Write(phone.stores(), keys::EventEndDateStr, "2027/06/01 00:00:00");
+    phone.ShowTitle();
+    phone.Advance(0.4f);
+    core::QZMrxConfig::Instance(*phone.rt).isEventModeServer = serverOn;
+    phone.manager().ShowDinosaurModeEventMenu();
+    phone.Get<engine::InputField>(events::kEventWordField).SetTextFromUser("kyoryu");
+    EXPECT_TRUE(phone.Get<engine::Button>(events::kEventFriendButton).Click());
+    phone.Advance(0.3f);
+    EXPECT_EQ(phone.scene(), serverOn ? "GameScene" : std::string(names::kTitleScene)) << serverOn;
+    if (!serverOn) continue;
+    EXPECT_TRUE(core::QZMrxConfig::Instance(*phone.rt).isEventFriendBattle);
+    EXPECT_EQ(std::string(keys::Read(phone.stores(), keys::WordEventFriend)), "kyoryu");
   }
 }
 

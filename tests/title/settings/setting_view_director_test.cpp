@@ -144,15 +144,25 @@ TEST_F(SettingsFixture, ValuesTheSwitchesNeverWriteLeaveThemAsTheyWere) {
   EXPECT_TRUE(Selected("ShowOpponentNameOffButton"));
 }
 
-TEST(SettingsHaptics, TheSwitchIsAnIPhoneOneAndTogglesTheStoredFlag) {
+TEST(SettingsDevices, EachDeviceShapeGetsItsButtonsAndTheHapticSwitchIsAnIPhoneOne) {
   const struct {
     const char* device;
-    bool offered;
-  } devices[] = {{"iphone-x", true}, {"ipad", false}, {"android", false}};
+    bool offered, tablet, leaderboard, notched;
+  } devices[] = {{"iphone-x", true, false, true, true},
+                 {"ipad", false, true, true, false},
+                 {"android", false, false, false, false},
+                 {"desktop", false, false, true, false}};
   for (const auto& dev : devices) {
     SCOPED_TRACE(dev.device);
     TitlePhone phone(dev.device);
     phone.ShowTitle();
+    EXPECT_EQ(phone.Object("ReviewButton_tablet").activeSelf(), dev.tablet);
+    EXPECT_EQ(phone.Object("ReviewButton").activeSelf(), !dev.tablet);
+    EXPECT_EQ(phone.Object("GameCenterButton").activeSelf(), dev.leaderboard);
+    const float idY = phone.Object("UserIdLabel").transform().localPosition().y;
+    const float debugY = phone.Object("DebugLabel").transform().localPosition().y;
+    EXPECT_FLOAT_EQ(debugY - idY, -70.0f);
+    EXPECT_FLOAT_EQ(idY, dev.notched ? -480.0f : -380.0f) << "a notch moves the identifier down 100";
     ASSERT_TRUE(phone.Click("SettingButton"));
     phone.Get<SettingPanelNewDirector>("SettingPanel").SegmentTabButtonPressed(1);
     EXPECT_EQ(phone.Object("HapticSwitch").activeInHierarchy(), dev.offered);
@@ -169,6 +179,16 @@ TEST(SettingsHaptics, TheSwitchIsAnIPhoneOneAndTogglesTheStoredFlag) {
     EXPECT_EQ(keys::Read(phone.stores(), keys::isUseHaptic), 1);
     EXPECT_FALSE(phone.Object("HapticOffMark").activeSelf());
     EXPECT_EQ(haptics->triggered().back(), platform::HapticKind::SelectionChange);
+
+    // A slider gives a tick at either end only.
+    auto& slider = phone.Get<engine::Slider>("BGMSlider");
+    haptics->Clear();
+    slider.SetValue(0.5f);
+    EXPECT_TRUE(haptics->triggered().empty());
+    slider.SetValue(0.0f);
+    slider.SetValue(1.0f);
+    EXPECT_EQ(haptics->triggered(), (std::vector<platform::HapticKind>{platform::HapticKind::SelectionChange,
+                                                                         platform::HapticKind::SelectionChange}));
   }
 }
 
@@ -206,9 +226,9 @@ TEST(SettingsLanguage, ALanguageButtonRedrawsTheTitleInThatLanguage) {
     phone.Get<SettingPanelNewDirector>("SettingPanel").SegmentTabButtonPressed(2);
     ASSERT_TRUE(phone.Click(c.button));
     EXPECT_EQ(phone.stores().prefs->GetString("LanguageString", ""), c.stored);
-    engine::GameObject* before = phone.rt->Find("SettingPanel");
+    phone.rt->CreateObject("OldTitleMarker");
     phone.Frames(20);  // the title reloads 0.2 s later
-    EXPECT_NE(phone.rt->Find("SettingPanel"), before) << "the title scene was built again";
+    EXPECT_EQ(phone.rt->Find("OldTitleMarker"), nullptr) << "the title scene was built again";
     EXPECT_EQ(phone.Text("SettingTitleText"), c.settingsTitle);
     EXPECT_EQ(phone.Text("PlayButtonLabel"), c.playLabel);
     EXPECT_TRUE(phone.Get<engine::Image>(c.button).color == segmentActiveColor) << "the chosen language is marked";

@@ -31,7 +31,8 @@ struct TitlePhone {
 
   explicit TitlePhone(const char* device = "iphone-x") {
     rt = core::CreateDeviceRuntime({.name = "T", .deviceKind = device, .inMemoryStores = true, .withHttp = false});
-    rt->log().SetLevel(engine::LogLevel::Warning);
+    // Quiet: without an HTTP client every backend call is a warning.
+    rt->log().SetLevel(engine::LogLevel::Error);
     rt->services().Set<platform::Links>(links);
     core::sound::EnableSound(*rt, audio);
     RegisterTitleScene(*rt);

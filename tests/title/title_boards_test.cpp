@@ -1,9 +1,10 @@
 // The title's ranking, event ranking and record buttons open their boards and the record
-// history, in the title scene as it is built.
+// history, and the settings' request button the request form, in the title as it is built.
 #include <gtest/gtest.h>
 
 #include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "engine/ui/button.h"
+#include "forms/goyoubou_manager.h"
 #include "tests/title/title_screen.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/record_history/record_history_director.h"
@@ -38,6 +39,14 @@ TEST(TitleBoards, EachButtonOpensItsBoard) {
   phone.Advance(0.3f);
   EXPECT_TRUE(phone.Object(RecordHistoryDirector::kObjectName).transform().Find("Contents")->gameObject().activeSelf());
   EXPECT_EQ(phone.Label("season7Text1"), "0 wins 0 losses");
+}
+
+TEST(TitleBoards, TheSettingsRequestButtonOpensTheRequestForm) {
+  TitleScreen phone;
+  phone.ShowTitle();
+  phone.Get<engine::Button>("RequestButton").onClick.Invoke();
+  phone.Advance(0.3f);
+  EXPECT_TRUE(phone.Object(forms::GoyoubouManager::kObjectName).transform().Find("Contents")->gameObject().activeSelf());
 }
 
 }  // namespace

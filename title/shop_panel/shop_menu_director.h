@@ -1,0 +1,29 @@
+// The title's shop: the coin and blue-gem counters and the way into the gem trade. It stays
+// shut while the app must be updated or belongs to an earlier season, without a word: the
+// title's own entries tell the player why.
+#pragma once
+
+#include "core/ui/qz_pop_up.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/ui/label.h"
+
+namespace zt::title {
+
+class ShopMenuDirector final : public engine::Component {
+ public:
+  core::QZPopUp* popUp = nullptr;
+  engine::Label* coinCount = nullptr;
+  engine::Label* blueGemCount = nullptr;
+  engine::Label* tradeGemCount = nullptr;  // the gem count of the trade view
+  engine::ObjectRef normalView, blueGemView;
+  bool showing = false;
+
+  void ShowShopMenu();
+  void CloseShopMenu();
+  void ShowBlueGemMenu();
+  void CloseBlueGemMenu();
+  void RefreshCounters();
+};
+
+}  // namespace zt::title

@@ -1,0 +1,48 @@
+#include "title/shop_panel/shop_panel.h"
+
+#include "title/settings/panel_widgets.h"
+
+namespace zt::title {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+constexpr Vec2 kPanelSize{1000, 1300};
+
+engine::Label& Counter(engine::Runtime& rt, GameObject& parent, const char* name, Vec2 at, Color mark, const panels::Texts& what) {
+  GameObject& row = panels::AddImage(rt, parent, std::string(name) + "Row", at, {420, 110}, Color::FromBytes(245, 235, 215)).gameObject();
+  panels::AddImage(rt, row, std::string(name) + "Mark", {-160, 0}, {70, 70}, mark).raycastTarget = false;
+  panels::AddText(rt, row, std::string(name) + "Caption", {-40, 0}, {160, 80}, 34, what);
+  return panels::AddLabel(rt, row, name, {120, 0}, {200, 90}, 52);
+}
+
+}  // namespace
+
+ShopMenuDirector& BuildShopPanel(engine::Runtime& rt, GameObject& canvas) {
+  const auto panel = panels::AddPanel<ShopMenuDirector>(rt, canvas, std::string(kShopPanelName), "Shop", kPanelSize,
+                                                        {"ショップ", "Shop", "Laden", "상점"}, &ShopMenuDirector::CloseShopMenu);
+  GameObject& contents = *panel.contents;
+  ShopMenuDirector* shop = panel.director;
+  shop->coinCount = &Counter(rt, contents, "ShopCoinCount", {-230, 400}, Color::FromBytes(255, 200, 40), {"コイン", "Coins", "Münzen", "코인"});
+  shop->blueGemCount = &Counter(rt, contents, "ShopBlueGemCount", {230, 400}, Color::FromBytes(60, 140, 250), {"ジェム", "Gems", "Juwelen", "젬"});
+
+  GameObject& normal = panels::Node(rt, contents, "ShopNormalView", {0, -60});
+  panels::AddButton(rt, normal, "ShopBlueGemButton", {0, 0}, {620, 150}, Color::FromBytes(60, 140, 250),
+                    {"ジェムこうかん", "Gem trade", "Juwelentausch", "젬 교환"}, 48)
+      .onClick.AddListener(*shop, [shop] { shop->ShowBlueGemMenu(); });
+  shop->normalView = normal.weak_from_this();
+
+  GameObject& trade = panels::Node(rt, contents, "ShopBlueGemView", {0, -60});
+  panels::AddText(rt, trade, "ShopTradeTitle", {0, 220}, {800, 90}, 46, {"ジェムこうかん", "Gem trade", "Juwelentausch", "젬 교환"});
+  shop->tradeGemCount = &panels::AddLabel(rt, trade, "ShopTradeGemCount", {0, 100}, {400, 90}, 52);
+  panels::AddButton(rt, trade, "ShopBlueGemBackButton", {0, -380}, {320, 110}, panels::kPlainButton, {"もどる", "Back", "Zurück", "뒤로"})
+      .onClick.AddListener(*shop, [shop] { shop->CloseBlueGemMenu(); });
+  trade.SetActive(false);
+  shop->blueGemView = trade.weak_from_this();
+  return *shop;
+}
+
+}  // namespace zt::title
