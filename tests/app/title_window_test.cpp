@@ -20,6 +20,7 @@
 #include "tests/app/x_display.h"
 #include "tests/e2e/e2e_support.h"
 #include "title/events/dinosaur_event_menu.h"
+#include "title/friend/friend_menu_names.h"
 #include "title/title_scene.h"
 
 namespace zt::app {
@@ -168,7 +169,8 @@ class TitleWindow : public XWindowTest {
 
   std::filesystem::path data_;
   std::unique_ptr<ChildProcess> stack_;
-  std::string rooms_, backend_, reports_, files_;
+  // Nothing answers until StartStack names the stack's services.
+  std::string rooms_ = "127.0.0.1:9", backend_ = kNoService, reports_ = kNoService, files_ = kNoService;
   std::string window_;
 
  private:
@@ -244,6 +246,38 @@ TEST_F(TitleWindow, ANameTypedIntoTheTitlesFieldIsShownAndStored) {
   Picture("title-typed-name");
   Close(*game);
   EXPECT_EQ(e2e::StoredValue(profile, "PlayerName", dir_.path()), "くまさん");
+}
+
+// The friend menu's keyword field takes typing too; spaces and slashes leave it as they are
+// typed, Japanese stays.
+TEST_F(TitleWindow, AKeywordTypedIntoTheFriendMenuLosesItsSpacesAndSlashes) {
+  TitleLayout layout(dir_.path() / "layout");
+  ASSERT_TRUE(layout.ok());
+  const auto friendButton = layout.ClickOn(title::friend_menu::kFriendButton);
+  ASSERT_TRUE(friendButton) << "the title shows no friend button";
+  const auto field = layout.Centre(title::friend_menu::kRoomInputField);
+  ASSERT_TRUE(field) << "the friend menu shows no keyword field";
+  auto game = StartGame("keyword", {"--lang", "English"});
+  ASSERT_TRUE(game);
+  const std::string empty = Shown(title::friend_menu::kRoomInputField, "");
+  ASSERT_TRUE(UntilSeen(*game, empty, 1, [&] { return Click(window_, layout.screen(), *friendButton); }, 1s,
+                        Clock::now() + 10s))
+      << game->Stderr();
+  // The menu is on screen before its opening ends; a click that came too early leaves the
+  // field unfocused, and the typing is tried again on a cleared field.
+  EXPECT_TRUE(UntilSeen(*game, Shown(title::friend_menu::kRoomInputField, "ねこ12"), 1,
+                        [&] {
+                          return Click(window_, layout.screen(), *field) &&
+                                 Xdotool({"windowfocus", "--sync", window_}) &&
+                                 Xdotool({"key", "--delay", "20", "--repeat", "8", "BackSpace"}) &&
+                                 Xdotool({"type", "--delay", "150", "ねこ 1/2"});
+                        },
+                        3s, Clock::now() + 20s))
+      << game->Stderr();
+  EXPECT_EQ(game->Stderr().find(Shown(title::friend_menu::kRoomInputField, "ねこ1/")), std::string::npos)
+      << "a slash stayed in the field";
+  Picture("friend-menu-keyword");
+  Close(*game);
 }
 
 // Settings, the language tab, Japanese: the title comes back in Japanese, and stays so.
