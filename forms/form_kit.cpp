@@ -17,29 +17,6 @@ GameObject& PopUpPanel(engine::Runtime& rt, GameObject& canvas, std::string name
   return core::BuildPopUpPanel(rt, canvas, std::move(name), size, "leaderboard_panel").contents;
 }
 
-engine::Label& Label(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size, int font) {
-  GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
-  go.transform().SetLocalPosition(at);
-  auto* label = go.AddComponent<engine::Label>();
-  label->size = size;
-  label->fontSize = font;
-  label->color = engine::Color::Black();
-  label->raycastTarget = false;
-  return *label;
-}
-
-GameObject& Button(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size,
-                   const core::LocalizedText& text, std::function<void()> onClick) {
-  GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
-  go.transform().SetLocalPosition(at);
-  auto* image = go.AddComponent<engine::Image>();
-  image->size = size;
-  image->sprite = "leaderboard_button";
-  go.AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
-  Label(rt, go, "Text", {}, size, 38).text = core::Localized(rt, text);
-  return go;
-}
-
 engine::InputField& Field(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size,
                           int characterLimit) {
   GameObject& go = rt.CreateObject(std::move(name), &parent.transform());

@@ -1,5 +1,5 @@
-// The pieces both forms are built from: a pop-up with a dimmed background, a text field,
-// buttons and labels, and the post of a form's fields with its answer on the main thread.
+// The pieces both forms are built from besides core/ui/pop_up_panel.h's labels and buttons: the
+// pop-up, a text field, and the post of a form's fields with its answer on the main thread.
 #pragma once
 
 #include <functional>
@@ -22,10 +22,6 @@ namespace zt::forms::kit {
 // The pop-up's root, named `name`, under `canvas` (see core/ui/pop_up_panel.h); returns the
 // panel to fill, in reference units.
 engine::GameObject& PopUpPanel(engine::Runtime& rt, engine::GameObject& canvas, std::string name, engine::Vec2 size);
-engine::Label& Label(engine::Runtime& rt, engine::GameObject& parent, std::string name, engine::Vec2 at,
-                     engine::Vec2 size, int font);
-engine::GameObject& Button(engine::Runtime& rt, engine::GameObject& parent, std::string name, engine::Vec2 at,
-                           engine::Vec2 size, const core::LocalizedText& text, std::function<void()> onClick);
 engine::InputField& Field(engine::Runtime& rt, engine::GameObject& parent, std::string name, engine::Vec2 at,
                           engine::Vec2 size, int characterLimit);
 void SetText(const engine::ObjectRef& ref, std::string_view text);

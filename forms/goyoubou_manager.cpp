@@ -9,6 +9,7 @@
 #include "engine/runtime.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "core/ui/pop_up_panel.h"
 #include "forms/form_kit.h"
 #include "forms/form_submissions.h"
 
@@ -65,20 +66,20 @@ GoyoubouManager& BuildRequestForm(engine::Runtime& rt, engine::GameObject& canva
   engine::GameObject& panel = kit::PopUpPanel(rt, canvas, std::string(GoyoubouManager::kObjectName), {960.0f, 1200.0f});
   engine::GameObject& root = panel.transform().parent()->gameObject();
   auto* form = root.AddComponent<GoyoubouManager>();
-  kit::Label(rt, panel, "TitleText", {0.0f, 510.0f}, {860.0f, 80.0f}, 48).text =
+  core::AddPanelLabel(rt, panel, "TitleText", {0.0f, 510.0f}, {860.0f, 80.0f}, 48).text =
       core::Localized(rt, {.jp = "ご要望・ご意見", .en = "Requests and opinions", .de = "Wünsche und Meinungen"});
   engine::InputField& field = kit::Field(rt, panel, "InputField", {0.0f, 120.0f}, {860.0f, 620.0f}, 1000);
   field.placeholder = core::Localized(rt, {.jp = "ここに書いてください", .en = "Write here", .de = "Hier schreiben"});
   form->inputFieldText = field.gameObject().weak();
-  form->subText = kit::Label(rt, panel, "SubText", {0.0f, -260.0f}, {860.0f, 60.0f}, 36).gameObject().weak();
-  kit::Button(rt, panel, "SendButton", {200.0f, -440.0f}, {340.0f, 110.0f}, {.jp = "送信", .en = "Send", .de = "Senden"},
+  form->subText = core::AddPanelLabel(rt, panel, "SubText", {0.0f, -260.0f}, {860.0f, 60.0f}, 36).gameObject().weak();
+  core::AddPanelButton(rt, panel, "SendButton", {200.0f, -440.0f}, {340.0f, 110.0f}, {.jp = "送信", .en = "Send", .de = "Senden"},
               [form] { form->PostAction(); });
-  kit::Button(rt, panel, "CloseButton", {-200.0f, -440.0f}, {340.0f, 110.0f},
+  core::AddPanelButton(rt, panel, "CloseButton", {-200.0f, -440.0f}, {340.0f, 110.0f},
               {.jp = "閉じる", .en = "Close", .de = "Schließen"}, [form] { form->CloseAction(); });
 
   // Its own alert for a request that went out; a tap puts it away.
   engine::GameObject* done = nullptr;
-  done = &kit::Button(rt, root, "CompleteAlert", {}, {800.0f, 360.0f}, {.jp = "", .en = ""}, [form] {
+  done = &core::AddPanelButton(rt, root, "CompleteAlert", {}, {800.0f, 360.0f}, {.jp = "", .en = ""}, [form] {
     if (auto go = form->completeAlertObject.lock()) go->SetActive(false);
   });
   done->SetActive(false);

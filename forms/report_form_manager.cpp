@@ -9,6 +9,7 @@
 #include "engine/runtime.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "core/ui/pop_up_panel.h"
 #include "forms/form_kit.h"
 
 namespace zt::forms {
@@ -73,7 +74,7 @@ ReportFormManager& BuildReportForm(engine::Runtime& rt, engine::GameObject& canv
   engine::GameObject& panel = kit::PopUpPanel(rt, canvas, std::string(ReportFormManager::kObjectName), {960.0f, 1300.0f});
   engine::GameObject& root = panel.transform().parent()->gameObject();
   auto* form = root.AddComponent<ReportFormManager>();
-  kit::Label(rt, panel, "TitleText", {0.0f, 560.0f}, {860.0f, 80.0f}, 48).text =
+  core::AddPanelLabel(rt, panel, "TitleText", {0.0f, 560.0f}, {860.0f, 80.0f}, 48).text =
       core::Localized(rt, {.jp = "対戦相手を報告", .en = "Report your opponent", .de = "Gegner melden"});
   const core::LocalizedText reasons[] = {
       {.jp = "不適切な名前", .en = "Offensive name", .de = "Anstößiger Name"},
@@ -82,7 +83,7 @@ ReportFormManager& BuildReportForm(engine::Runtime& rt, engine::GameObject& canv
       {.jp = "その他", .en = "Other", .de = "Anderes"},
   };
   for (int i = 0; i < 4; ++i) {
-    engine::GameObject& b = kit::Button(rt, panel, "ReasonButton" + std::to_string(i),
+    engine::GameObject& b = core::AddPanelButton(rt, panel, "ReasonButton" + std::to_string(i),
                                         {i % 2 == 0 ? -220.0f : 220.0f, 400.0f - 130.0f * static_cast<float>(i / 2)},
                                         {400.0f, 110.0f}, reasons[i], [form, i] { form->SelectingButtonPressed(i); });
     b.GetComponent<engine::Image>()->color = ReportFormManager::kUnselected;
@@ -91,10 +92,10 @@ ReportFormManager& BuildReportForm(engine::Runtime& rt, engine::GameObject& canv
   engine::InputField& field = kit::Field(rt, panel, "InputField", {0.0f, -20.0f}, {860.0f, 360.0f}, 300);
   field.placeholder = core::Localized(rt, {.jp = "コメント(任意)", .en = "Comment (optional)", .de = "Kommentar (optional)"});
   form->inputField = field.gameObject().weak();
-  form->subText = kit::Label(rt, panel, "SubText", {0.0f, -260.0f}, {860.0f, 60.0f}, 36).gameObject().weak();
-  kit::Button(rt, panel, "SendButton", {200.0f, -480.0f}, {340.0f, 110.0f}, {.jp = "送信", .en = "Send", .de = "Senden"},
+  form->subText = core::AddPanelLabel(rt, panel, "SubText", {0.0f, -260.0f}, {860.0f, 60.0f}, 36).gameObject().weak();
+  core::AddPanelButton(rt, panel, "SendButton", {200.0f, -480.0f}, {340.0f, 110.0f}, {.jp = "送信", .en = "Send", .de = "Senden"},
               [form] { form->PostAction(); });
-  form->closeButton = kit::Button(rt, panel, "CloseButton", {-200.0f, -480.0f}, {340.0f, 110.0f},
+  form->closeButton = core::AddPanelButton(rt, panel, "CloseButton", {-200.0f, -480.0f}, {340.0f, 110.0f},
                                   {.jp = "閉じる", .en = "Close", .de = "Schließen"}, [form] { form->CloseAction(); })
                           .weak();
   return *form;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cerrno>
 
 #include "engine/log.h"
@@ -18,6 +19,25 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   for (size_t i = 0; i < prefix.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
   return true;
+}
+
+// The opener's full path, found before fork: after it the child may only make calls that
+// are safe in a copy of a threaded process, and a PATH search is not one of them.
+std::string ResolveProgram(const std::string& program) {
+  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : std::string();
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const size_t colon = dirs.find(':');
+    const std::string_view dir = dirs.substr(0, colon);
+    if (!dir.empty()) {
+      std::string candidate = std::string(dir) + "/" + program;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    if (colon == std::string_view::npos) break;
+    dirs.remove_prefix(colon + 1);
+  }
+  return {};
 }
 
 }  // namespace
@@ -43,9 +63,14 @@ void DesktopLinks::Open(std::string_view url) {
     if (log_) log_->Info("links: refused an address that is not a plain http(s) one (" + std::to_string(url.size()) + " bytes)");
     return;
   }
+  const std::string program = ResolveProgram(opener_);
+  if (program.empty()) {
+    if (log_) log_->Info("links: no \"" + opener_ + "\" to open pages with");
+    return;
+  }
   const std::string address(url);
   // Everything the child uses is prepared before fork: after it only async-signal-safe calls.
-  char* const argv[] = {const_cast<char*>(opener_.c_str()), const_cast<char*>(address.c_str()), nullptr};
+  char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()), nullptr};
   const pid_t child = fork();
   if (child < 0) {
     if (log_) log_->Info("links: could not start the browser");
@@ -62,7 +87,7 @@ void DesktopLinks::Open(std::string_view url) {
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
       }
-      execvp(argv[0], argv);
+      execv(argv[0], argv);
       _exit(127);
     }
     _exit(0);

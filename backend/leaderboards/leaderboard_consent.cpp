@@ -41,15 +41,9 @@ LeaderBoardConsent& BuildLeaderboardConsent(engine::Runtime& rt, GameObject& can
                                                  "leaderboard_panel");
   GameObject& panel = parts.contents;
   auto* consent = parts.root.AddComponent<LeaderBoardConsent>();
-  GameObject& text = rt.CreateObject("ConsentText", &panel.transform());
-  text.transform().SetLocalPosition({0.0f, 110.0f});
-  auto* label = text.AddComponent<engine::Label>();
-  label->size = {800.0f, 300.0f};
-  label->fontSize = 40;
-  label->color = engine::Color::Black();
-  label->raycastTarget = false;
-  label->text = core::Localized(rt, {.jp = "ランキングに参加しますか？\nスコアと名前がランキングに表示されます。",
-                                     .en = "Join the leaderboards?\nYour score and name will be shown there."});
+  core::AddPanelLabel(rt, panel, "ConsentText", {0.0f, 110.0f}, {800.0f, 300.0f}, 40).text =
+      core::Localized(rt, {.jp = "ランキングに参加しますか？\nスコアと名前がランキングに表示されます。",
+                           .en = "Join the leaderboards?\nYour score and name will be shown there."});
   const struct {
     const char* name;
     float x;
@@ -59,21 +53,9 @@ LeaderBoardConsent& BuildLeaderboardConsent(engine::Runtime& rt, GameObject& can
       {"ConsentOKButton", 200.0f, {.jp = "参加する", .en = "Join"}, &LeaderBoardConsent::ConsentOKButtonPressed},
       {"ConsentNoButton", -200.0f, {.jp = "しない", .en = "Not now"}, &LeaderBoardConsent::ConsentNoButtonPressed},
   };
-  for (const auto& b : buttons) {
-    GameObject& go = rt.CreateObject(b.name, &panel.transform());
-    go.transform().SetLocalPosition({b.x, -180.0f});
-    auto* image = go.AddComponent<engine::Image>();
-    image->size = {330.0f, 110.0f};
-    image->sprite = "leaderboard_button";
-    go.AddComponent<engine::Button>()->onClick.AddListener([consent, press = b.press] { (consent->*press)(); });
-    GameObject& caption = rt.CreateObject("Text", &go.transform());
-    auto* captionLabel = caption.AddComponent<engine::Label>();
-    captionLabel->size = {330.0f, 110.0f};
-    captionLabel->fontSize = 40;
-    captionLabel->color = engine::Color::Black();
-    captionLabel->raycastTarget = false;
-    captionLabel->text = core::Localized(rt, b.text);
-  }
+  for (const auto& b : buttons)
+    core::AddPanelButton(rt, panel, b.name, {b.x, -180.0f}, {330.0f, 110.0f}, b.text,
+                         [consent, press = b.press] { (consent->*press)(); }, 40);
   return *consent;
 }
 

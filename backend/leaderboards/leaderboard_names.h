@@ -6,27 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/config/game_mode.h"
+
 namespace zt::backend {
 
 enum class LeaderboardPlayfabMode { Rate = 0, SuccessiveWin = 1 };
 enum class LeaderboardPlayfabPositionMode { Top = 0, AroundMe = 1 };
 enum class LeaderboardPlayfabTermMode { All = 0, Month = 1 };
-enum class LeaderboardPastRecordViewMode {
-  Season7 = 0,
-  Season6 = 1,
-  Season5 = 2,
-  Season4 = 3,
-  Season3 = 4,
-  Season2 = 5,
-  Season1 = 6,
-  PandaEvent = 7,
-  OnekindEvent = 8,
-  Cow2021Event = 9,
-  XWEvent = 10,
-  Cow2023Event = 11,
-  IceEvent = 12,
-  DinosaurEvent = 13,
-};
+// The past boards are the seasons and events of the record scopes, in the same order.
+using LeaderboardPastRecordViewMode = core::GameEventMode;
 
 struct LeaderboardModes {
   LeaderboardPlayfabMode playfabMode = LeaderboardPlayfabMode::Rate;

@@ -24,29 +24,14 @@ constexpr float kPanelWidth = 1000.0f;
 constexpr float kCellWidth = 920.0f;
 constexpr Vec2 kModeButtonSize{300.0f, 90.0f};
 constexpr int kFont = 40;
-constexpr engine::Color kInk = engine::Color::FromBytes(50, 55, 70);
 
 engine::Label& AddLabel(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size, int font) {
-  GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
-  go.transform().SetLocalPosition(at);
-  auto* label = go.AddComponent<engine::Label>();
-  label->size = size;
-  label->fontSize = font;
-  label->color = kInk;
-  label->raycastTarget = false;
-  return *label;
+  return core::AddPanelLabel(rt, parent, std::move(name), at, size, font);
 }
 
 engine::ObjectRef AddButton(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size,
                             const core::LocalizedText& text, std::function<void()> onClick) {
-  GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
-  go.transform().SetLocalPosition(at);
-  auto* image = go.AddComponent<engine::Image>();
-  image->size = size;
-  image->sprite = "leaderboard_button";
-  go.AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
-  AddLabel(rt, go, "Text", {}, size, kFont).text = core::Localized(rt, text);
-  return go.weak();
+  return core::AddPanelButton(rt, parent, std::move(name), at, size, text, std::move(onClick), kFont).weak();
 }
 
 void RegisterCellTemplate(engine::Runtime& rt) {

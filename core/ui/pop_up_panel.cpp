@@ -4,7 +4,9 @@
 
 #include "core/ui/qz_pop_up.h"
 #include "engine/runtime.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 
 namespace zt::core {
 
@@ -36,6 +38,31 @@ PopUpPanel BuildPopUpPanel(engine::Runtime& rt, engine::GameObject& parent, std:
   popUp->contents = panel.weak();
   panel.SetActive(false);
   return {root, *popUp, dim, panel};
+}
+
+engine::Label& AddPanelLabel(engine::Runtime& rt, engine::GameObject& parent, std::string name, engine::Vec2 at,
+                             engine::Vec2 size, int fontSize) {
+  engine::GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
+  go.transform().SetLocalPosition(at);
+  auto* label = go.AddComponent<engine::Label>();
+  label->size = size;
+  label->fontSize = fontSize;
+  label->color = kPanelInk;
+  label->raycastTarget = false;
+  return *label;
+}
+
+engine::GameObject& AddPanelButton(engine::Runtime& rt, engine::GameObject& parent, std::string name, engine::Vec2 at,
+                                   engine::Vec2 size, const LocalizedText& caption, std::function<void()> onClick,
+                                   int fontSize) {
+  engine::GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
+  go.transform().SetLocalPosition(at);
+  auto* image = go.AddComponent<engine::Image>();
+  image->size = size;
+  image->sprite = "leaderboard_button";
+  go.AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
+  AddPanelLabel(rt, go, "Text", {}, size, fontSize).text = Localized(rt, caption);
+  return go;
 }
 
 }  // namespace zt::core

@@ -4,13 +4,17 @@
 // centre. Panels built this way look the same on every device shape.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "core/localisation/localized_text.h"
 
 #include "engine/game_object.h"
 #include "engine/math.h"
 
 namespace zt::engine {
+class Label;
 class Runtime;
 }
 
@@ -33,5 +37,14 @@ PopUpPanel BuildPopUpPanel(engine::Runtime& runtime, engine::GameObject& parent,
 
 // How much the reference screen shrinks or grows to fit this runtime's screen.
 float ReferenceScale(const engine::Runtime& runtime);
+
+// What such panels are made of: a label in the panels' dark ink, and a light button with
+// its caption in the interface language.
+inline constexpr engine::Color kPanelInk = engine::Color::FromBytes(50, 55, 70);
+engine::Label& AddPanelLabel(engine::Runtime& runtime, engine::GameObject& parent, std::string name, engine::Vec2 at,
+                             engine::Vec2 size, int fontSize);
+engine::GameObject& AddPanelButton(engine::Runtime& runtime, engine::GameObject& parent, std::string name,
+                                   engine::Vec2 at, engine::Vec2 size, const LocalizedText& caption,
+                                   std::function<void()> onClick, int fontSize = 38);
 
 }  // namespace zt::core

@@ -106,5 +106,14 @@ TEST_F(DesktopLinksOpen, RefusedAddressesNeverStartTheBrowser) {
   EXPECT_EQ(Lines(dir_.path() / "runs").size(), 1u);
 }
 
+TEST_F(DesktopLinksOpen, AMissingOpenerIsSaidAndNothingIsStarted) {
+  std::vector<std::string> lines;
+  log_.SetSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+  DesktopLinks links(&log_, (dir_.path() / "no-such-browser").string());
+  links.Open("https://ziptumble.example/");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("no \""), std::string::npos) << lines[0];
+}
+
 }  // namespace
 }  // namespace zt::platform

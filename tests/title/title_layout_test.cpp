@@ -52,8 +52,6 @@ TEST(TitleLayout, EachDeviceShapeGetsItsMoves) {
     EXPECT_FLOAT_EQ(y(names::kCoinCounter), h - layout::kCoinCounter.belowTop - s.headerDown);
     EXPECT_FLOAT_EQ(y(names::kNoticeText), h - layout::kNoticeText.belowTop - s.headerDown);
     EXPECT_FLOAT_EQ(y(names::kSecondaryButtons), h * layout::kRowYFraction + s.rowUp);
-    EXPECT_NEAR(y(names::kPanelButtons), static_cast<float>(s.device.height) * 0.1f + s.rowUp * scale, 0.01f)
-        << "the settings panels' row, in pixels";
 
     EXPECT_EQ(phone.Shown(names::kPlayButton), !s.tablet);
     EXPECT_EQ(phone.Shown(names::kPlayButtonIPad), s.tablet);

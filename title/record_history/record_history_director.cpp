@@ -53,30 +53,6 @@ core::LocalizedText EntryHeading(core::GameEventMode view) {
   return {};
 }
 
-engine::Label& AddLabel(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size, int font,
-                        engine::Color color = engine::Color::Black()) {
-  GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
-  go.transform().SetLocalPosition(at);
-  auto* label = go.AddComponent<engine::Label>();
-  label->size = size;
-  label->fontSize = font;
-  label->color = color;
-  label->raycastTarget = false;
-  return *label;
-}
-
-GameObject& AddButton(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 at, Vec2 size, std::string text,
-                      std::function<void()> onClick) {
-  GameObject& go = rt.CreateObject(std::move(name), &parent.transform());
-  go.transform().SetLocalPosition(at);
-  auto* image = go.AddComponent<engine::Image>();
-  image->size = size;
-  image->sprite = "leaderboard_button";
-  go.AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
-  AddLabel(rt, go, "Text", {}, size, kFont).text = std::move(text);
-  return go;
-}
-
 GameObject* Live(const engine::ObjectRef& ref) {
   auto go = ref.lock();
   return go && !go->destroyed() ? go.get() : nullptr;
@@ -168,7 +144,7 @@ void RecordHistoryDirector::RankingButtonPressed(core::GameEventMode view) {
     });
   if (!leaderboard) return;
   leaderboard->isRecordView = true;
-  leaderboard->pastRecordViewMode = static_cast<backend::LeaderboardPastRecordViewMode>(static_cast<int>(view));
+  leaderboard->pastRecordViewMode = view;
   leaderboard->GetLeaderboardData();
 }
 
@@ -213,7 +189,7 @@ RecordHistoryDirector& BuildRecordHistory(engine::Runtime& rt, GameObject& canva
   // The entries slide left together with their ranking buttons when a board slides in.
   GameObject& content = rt.CreateObject("ContentObjects", &panel.transform());
   director->contentObjects = content.weak();
-  AddLabel(rt, content, "RecordTitle", {0.0f, top - 70.0f}, {800.0f, 80.0f}, 52).text =
+  core::AddPanelLabel(rt, content, "RecordTitle", {0.0f, top - 70.0f}, {800.0f, 80.0f}, 52).text =
       core::Localized(rt, {.jp = "戦績", .en = "Records", .de = "Bilanz"});
   GameObject& entries = rt.CreateObject("Entries", &content.transform());
   entries.transform().SetLocalPosition({0.0f, top - 230.0f});
@@ -223,22 +199,22 @@ RecordHistoryDirector& BuildRecordHistory(engine::Runtime& rt, GameObject& canva
   for (const RecordHistoryEntry& e : kRecordHistoryEntries) {
     const std::string stem = e.name;
     GameObject& entry = rt.CreateObject(stem, &entries.transform());
-    auto& heading = AddLabel(rt, entry, stem + "Title", {-200.0f, 60.0f}, {520.0f, 60.0f}, 40);
+    auto& heading = core::AddPanelLabel(rt, entry, stem + "Title", {-200.0f, 60.0f}, {520.0f, 60.0f}, 40);
     heading.text = core::Localized(rt, EntryHeading(e.view));
     if (e.view == core::GameEventMode::XWEvent) director->xWEventTitleText = heading.gameObject().weak();
-    AddLabel(rt, entry, stem + "Text0", {-120.0f, 0.0f}, {680.0f, 50.0f}, kFont);
-    AddLabel(rt, entry, stem + "Text1", {-120.0f, -50.0f}, {680.0f, 50.0f}, kFont);
-    AddLabel(rt, entry, stem + "Text2", {-120.0f, -100.0f}, {680.0f, 50.0f}, kFont);
+    core::AddPanelLabel(rt, entry, stem + "Text0", {-120.0f, 0.0f}, {680.0f, 50.0f}, kFont);
+    core::AddPanelLabel(rt, entry, stem + "Text1", {-120.0f, -50.0f}, {680.0f, 50.0f}, kFont);
+    core::AddPanelLabel(rt, entry, stem + "Text2", {-120.0f, -100.0f}, {680.0f, 50.0f}, kFont);
     for (auto [group, label] : {std::pair{"JapaneseButtons", "ランキング"}, std::pair{"EnglishButtons", "Ranking"}}) {
       GameObject& buttons = rt.CreateObject(group, &entry.transform());
-      AddButton(rt, buttons, "EntryRankingButton", {330.0f, 0.0f}, {240.0f, 90.0f}, label,
+      core::AddPanelButton(rt, buttons, "EntryRankingButton", {330.0f, 0.0f}, {240.0f, 90.0f}, {.jp = label, .en = label},
                 [director, view = e.view] { director->RankingButtonPressed(view); });
     }
   }
-  auto& total = AddLabel(rt, content, "totalText0", {0.0f, -top + 200.0f}, {800.0f, 60.0f}, 44);
+  auto& total = core::AddPanelLabel(rt, content, "totalText0", {0.0f, -top + 200.0f}, {800.0f, 60.0f}, 44);
   director->totalText0 = total.gameObject().weak();
-  AddButton(rt, content, "CloseButton", {0.0f, -top + 80.0f}, {360.0f, 100.0f},
-            core::Localized(rt, {.jp = "閉じる", .en = "Close", .de = "Schließen"}), [director] { director->CloseButtonPressed(); });
+  core::AddPanelButton(rt, content, "CloseButton", {0.0f, -top + 80.0f}, {360.0f, 100.0f},
+                       {.jp = "閉じる", .en = "Close", .de = "Schließen"}, [director] { director->CloseButtonPressed(); }, kFont);
 
   // The board of a chosen entry waits off to the right, in record mode.
   backend::PlayfabLeaderboardManager& board = backend::BuildLeaderboardPanel(rt, panel, "RecordLeaderboard", false);
@@ -250,8 +226,8 @@ RecordHistoryDirector& BuildRecordHistory(engine::Runtime& rt, GameObject& canva
     director->leaderboardContents = boardContents->gameObject().weak();
     // Here the board goes back to the records instead of closing.
     if (engine::Transform* close = boardContents->Find("CloseButton")) rt.Destroy(close->gameObject());
-    AddButton(rt, boardContents->gameObject(), "BackButton", {-330.0f, -top + 80.0f}, {260.0f, 100.0f},
-              core::Localized(rt, {.jp = "戻る", .en = "Back", .de = "Zurück"}), [director] { director->BackRecordMenu(); });
+    core::AddPanelButton(rt, boardContents->gameObject(), "BackButton", {-330.0f, -top + 80.0f}, {260.0f, 100.0f},
+                         {.jp = "戻る", .en = "Back", .de = "Zurück"}, [director] { director->BackRecordMenu(); }, kFont);
   }
   board.gameObject().transform().SetLocalPosition({RecordHistoryDirector::kSlide, 0.0f});
   director->leaderboard = &board;

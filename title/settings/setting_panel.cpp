@@ -137,6 +137,7 @@ void BuildOtherPage(engine::Runtime& rt, GameObject& page, SettingViewDirector& 
     void (SettingViewDirector::*pressed)();
   };
   const std::array<Variant, 3> variants = {{
+      // The request form binds these when it is built (title/title_forms.cpp).
       {"RequestButton", {225, 560}, {"ご要望", "Requests", "Wünsche", "요청"}, nullptr},
       {"ReviewButton", {-225, 420}, {"レビューする", "Review", "Bewerten", "리뷰"}, &SettingViewDirector::OpenReviewButtonPressed},
       {"TwitterButton", {225, 420}, {"公式SNS", "Our page", "Unsere Seite", "공식 SNS"}, &SettingViewDirector::OpenTwitter},
@@ -145,7 +146,6 @@ void BuildOtherPage(engine::Runtime& rt, GameObject& page, SettingViewDirector& 
     for (const bool tablet : {false, true}) {
       Press press;
       if (v.pressed) press = [p = &d, f = v.pressed] { (p->*f)(); };
-      else press = [&rt] { rt.log().Debug("settings: the request form is not in this build"); };
       GameObject& go = link(tablet ? (std::string(v.name) + "_tablet").c_str() : v.name, v.at, v.caption, std::move(press));
       if (tablet) go.transform().SetLocalScale({0.85f, 0.85f});
       (tablet ? d.tabletVariants : d.phoneVariants).push_back(go.weak_from_this());

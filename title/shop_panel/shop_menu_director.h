@@ -1,6 +1,6 @@
-// The title's shop: the coin and blue-gem counters and the way into the gem trade. It stays
-// shut while the app must be updated or belongs to an earlier season, without a word: the
-// title's own entries tell the player why.
+// The title's shop: the coin and blue-gem counters and the way into the gem trade, which is
+// the economy's trade shop. It stays shut while the app must be updated or belongs to an
+// earlier season, without a word: the title's own entries tell the player why.
 #pragma once
 
 #include "core/ui/qz_pop_up.h"
@@ -15,15 +15,15 @@ class ShopMenuDirector final : public engine::Component {
   core::QZPopUp* popUp = nullptr;
   engine::Label* coinCount = nullptr;
   engine::Label* blueGemCount = nullptr;
-  engine::Label* tradeGemCount = nullptr;  // the gem count of the trade view
-  engine::ObjectRef normalView, blueGemView;
   bool showing = false;
 
   void ShowShopMenu();
   void CloseShopMenu();
+  // The economy's trade shop over this one (or the maintenance alert).
   void ShowBlueGemMenu();
-  void CloseBlueGemMenu();
   void RefreshCounters();
+  // A trade changes the gems while the shop is open.
+  void LateUpdate() override;
 };
 
 }  // namespace zt::title

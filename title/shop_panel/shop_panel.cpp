@@ -29,19 +29,9 @@ ShopMenuDirector& BuildShopPanel(engine::Runtime& rt, GameObject& canvas) {
   shop->coinCount = &Counter(rt, contents, "ShopCoinCount", {-230, 400}, Color::FromBytes(255, 200, 40), {"コイン", "Coins", "Münzen", "코인"});
   shop->blueGemCount = &Counter(rt, contents, "ShopBlueGemCount", {230, 400}, Color::FromBytes(60, 140, 250), {"ジェム", "Gems", "Juwelen", "젬"});
 
-  GameObject& normal = panels::Node(rt, contents, "ShopNormalView", {0, -60});
-  panels::AddButton(rt, normal, "ShopBlueGemButton", {0, 0}, {620, 150}, Color::FromBytes(60, 140, 250),
+  panels::AddButton(rt, contents, "ShopBlueGemButton", {0, -60}, {620, 150}, Color::FromBytes(60, 140, 250),
                     {"ジェムこうかん", "Gem trade", "Juwelentausch", "젬 교환"}, 48)
       .onClick.AddListener(*shop, [shop] { shop->ShowBlueGemMenu(); });
-  shop->normalView = normal.weak_from_this();
-
-  GameObject& trade = panels::Node(rt, contents, "ShopBlueGemView", {0, -60});
-  panels::AddText(rt, trade, "ShopTradeTitle", {0, 220}, {800, 90}, 46, {"ジェムこうかん", "Gem trade", "Juwelentausch", "젬 교환"});
-  shop->tradeGemCount = &panels::AddLabel(rt, trade, "ShopTradeGemCount", {0, 100}, {400, 90}, 52);
-  panels::AddButton(rt, trade, "ShopBlueGemBackButton", {0, -380}, {320, 110}, panels::kPlainButton, {"もどる", "Back", "Zurück", "뒤로"})
-      .onClick.AddListener(*shop, [shop] { shop->CloseBlueGemMenu(); });
-  trade.SetActive(false);
-  shop->blueGemView = trade.weak_from_this();
   return *shop;
 }
 

@@ -1,5 +1,5 @@
-// Builds the shop ("ShopPanel") on the title's canvas: the counters, the normal view with
-// the entry to the gem trade, and the trade view (whose offers come with the trade shop).
+// Builds the shop ("ShopPanel") on the title's canvas: the counters and the entry to the
+// gem trade.
 #pragma once
 
 #include <string_view>

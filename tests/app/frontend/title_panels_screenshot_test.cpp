@@ -189,6 +189,26 @@ TEST_F(TitlePanelScreenshot, TheSettingsPanelInJapaneseAndEnglishOnAPhoneAndATab
   }
 }
 
+TEST_F(TitlePanelScreenshot, TheSettingsPanelInKoreanAndGermanToo) {
+  const struct {
+    Shot shot;
+    const char* title;
+    const char* bgm;
+  } cases[] = {{{"iphone-x", core::MRXLanguage::Korean, "ko_phone"}, "설정", "배경음악"},
+               {{"ipad", core::MRXLanguage::Deutsch, "de_tablet"}, "Einstellungen", "Musik"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shot.tag);
+    auto rt = Title(c.shot);
+    ASSERT_TRUE(rt->Find("SettingButton")->GetComponent<engine::Button>()->Click());
+    rt->Advance(0.5f);
+    Picture picture(Save(*rt, std::string("settings_") + c.shot.tag + ".png"));
+    ASSERT_TRUE(picture.ok());
+    ExpectPanelOnScreen(*rt, picture, "SettingPanel", "SettingTitleText", c.title);
+    EXPECT_EQ(rt->FindIncludingInactive("BGMLabel")->GetComponent<engine::Label>()->text, c.bgm);
+    EXPECT_GT(picture.InkPixels(RectOf(*rt, "BGMLabel"), title::panels::kPanelColor), 30) << "its glyphs are in the font";
+  }
+}
+
 TEST_F(TitlePanelScreenshot, TheProfileEditorInJapaneseAndEnglishOnAPhoneAndATablet) {
   for (const Shot& shot : kShots) {
     SCOPED_TRACE(shot.tag);

@@ -281,7 +281,8 @@ TEST_F(EndedScene, TheReplayAndShareButtonsUseWhatTheDeviceHas) {
     auto recorder = std::make_shared<CountingRecorder>();
     auto gif = std::make_shared<CountingGif>();
     rt->services().Set<platform::ScreenRecorder>(recorder);
-    rt->services().Set<platform::AnimatedPictureShare>(c.gif ? gif : nullptr);
+    if (c.gif) rt->services().Set<platform::AnimatedPictureShare>(gif);
+    else rt->services().Remove<platform::AnimatedPictureShare>();
     core::QZMrxConfig::Instance(*rt).screenRecorderAvailable = c.recording;
     keys::Write(core::StoresOf(*rt), keys::RecordMode, c.recording ? 1 : 0);
     Director().CloseRecordShareMenu();

@@ -202,6 +202,10 @@ TEST_F(SettingsFixture, LinksOpenTheConfiguredPagesAndTheStageSettings) {
   EXPECT_EQ(phone.links->opened(),
             (std::vector<std::string>{settings.privacyPolicyUrl, settings.socialPageUrl, settings.appStoreUrl}));
   EXPECT_FALSE(phone.Object("ReviewButton_tablet").activeSelf()) << "a phone shows the phone variants";
+  engine::GameObject& requestDim = phone.Object("GoyoubouObjects").transform().Find("Background")->gameObject();
+  EXPECT_FALSE(requestDim.activeInHierarchy());
+  ASSERT_TRUE(phone.Click("RequestButton"));
+  EXPECT_TRUE(requestDim.activeInHierarchy()) << "the request form opens";
   EXPECT_TRUE(phone.Object(std::string(kBackUpButtonName)).activeInHierarchy());
   ASSERT_TRUE(phone.Click("GroundSettingButton"));
   phone.Frames(1);

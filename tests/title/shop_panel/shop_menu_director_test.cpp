@@ -4,6 +4,7 @@
 
 #include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
+#include "economy/shop/blue_gem_trade_shop.h"
 #include "tests/title/settings/title_fixture.h"
 #include "title/shop_panel/shop_menu_director.h"
 
@@ -49,19 +50,18 @@ TEST_F(ShopFixture, OpensWithTheWalletsCountersAndGoesToTheGemTrade) {
   EXPECT_EQ(phone.Text("ShopCoinCount"), "250");
   EXPECT_EQ(phone.Text("ShopBlueGemCount"), "7");
 
+  // The gem trade is the economy's trade shop, over this one; not while under maintenance.
+  engine::GameObject& trade = phone.Object(std::string(economy::BlueGemTradeShop::kObjectName));
   core::QZMrxConfig::Instance(*phone.rt).bluegemShopMaintenance = true;
   ASSERT_TRUE(phone.Click("ShopBlueGemButton"));
-  EXPECT_TRUE(phone.Object("ShopNormalView").activeSelf()) << "under maintenance the trade stays shut";
-  EXPECT_FALSE(phone.Object("ShopBlueGemView").activeSelf());
-
+  EXPECT_FALSE(trade.activeSelf()) << "under maintenance the trade stays shut";
   core::QZMrxConfig::Instance(*phone.rt).bluegemShopMaintenance = false;
-  keys::Write(phone.stores(), keys::blue_ruby_count, 9);
   ASSERT_TRUE(phone.Click("ShopBlueGemButton"));
-  EXPECT_FALSE(phone.Object("ShopNormalView").activeSelf());
-  EXPECT_EQ(phone.Text("ShopTradeGemCount"), "9");
-  ASSERT_TRUE(phone.Click("ShopBlueGemBackButton"));
-  EXPECT_TRUE(phone.Object("ShopNormalView").activeSelf());
-  EXPECT_EQ(phone.Text("ShopBlueGemCount"), "9");
+  EXPECT_TRUE(trade.activeSelf());
+
+  keys::Write(phone.stores(), keys::blue_ruby_count, 3);  // a trade spent gems
+  phone.Frames(1);
+  EXPECT_EQ(phone.Text("ShopBlueGemCount"), "3");
   ASSERT_TRUE(phone.Click("ShopCloseButton"));
   EXPECT_FALSE(Open());
 }
