@@ -263,8 +263,10 @@ TEST_F(TitleWindow, AKeywordTypedIntoTheFriendMenuLosesItsSpacesAndSlashes) {
   ASSERT_TRUE(UntilSeen(*game, empty, 1, [&] { return Click(window_, layout.screen(), *friendButton); }, 1s,
                         Clock::now() + 10s))
       << game->Stderr();
-  // The menu is on screen before its opening ends; a click that came too early leaves the
-  // field unfocused, and the typing is tried again on a cleared field.
+  // The menu is on screen before its opening (0.25 s) ends: the text log shows no sizes, so
+  // the opening is given its time; on a slow machine a click that still came too early leaves
+  // the field unfocused, and the typing is tried again on a cleared field.
+  std::this_thread::sleep_for(400ms);
   EXPECT_TRUE(UntilSeen(*game, Shown(title::friend_menu::kRoomInputField, "ねこ12"), 1,
                         [&] {
                           return Click(window_, layout.screen(), *field) &&
@@ -272,7 +274,7 @@ TEST_F(TitleWindow, AKeywordTypedIntoTheFriendMenuLosesItsSpacesAndSlashes) {
                                  Xdotool({"key", "--delay", "20", "--repeat", "8", "BackSpace"}) &&
                                  Xdotool({"type", "--delay", "150", "ねこ 1/2"});
                         },
-                        3s, Clock::now() + 20s))
+                        1s, Clock::now() + 20s))
       << game->Stderr();
   EXPECT_EQ(game->Stderr().find(Shown(title::friend_menu::kRoomInputField, "ねこ1/")), std::string::npos)
       << "a slash stayed in the field";
