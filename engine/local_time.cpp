@@ -36,6 +36,8 @@ TimePoint UtcFromFields(const CivilTime& c) {
 }  // namespace
 
 bool IsValidCivilTime(const CivilTime& c) {
+  // The clock counts nanoseconds from 1970 in 64 bits: about 1678 to 2262.
+  if (c.year < kEarliestYear || c.year > kLatestYear) return false;
   if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31) return false;
   const std::chrono::year_month_day date{std::chrono::year{c.year}, std::chrono::month{static_cast<unsigned>(c.month)},
                                          std::chrono::day{static_cast<unsigned>(c.day)}};

@@ -25,7 +25,10 @@ struct CivilTime {
   bool operator==(const CivilTime&) const = default;
 };
 
-// True for a date and time of day that exist on the calendar (seconds 0..59, no leap second).
+// True for a date and time of day that exist on the calendar (seconds 0..59, no leap second)
+// within the years the clock can count.
+inline constexpr int kEarliestYear = 1700;
+inline constexpr int kLatestYear = 2200;
 bool IsValidCivilTime(const CivilTime& local);
 
 class TimeZone {

@@ -47,12 +47,15 @@ TEST(TimeZone, DatesThatDoNotExistHaveNoMoment) {
   for (const CivilTime& c : {CivilTime{2023, 2, 29}, CivilTime{2024, 4, 31}, CivilTime{2024, 13, 1},
                              CivilTime{2024, 0, 1}, CivilTime{2024, 1, 0}, CivilTime{2024, 1, 1, 24},
                              CivilTime{2024, 1, 1, 23, 60}, CivilTime{2024, 1, 1, 23, 59, 60},
-                             CivilTime{2024, 1, 1, 0, 0, 0, 1000}, CivilTime{2024, 1, 1, -1}}) {
+                             CivilTime{2024, 1, 1, 0, 0, 0, 1000}, CivilTime{2024, 1, 1, -1},
+                             // Beyond what the clock can count ("no end" written as 9999 by an operator).
+                             CivilTime{9999, 12, 31}, CivilTime{2999, 1, 1}, CivilTime{1000, 1, 1}}) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute
                                     << ":" << c.second << "." << c.millisecond);
     EXPECT_FALSE(tokyo.FromLocal(c));
     EXPECT_FALSE(TimeZone::System().FromLocal(c));
   }
+  EXPECT_TRUE(tokyo.FromLocal(CivilTime{2200, 12, 31}));
 }
 
 TEST(TimeZone, TheMachinesZoneRoundTripsItsOwnLocalTime) {
