@@ -63,16 +63,15 @@ struct TabletMove {
   float down;  // units; negative moves up
 };
 
-// The event menu's own buttons are not here: the menu scales as a whole on tablets.
-constexpr std::array<TabletMove, 11> kTabletMoves{{
+// The event menu's own buttons are not here: the menu scales as a whole on tablets. Nor are
+// the gift and daily-challenge buttons: the economy lays them out in its own row, which
+// moving one of them would break.
+constexpr std::array<TabletMove, 8> kTabletMoves{{
+    {names::kShopButton, layout::kTabletButtonScale, 65.0f},
     {names::kRankingButton, layout::kTabletButtonScale, 0.0f},
     {names::kSettingButton, layout::kTabletButtonScale, -8.0f},
     {names::kRecordButton, layout::kTabletButtonScale, 8.0f},
     {names::kFriendButton, layout::kTabletButtonScale, 0.0f},
-    {names::kShopButton, layout::kTabletButtonScale, 65.0f},
-    {names::kGiftBoxButton, layout::kTabletButtonScale, 93.0f},
-    {names::kDailyChallengeButton, layout::kTabletButtonScale, 65.0f},
-    {names::kCircleShopButton, layout::kTabletButtonScale, 32.5f},
     {events::kEventButton, layout::kTabletDinosaurScale, 75.0f},
     {names::kTitleText1, layout::kTabletTitleScale, layout::kTabletTitleDown},
     {names::kTitleText2, layout::kTabletTitleScale, layout::kTabletTitleDown},
@@ -89,9 +88,6 @@ void LowerStageOnTablet(engine::Runtime& rt) {
 void RaiseButtonRowOnNotch(engine::Runtime& rt) {
   if (!IsNotched(rt)) return;
   MoveBy(rt, names::kSecondaryButtons, {0.0f, layout::kNotchRowUp});
-  // The settings panels' buttons share the row but are laid out in pixels.
-  const float pixelsPerUnit = rt.screenSize().x / layout::kReferenceWidth;
-  MoveBy(rt, names::kPanelButtons, {0.0f, layout::kNotchRowUp * pixelsPerUnit});
 }
 
 void AdaptToLanguage(engine::Runtime& rt, core::MRXLanguage language) {

@@ -42,7 +42,7 @@ inline constexpr Place kStandingAnimal1{420.0f, 0.47f, {180.0f, 150.0f}};  // y:
 inline constexpr Place kStandingAnimal2{700.0f, 0.47f, {150.0f, 220.0f}};
 inline constexpr Place kChick{-120.0f, 0.55f, {90.0f, 90.0f}};
 inline constexpr TopPlace kSun{930.0f, 360.0f, {190.0f, 190.0f}};
-inline constexpr TopPlace kCloud1{220.0f, 400.0f, {300.0f, 120.0f}};
+inline constexpr Place kCloud1{160.0f, 0.62f, {240.0f, 100.0f}};
 inline constexpr Place kCloud2{950.0f, 0.56f, {260.0f, 100.0f}};
 
 inline constexpr Place kPlayButton{562.5f, 0.33f, {560.0f, 190.0f}};
@@ -50,8 +50,8 @@ inline constexpr Place kPlayButton{562.5f, 0.33f, {560.0f, 190.0f}};
 inline constexpr Place kPlayButtonIPad{562.5f, 0.325f, {480.0f, 165.0f}};
 inline constexpr int kPlayFont = 80;
 inline constexpr Place kMspoButton{170.0f, 0.40f, {240.0f, 130.0f}};
-// Either side of the play button, clear of it and of the platform on every shape.
-inline constexpr Place kEventButton{960.0f, 0.39f, {230.0f, 170.0f}};
+// Left of the play button (the economy's column is on the right), clear of the platform.
+inline constexpr Place kEventButton{165.0f, 0.39f, {230.0f, 170.0f}};
 
 // The row of secondary buttons along the bottom.
 inline constexpr float kRowYFraction = 0.1f;  // level with the settings panels' row

@@ -21,6 +21,7 @@
 #include "engine/component_extension.h"
 #include "engine/runtime.h"
 #include "engine/tween/tween_manager.h"
+#include "backend/leaderboards/leaderboard_consent.h"
 #include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "economy/daily/daily_challenge_view.h"
 #include "economy/wallet/coin_and_ruby_manager.h"
@@ -31,6 +32,7 @@
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
 #include "title/friend/friend_menu_names.h"
+#include "title/news/news_manager.h"
 #include "title/settings/setting_panel.h"
 #include "title/settings/setting_view_director.h"
 #include "title/friend/friend_room_entry.h"
@@ -160,7 +162,7 @@ void TitleManager::GrantSeasonSixReward() {
 }
 
 void TitleManager::ApplyCoinAndShopSwitch() {
-  // The gift box's own check (the economy's title start-up) runs only while coins are not stopped.
+  // The economy's own title start-up hides its gem shop and skips the gift check meanwhile.
   if (!core::QZMrxConfig::Instance(runtime()).isStopCoinAndShop()) return;
   SetActive(runtime(), names::kShopButton, false);
   SetActive(runtime(), names::kCoinCounter, false);
@@ -183,6 +185,11 @@ void TitleManager::ShowPlayfabLeaderboard() {
 void TitleManager::ClosePlayfab() {
   if (auto* board = ComponentOn<backend::PlayfabLeaderboardManager>(runtime(), names::kLeaderboardObjects))
     board->ClosePlayfab();
+}
+
+void TitleManager::ShowLeaderboardConsent() {
+  if (auto* consent = ComponentOn<backend::LeaderBoardConsent>(runtime(), backend::LeaderBoardConsent::kObjectName))
+    consent->Show();
 }
 
 void TitleManager::CloseEventPlayfab() {
@@ -351,7 +358,11 @@ void TitleManager::AdjustSoundVolume() {
     if (auto* source = ComponentOn<engine::AudioSource>(rt, name)) source->SetVolume(volume);
 }
 
-void TitleManager::ShowNewsObject() { OpenPopUp(runtime(), names::kNewsObjects, PopUpScale(runtime()), kNewsOpen); }
+void TitleManager::ShowNewsObject() {
+  // The news panel opens itself at the device's scale and refreshes its recording switch.
+  if (auto* news = ComponentOn<NewsManager>(runtime(), names::kNewsObjects)) news->ShowNews();
+  else runtime().log().Debug("title: this scene has no news panel");
+}
 
 void TitleManager::WriteReview() {
   platform::Stores& stores = core::StoresOf(runtime());

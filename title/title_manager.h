@@ -21,7 +21,6 @@ class TitleManager final : public engine::Component {
   static constexpr float kNewsDelay = 0.4f;         // seconds before the news opens by itself
   static constexpr float kNamePanelOpen = 0.4f;     // seconds
   static constexpr float kNamePanelClose = 0.3f;    // seconds
-  static constexpr float kNewsOpen = 0.25f;         // seconds
   static constexpr int kChickOneIn = 100;
 
   bool waitingGameStart = true;
@@ -75,6 +74,8 @@ class TitleManager final : public engine::Component {
   void ShowPlayfabLeaderboard();
   void ClosePlayfab();
   void CloseEventPlayfab();
+  // The leaderboard consent dialog, after the profile editor changed the name.
+  void ShowLeaderboardConsent();
 
   // The event button and menu.
   void DinosaurEventModeButtonSetting();

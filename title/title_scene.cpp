@@ -7,9 +7,9 @@
 #include "engine/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
-#include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "economy/daily/bonus_coin_view_controller.h"
 #include "backend/leaderboards/leaderboard_consent.h"
+#include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "economy/views/title_economy.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
@@ -62,7 +62,7 @@ void BuildSky(TitleSceneBuild& b) {
   const float h = b.height;
   engine::GameObject& day = widgets::AddObject(b.rt, b.screen, std::string(names::kDayObjects), {0, 0});
   widgets::AddImage(b.rt, day.transform(), "Sun", b.Top(L::kSun), L::kSun.size, Color::White(), "sun");
-  widgets::AddImage(b.rt, day.transform(), "Cloud1", b.Top(L::kCloud1), L::kCloud1.size, Color::White(), "cloud");
+  widgets::AddImage(b.rt, day.transform(), "Cloud1", b.At(L::kCloud1), L::kCloud1.size, Color::White(), "cloud");
   widgets::AddImage(b.rt, day.transform(), "Cloud2", b.At(L::kCloud2), L::kCloud2.size, Color::White(), "cloud");
   engine::GameObject& night = widgets::AddObject(b.rt, b.screen, std::string(names::kNightObjects), {0, 0});
   widgets::AddImage(b.rt, night.transform(), "Moon", b.Top(L::kSun), L::kSun.size * 0.9f, Color::White(), "moon");
@@ -189,7 +189,7 @@ void BuildButtonRow(TitleSceneBuild& b) {
     if (r.icon.empty()) continue;
     // In Japanese the icon sits left of a short label; other labels are longer and centred lower.
     widgets::AddImage(rt, button.transform(), std::string(r.icon), {L::kRowIconXJapanese, japanese ? 0.0f : 28.0f},
-                      L::kRowIconSize, kRowInk, "review_yes");
+                      L::kRowIconSize, kPlayColor, "review_yes");
     label->gameObject().transform().SetLocalPosition(japanese ? Vec2{36, 0} : Vec2{0, -38});
   }
   rt.FindIncludingInactive(names::kRankingButton)->AddComponent<engine::AudioSource>()->clip = "button";

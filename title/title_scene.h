@@ -62,13 +62,9 @@ inline constexpr std::string_view kSettingIcon = "SettingIcon";  // on the setti
 inline constexpr std::string_view kRecordIcon = "RecordIcon";
 
 // Buttons other menus build; the title only moves and scales them when they exist.
-inline constexpr std::string_view kPanelButtons = "PanelButtons";  // the settings panels' row
 inline constexpr std::string_view kShopButton = "ShopButton";
-inline constexpr std::string_view kGiftBoxButton = "GiftBoxButton";
-inline constexpr std::string_view kDailyChallengeButton = "DailyChallengeButton";  // built here, its view the economy's
-inline constexpr std::string_view kCircleShopButton = "CircleShopButton";
+inline constexpr std::string_view kDailyChallengeButton = "DailyChallengeButton";  // the economy's
 // Panels of other menus the title opens.
-inline constexpr std::string_view kFriendObjects = "FriendObjects";
 inline constexpr std::string_view kNewsObjects = "NewsObjects";
 
 inline constexpr std::string_view kNamePanel = "NamePanel";

@@ -181,7 +181,8 @@ void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize
 }
 
 namespace {
-constexpr float kFieldLineHeight = 44.0f;  // pixels
+constexpr float kTallFieldRatio = 0.3f;  // height over width beyond a one-line field
+constexpr float kLineOfWidth = 0.1f;     // a tall field's text height, of its half width
 }  // namespace
 
 void SceneRenderer::DrawFieldText(const engine::InputField& field, Vec2 center, Vec2 half) {
@@ -197,8 +198,9 @@ void SceneRenderer::DrawFieldText(const engine::InputField& field, Vec2 center, 
   if (placeholder) text = field.placeholder;
   if (typing) text += "|";
   if (text.empty()) return;
-  // A tall field (a comment box) writes in a line's size, not its own height.
-  const int size = static_cast<int>(std::min(half.y * 1.1f, kFieldLineHeight));
+  // A tall field (a comment box) writes in a line's size for its width, not its own height.
+  const bool tall = half.y > half.x * kTallFieldRatio;
+  const int size = static_cast<int>(tall ? std::min(half.y * 1.1f, half.x * kLineOfWidth) : half.y * 1.1f);
   DrawText(text, center, size, placeholder ? Color::FromBytes(150, 150, 150) : ink);
 }
 

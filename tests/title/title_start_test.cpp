@@ -3,8 +3,11 @@
 // is written; the season-6 reward is granted once).
 #include <gtest/gtest.h>
 
+#include "backend/leaderboards/leaderboard_consent.h"
 #include "core/config/build_settings.h"
 #include "core/config/json_setting.h"
+#include "core/config/mspo_config.h"
+#include "platform/links.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
@@ -297,6 +300,16 @@ TEST(TitleStart, TheRankingButtonOpensTheLeaderboard) {
   EXPECT_TRUE(backgroundShown());
 }
 
+TEST(TitleStart, TheLeaderboardConsentOpensOnRequest) {
+  TitleScreen phone;
+  phone.ShowTitle();
+  engine::Transform* background = phone.Object(backend::LeaderBoardConsent::kObjectName).transform().Find("Background");
+  ASSERT_NE(background, nullptr);
+  EXPECT_FALSE(background->gameObject().activeInHierarchy());
+  phone.manager().ShowLeaderboardConsent();  // an iPhone player without consent yet
+  EXPECT_TRUE(background->gameObject().activeInHierarchy());
+}
+
 TEST(TitleStart, ThePartnerButtonsAreGoneAfterTheServiceEnded) {
   struct Case {
     const char* what;
@@ -323,29 +336,25 @@ TEST(TitleStart, ThePartnerButtonsAreGoneAfterTheServiceEnded) {
 }
 
 TEST(TitleStart, TheNewsOpensByItselfOnceAfterTheFirstMatchPerLanguageGroup) {
-  auto withNews = [](engine::Runtime& rt) {
-    engine::GameObject* canvas = rt.Find(names::kPopUpCanvas);
-    widgets::AddPopUp(rt, canvas->transform(), std::string(names::kNewsObjects), {500, 1000}, {800, 1200});
-  };
   TitleScreen phone({}, core::MRXLanguage::English);
-  phone.ShowTitle(withNews);
+  phone.ShowTitle();
   phone.Advance(0.5f);
   EXPECT_FALSE(PopUpOpen(phone, names::kNewsObjects)) << "never before the first match";
 
   keys::Write(phone.stores(), keys::PlayCount, 1);
-  phone.ShowTitle(withNews);
+  phone.ShowTitle();
   phone.Advance(0.3f);
   EXPECT_FALSE(PopUpOpen(phone, names::kNewsObjects)) << "0.4 s later";
   phone.Advance(0.2f);
   EXPECT_TRUE(PopUpOpen(phone, names::kNewsObjects));
   EXPECT_EQ(keys::Read(phone.stores(), keys::news_8_0), 1);
 
-  phone.ShowTitle(withNews);
+  phone.ShowTitle();
   phone.Advance(0.5f);
   EXPECT_FALSE(PopUpOpen(phone, names::kNewsObjects)) << "once per key";
 
   core::LocalizeManager::Instance(*phone.rt).language = core::MRXLanguage::Japanese;
-  phone.ShowTitle(withNews);
+  phone.ShowTitle();
   phone.Advance(0.5f);
   EXPECT_TRUE(PopUpOpen(phone, names::kNewsObjects)) << "Japanese has its own key";
 }
@@ -364,6 +373,29 @@ TEST(TitleStart, TheSoundVolumeDoesNotCompound) {
   keys::Write(phone.stores(), keys::soundvolume, 1.0f);
   phone.manager().AdjustSoundVolume();
   EXPECT_FLOAT_EQ(play.volume(), 1.0f);
+}
+
+TEST(TitleEntries, ThePartnerServiceEntersWithItsMatchAndNoChecks) {
+  TitleScreen phone;
+  core::DeviceOf(*phone.rt).reachability = platform::Reachability::NotReachable;
+  phone.ShowTitle();
+  phone.manager().GotoGameSceneWithMspoMatchId("m-42");
+  phone.Advance(0.3f);
+  EXPECT_EQ(phone.scene(), "GameScene") << "offline, and within the first 0.3 s";
+  const core::MspoConfig& mspo = core::MspoConfig::Of(*phone.rt);
+  EXPECT_TRUE(mspo.isUsingMspoMode);
+  EXPECT_EQ(mspo.mspoConfigMatchId, "m-42");
+}
+
+TEST(TitleEntries, AReviewIsRememberedAndOpensTheStorePage) {
+  TitleScreen phone({platform::PlatformKind::Android, "Pixel 7", 1080, 2400});
+  auto links = std::make_shared<platform::RecordingLinks>();
+  phone.rt->services().Set<platform::Links>(links);
+  phone.ShowTitle();
+  phone.manager().WriteReview();
+  EXPECT_EQ(keys::Read(phone.stores(), keys::review), 1);
+  ASSERT_EQ(links->opened().size(), 1u);
+  EXPECT_EQ(links->opened()[0], core::BuildSettingsOf(*phone.rt).playStoreUrl);
 }
 
 TEST(TitleStart, DebugLoggingIsSwitchedOff) {

@@ -4,6 +4,7 @@
 
 #include "core/config/qz_common_action.h"
 #include "core/localisation/localized_text.h"
+#include "core/ui/pop_up_panel.h"
 #include "core/ui/qz_pop_up.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
@@ -72,15 +73,19 @@ engine::Button& AddButton(engine::Runtime& rt, std::string_view name, engine::Tr
 // The closed pop-up with its keyword field, history, join, share and close buttons.
 void AddFriendMenu(engine::Runtime& rt, engine::Transform& canvas) {
   const Vec2 screen = rt.screenSize();
-  engine::GameObject& root = Child(rt, names::kFriendObjects, canvas, {0, 0});
+  // Laid out on the reference screen around its centre; the root scales it to this one.
+  const float scale = core::ReferenceScale(rt);
+  engine::GameObject& root = Child(rt, names::kFriendObjects, canvas, screen * 0.5f);
+  root.transform().SetLocalScale({scale, scale});
   auto* popUp = root.AddComponent<core::QZPopUp>();
   auto* info = root.AddComponent<FriendMatchInfo>();
 
-  engine::GameObject& background = Child(rt, names::kBackground, root.transform(), screen * 0.5f);
-  AddBox(background, screen, Color::FromBytes(0, 0, 0, 128));  // also keeps presses off the title
+  engine::GameObject& background = Child(rt, names::kBackground, root.transform(), {0, 0});
+  // Also keeps presses off the title.
+  AddBox(background, {screen.x / scale, screen.y / scale}, Color::FromBytes(0, 0, 0, 128));
   background.SetActive(false);
 
-  engine::GameObject& contents = Child(rt, names::kContents, root.transform(), screen * 0.5f);
+  engine::GameObject& contents = Child(rt, names::kContents, root.transform(), {0, 0});
   AddBox(contents, kPanelSize, kPanelColor).raycastTarget = true;
   contents.transform().SetLocalScale({0, 0});
   contents.SetActive(false);
@@ -137,6 +142,9 @@ void AddFriendRooms(engine::Runtime& rt, engine::Transform& canvas) {
   const Vec2 screen = rt.screenSize();
   engine::Button& open = AddButton(rt, names::kFriendButton, canvas, {screen.x * 0.5f, screen.y * kFriendButtonY},
                                    {520, 150}, kFriendButtonColor);
+  // Sized on the reference screen like the menu it opens.
+  const float scale = core::ReferenceScale(rt);
+  open.transform().SetLocalScale({scale, scale});
   open.onClick.AddListener([&rt] { OpenFriendMenu(rt); });
   AddText(rt, "FriendButtonLabel", open.transform(), {0, 0}, 56, Color::White(), 520).text =
       core::Localized(rt, "友達と対戦", "Friend Battle");

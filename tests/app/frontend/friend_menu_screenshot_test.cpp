@@ -7,6 +7,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "core/ui/pop_up_panel.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -90,7 +92,9 @@ TEST(FriendMenuScreenshot, TheMenuIsDrawnWithItsKeywordHistoryAndLinkOnPhoneAndT
       return rect.value_or(engine::Rect{});
     };
     const engine::Rect panel = rectOf(names::kContents);
-    EXPECT_NEAR(panel.size.x, 960.0f * shot.scale, 1.0f) << "tablets open the menu smaller";
+    // Tablets open the menu smaller; the reference layout is scaled to the screen.
+    EXPECT_NEAR(panel.size.x, 960.0f * shot.scale * core::ReferenceScale(phone.rt()), 1.0f);
+    EXPECT_LE(panel.size.x, static_cast<float>(picture.surface->w)) << "the menu fits the screen";
     const SDL_Color corner = picture.At({panel.center.x - panel.size.x / 2 + 8, panel.center.y - panel.size.y / 2 + 8});
     EXPECT_GT(corner.r + corner.g + corner.b, 3 * 240) << "the white panel is drawn to its corner";
     for (std::string_view label : {names::kRoomInputText, names::kHistoryButtonTexts[0], names::kShareLinkText,

@@ -119,9 +119,9 @@ TEST(MainSoundScript, ASecondCopyGoesAndTheFirstPlaysOnAcrossScenes) {
   ASSERT_NE(first, nullptr);
   const int plays = first->playCount();
   d.rt->LoadSceneNow("Other");
-  engine::GameObject& copy = d.MusicObject();  // the title scene built again
+  const engine::ObjectRef copy = d.MusicObject().weak_from_this();  // the title scene built again
   d.Frames(2);
-  EXPECT_TRUE(copy.destroyed() || d.rt->Find("MainSoundScript")->GetComponent<engine::AudioSource>() == first);
+  EXPECT_TRUE(copy.expired()) << "the second copy went with its whole object";
   EXPECT_EQ(MainMusicSource(*d.rt), first);
   EXPECT_EQ(first->playCount(), plays) << "the music must not restart";
   int musicObjects = 0;

@@ -98,7 +98,7 @@ TEST(EventMenu, OpensWithTheLastKeywordAndOnlyTheEntriesThatExist) {
     EXPECT_FLOAT_EQ(phone.Object(events::kEventMenu).transform().localScale().x, tablet ? 0.75f : 1.0f);
     EXPECT_EQ(phone.Get<engine::InputField>(events::kEventWordField).text(), "kyoryu");
     EXPECT_TRUE(phone.Shown(events::kEventStartButton));
-    EXPECT_TRUE(phone.Shown(events::kEventRankingButton));
+    EXPECT_TRUE(phone.Shown(events::kEventRankingButton)) << "the event board is behind it";
     EXPECT_TRUE(phone.Shown(events::kEventFriendEntry));
     EXPECT_EQ(core::RecordingHapticsOf(*phone.rt)->triggered(), std::vector{HapticKind::LightImpact});
 
