@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
   zt::app::GameWindowOptions window;
   window.fontPath = kFontPath;
   window.touchDevice = zt::core::DeviceOf(*runtime).platform != zt::platform::PlatformKind::Other;
+  // For tests and support: what the window shows, as log lines.
+  if (const char* log = std::getenv("ZT_LOG_SHOWN_TEXT")) window.logShownTexts = *log && std::string(log) != "0";
   // Without a sound device the game plays silent through the recording adapter.
   zt::core::sound::EnableSound(*runtime, zt::app::SdlMixerAudio::Open(runtime->log()));
   const int played = zt::app::PlayInWindow(*runtime, window);

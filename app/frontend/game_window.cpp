@@ -37,6 +37,7 @@ GameWindow::GameWindow(engine::Runtime& runtime, SDL_Renderer* renderer, GameWin
       renderer_(renderer),
       scene_(renderer, std::move(options.fontPath)),
       input_(runtime.screenSize(), options.touchDevice) {
+  if (options.logShownTexts) shownTexts_.emplace();
   const engine::Vec2 screen = runtime.screenSize();
   SDL_RenderSetLogicalSize(renderer, static_cast<int>(screen.x), static_cast<int>(screen.y));
   // Scene changes at the level the title leaves on, so a person (or a test) sees the game move on.
@@ -123,6 +124,7 @@ void GameWindow::Frame(float dt) {
   scene_.SetTyping(textInput_.focused(), textInput_.composition());
   scene_.Draw(runtime_);
   SDL_RenderPresent(renderer_);
+  if (shownTexts_) shownTexts_->Report(runtime_);
 }
 
 void GameWindow::Run() {

@@ -3,16 +3,19 @@
 // brings it back, and every frame ticks the runtime and draws it. The renderer's logical
 // size is the game's screen, so a window of any size shows the whole screen letterboxed
 // and pointer events arrive in screen pixels wherever the window is and however large.
-// The log says when a match begins and when its result shows.
+// The log says when a match begins and when its result shows, and, when asked, every text
+// that appears on screen.
 #pragma once
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 #include "app/frontend/scene_renderer.h"
 #include "app/frontend/sdl_input.h"
 #include "app/frontend/sdl_text_input.h"
+#include "app/frontend/shown_text_log.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
 
@@ -21,6 +24,7 @@ namespace zt::app {
 struct GameWindowOptions {
   std::string fontPath;
   bool touchDevice = false;  // the game reads touches: the mouse stands in for a finger
+  bool logShownTexts = false;  // a log line for each text that appears, changes or leaves
 };
 
 class GameWindow {
@@ -51,6 +55,7 @@ class GameWindow {
   SceneRenderer scene_;
   SdlInput input_;
   SdlTextInput textInput_;  // typing into the focused text field
+  std::optional<ShownTextLog> shownTexts_;
   // The interface element the pointer went down on: a click needs the release on it too.
   engine::ObjectRef pressedOn_;
   engine::ObjectRef reportedMatch_;  // the match controller the lines below were about
