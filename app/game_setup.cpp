@@ -56,10 +56,10 @@ std::unique_ptr<engine::Runtime> CreateGameRuntime(const GameOptions& options) {
   title::RegisterTitleScene(*runtime);
   title::InstallFriendRooms(*runtime);
   match::RegisterGroundSettingScene(*runtime);
-  if (!options.lang.empty()) {
-    auto& localize = core::LocalizeManager::Instance(*runtime);
-    localize.language = localize.stringToMrxLanguage(options.lang);
-  }
+  // Made now, so it reads the stored language before the first scene's captions are written;
+  // made during the scene's build it would only wake once the scene stood, in English.
+  auto& localize = core::LocalizeManager::Instance(*runtime);
+  if (!options.lang.empty()) localize.language = localize.stringToMrxLanguage(options.lang);
   return runtime;
 }
 

@@ -294,6 +294,9 @@ void BuildTitleScene(engine::Runtime& rt) {
                                 .adjustSoundVolume = [manager] { manager->AdjustSoundVolume(); }});
   // The economy's pop-ups, entry buttons, coin count and gift box.
   economy::BuildTitleEconomy(rt);
+  // Its entry column belongs to the title: drawn with it, under every menu that opens over it.
+  if (engine::GameObject* column = rt.FindIncludingInactive(economy::kEconomyMenu))
+    column->transform().SetParent(&b.pixels.transform(), true);
   BuildLeaderboards(b);
   // The request form behind the settings' request buttons.
   BuildTitleForms(rt, b.pixels);

@@ -319,10 +319,8 @@ TEST_F(TitleWindow, TheSettingsPanelsLanguageButtonRedrawsTheTitleInThatLanguage
 }
 
 // The next start in the chosen language: every caption, not only what the title writes after
-// it was built. Disabled while the stored language is read only after the title scene is
-// built (the language instance wakes after the scene's build), which leaves the built-in
-// captions (Play, Friend Battle, Edit, the economy's buttons) in the device's language.
-TEST_F(TitleWindow, DISABLED_AStoredLanguageIsEveryCaptionsLanguageAtTheNextStart) {
+// it was built (Play, Friend Battle, Edit, the economy's buttons are written while it builds).
+TEST_F(TitleWindow, AStoredLanguageIsEveryCaptionsLanguageAtTheNextStart) {
   ASSERT_NO_FATAL_FAILURE(StartStack());
   ChildProcess choose(ZT_STORE_TOOL_BINARY,
                       {"set", "--profile", (dir_.path() / "chosen").string(), "LanguageString", "Japanese"}, dir_.path(),
