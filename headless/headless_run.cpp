@@ -1,5 +1,7 @@
 #include "headless/headless_run.h"
 
+#include "title/friend/friend_keyword.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "match/animal_generator.h"
 #include "match/director/game_director.h"
 #include "match/game_scene_names.h"
+#include "title/friend/friend_keyword.h"
 
 namespace zt::headless {
 
@@ -115,6 +118,13 @@ bool HeadlessSession::EnterGameScene() {
   platform::Stores& stores = core::StoresOf(runtime_);
   config.gameMode = options_.mode;
   if (options_.mode == core::GameModeType::Friend) {
+    // The field refuses a keyword the room service cannot take; a search with it would wait for ever.
+    const std::string prefix(keys::Read(stores, keys::FriendRoomConnectPrefix));
+    if (title::CheckKeyword(options_.keyword, prefix, false) != title::KeywordProblem::None) {
+      runtime_.log().Error("headless: the keyword cannot name a friend room (at most " +
+                           std::to_string(title::KeywordByteLimit(prefix, false)) + " bytes of printable text)");
+      return false;
+    }
     // What the title does when a keyword is entered: the room word names the bucket, the
     // room name the record scope.
     config.friendWord = options_.keyword;

@@ -141,6 +141,20 @@ TEST(HeadlessSession, ARunThatCannotStartSaysWhyAndReturnsOne) {
     EXPECT_EQ(RunHeadless(h.rt(0), o), 1);
   }
   {
+    SCOPED_TRACE("a friend keyword longer than the room service takes");
+    TwoClientHarness h;
+    HeadlessOptions o;
+    o.mode = core::GameModeType::Friend;
+    std::string keyword;
+    for (int i = 0; i < 36; ++i) keyword += "あ";  // 108 bytes; the bucket leaves room for 106
+    o.keyword = keyword;
+    engine::LogCapture log(h.rt(0).log());
+    EXPECT_FALSE(HeadlessSession(h.rt(0), o).Begin());
+    EXPECT_TRUE(log.Contains("cannot name a friend room"));
+    o.keyword = keyword.substr(3);  // 35 fit
+    EXPECT_TRUE(HeadlessSession(h.rt(0), o).Begin());
+  }
+  {
     SCOPED_TRACE("a device without the match set up");
     core::DeviceRuntimeOptions device;
     device.inMemoryStores = true;
