@@ -121,6 +121,8 @@ void TitleManager::Start() {
   setPlayerName();
   // Booked before the rating line is written, so the line already counts it.
   results::SettleInterruptedMatch(rt);
+  // What the opponent report says of the last match's mode starts from "not a friend room".
+  keys::Write(core::StoresOf(rt), keys::isFriendMatch, false);
   WriteRatingLine();
   AdaptToLanguage(rt, core::LocalizeManager::Instance(rt).language);
   AdaptToTablet(rt);

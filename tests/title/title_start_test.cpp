@@ -78,6 +78,13 @@ TEST(TitleStart, AFinishedMatchLeavesTheRecordAlone) {
   EXPECT_EQ(keys::Read(phone.stores(), keys::LastScore0Result), 0);
 }
 
+TEST(TitleStart, TheOpponentReportsFriendRoomFlagStartsCleared) {
+  TitleScreen phone;
+  keys::Write(phone.stores(), keys::isFriendMatch, true);
+  phone.ShowTitle();
+  EXPECT_FALSE(keys::Read(phone.stores(), keys::isFriendMatch));
+}
+
 // --- the season-6 reward -----------------------------------------------------------------
 
 TEST(TitleStart, TheSeasonSixRewardIsShownOnceWithItsTier) {
