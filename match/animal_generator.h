@@ -174,7 +174,7 @@ class AnimalGenerator final : public engine::Component,
   // The countdown ran out: drop where it hangs.
   void ForceDropTopAnimal() { drop_.ForceDropTopAnimal(); }
   // The hanging animal: this client's own, or the other client's mirrored copy.
-  engine::GameObject* HangingAnimal() const;
+  engine::GameObject* HangingAnimal() const override;
   engine::GameObject* OwnTopAnimal() const { return drop_.OwnTopAnimal(); }
 
   // ---- placement, settle and fix ----

@@ -72,9 +72,9 @@ class FormsOnAPhone : public ::testing::Test {
       auto* simple = alert.AddComponent<core::QZSimpleAlert>();
       simple->titleText = r.CreateObject("AlertText", &alert.transform()).AddComponent<engine::Label>();
       report = &BuildReportForm(r, canvas);
-      report->fillMatch = [](OpponentReport& r) {
-        r.opponentUserId = "B-opponent";
-        r.gameplayid = "gp-42";
+      report->fillMatch = [](OpponentReport& facts) {
+        facts.opponentUserId = "B-opponent";
+        facts.gameplayid = "gp-42";
       };
       report->sendViolatorReport = [this] { ++violatorReports; };
       request = &BuildRequestForm(r, canvas);
