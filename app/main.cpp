@@ -25,14 +25,15 @@ constexpr const char* kFontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Re
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kServicesWaitSeconds = 10.0;
 
-// Ticks the title until it is on screen, then draws it to a PNG.
+// Ticks the title until it is on screen and settled, then draws it to a PNG.
 int Screenshot(zt::engine::Runtime& rt, const std::string& file) {
   if (SDL_Init(0) != 0 || TTF_Init() != 0) {
     std::fprintf(stderr, "ziptumble: SDL could not start: %s\n", SDL_GetError());
     return 1;
   }
   for (int i = 0; i < 30 && rt.activeScene().name() != "TitleScene"; ++i) rt.Tick(kFrame);
-  rt.Tick(kFrame);
+  // Half a second, as a person first sees it: the buttons' entrance has ended.
+  for (int i = 0; i < 30; ++i) rt.Tick(kFrame);
   const bool ok = zt::app::SaveScreenshot(rt, kFontPath, file);
   TTF_Quit();
   SDL_Quit();
