@@ -19,21 +19,21 @@ struct Pair {
 };
 
 // The master bot first, so it makes the room and places the first animal, then the
-// joiner; each with its own profile and tower dump in `dir`.
-Pair StartPair(const std::filesystem::path& dir) {
+// joiner; each with its own profile and tower dump in `dir`, their game time `timeScale`.
+Pair StartPair(const std::filesystem::path& dir, const char* timeScale = kFaultTimeScale) {
   Pair p;
   const uint16_t port = FreeUdpPort();
   p.rooms = "127.0.0.1:" + std::to_string(port);
   p.server = StartRoomServer(dir, "server", "127.0.0.1", port);
   if (!p.server) return p;
   p.master = std::make_unique<ChildProcess>(ZT_BOT_BINARY, BotArgs(dir / "master", p.rooms, dir / "towers-master.txt", 1, 80),
-                                            dir, "master", std::vector<std::string>{kFaultTimeScale});
+                                            dir, "master", std::vector<std::string>{timeScale});
   if (!p.server->WaitForStderr("created by session", FaultClock::now() + 15s)) {
     ADD_FAILURE() << "the master never made its room:\n" << p.server->Stderr() << p.master->Stderr();
     return p;
   }
   p.joiner = std::make_unique<ChildProcess>(ZT_BOT_BINARY, BotArgs(dir / "joiner", p.rooms, dir / "towers-joiner.txt", 1, 80),
-                                            dir, "joiner", std::vector<std::string>{kFaultTimeScale});
+                                            dir, "joiner", std::vector<std::string>{timeScale});
   return p;
 }
 
@@ -42,16 +42,18 @@ TEST(ClientKilled, AfterTwoPlacementsTheOtherWinsByTheOpponentGoneRule) {
   for (int attempt = 1; attempt <= 3; ++attempt) {
     SCOPED_TRACE("attempt " + std::to_string(attempt));
     zt::testing::TempDir dir;
-    Pair p = StartPair(dir.path());
+    // Game time as the wall clock's: the survivor hears of the dead link from the server
+    // (ENet's timeout, about 5 s) well before its 19 s silence rule would end the match.
+    Pair p = StartPair(dir.path(), "ZT_TIME_SCALE=1");
     ASSERT_TRUE(p.joiner);
     // The second fix: the joiner placed the second animal, and the master's turn begins.
-    if (!WaitForFileText(dir.path() / "towers-joiner.txt", "match 1 fix 2:", FaultClock::now() + 25s, p.joiner.get())) {
+    if (!WaitForFileText(dir.path() / "towers-joiner.txt", "match 1 fix 2:", FaultClock::now() + 45s, p.joiner.get())) {
       ASSERT_TRUE(p.joiner->Poll()) << "no second fix in time\n" << p.joiner->Stderr() << p.master->Stderr();
       continue;  // over by a fall already
     }
     p.master->Signal(SIGKILL);
 
-    const std::optional<int> code = p.joiner->Wait(FaultClock::now() + 20s);
+    const std::optional<int> code = p.joiner->Wait(FaultClock::now() + 30s);
     ASSERT_TRUE(code) << "the survivor never ended the match\n" << p.joiner->Stderr();
     EXPECT_EQ(*code, 0) << p.joiner->Stderr();
     const std::vector<MatchLine> lines = MatchLines(p.joiner->Stdout());
