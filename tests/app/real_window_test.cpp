@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/game_setup.h"
+#include "tests/app/title_runtime.h"
 #include "core/device_runtime.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
@@ -61,11 +62,8 @@ std::optional<std::pair<engine::Vec2, engine::Vec2>> TitlePlayButton(const std::
   GameOptions options;
   options.profileDir = profile.string();
   options.rooms = "127.0.0.1:9";
-  auto rt = CreateGameRuntime(options);
+  auto rt = testing::TitleRuntime(options);
   if (!rt) return std::nullopt;
-  rt->log().SetSink({});
-  rt->LoadSceneNow("BootScene");
-  for (int i = 0; i < 60 && rt->activeScene().name() != match::scene_names::kTitleScene; ++i) rt->Tick(1.0f / 60.0f);
   engine::GameObject* play = rt->Find("PlayButton");
   const auto rect = play ? play->GetComponent<engine::Graphic>()->screenRect() : std::nullopt;
   if (!rect) return std::nullopt;
@@ -133,11 +131,8 @@ std::optional<FriendMenuPoints> FriendMenuLayout(const std::filesystem::path& pr
   GameOptions options;
   options.profileDir = profile.string();
   options.rooms = "127.0.0.1:9";
-  auto rt = CreateGameRuntime(options);
+  auto rt = testing::TitleRuntime(options);
   if (!rt) return std::nullopt;
-  rt->log().SetSink({});
-  rt->LoadSceneNow("BootScene");
-  for (int i = 0; i < 60 && rt->activeScene().name() != match::scene_names::kTitleScene; ++i) rt->Tick(1.0f / 60.0f);
   auto centre = [&](std::string_view name) -> std::optional<engine::Vec2> {
     engine::GameObject* go = rt->Find(name);
     const auto rect = go ? go->GetComponent<engine::Graphic>()->screenRect() : std::nullopt;
@@ -270,11 +265,8 @@ std::optional<LanguagePlaces> SettingsLanguagePlaces(const std::filesystem::path
   GameOptions options;
   options.profileDir = profile.string();
   options.rooms = "127.0.0.1:9";
-  auto rt = CreateGameRuntime(options);
+  auto rt = testing::TitleRuntime(options);
   if (!rt) return std::nullopt;
-  rt->log().SetSink({});
-  rt->LoadSceneNow("BootScene");
-  for (int i = 0; i < 60 && rt->activeScene().name() != match::scene_names::kTitleScene; ++i) rt->Tick(1.0f / 60.0f);
   rt->Advance(1.0f);  // the title's buttons have risen into place
   auto centre = [&](const char* name) -> std::optional<engine::Vec2> {
     engine::GameObject* go = rt->Find(name);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_setup.h"
+#include "tests/app/title_runtime.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/ui/graphic.h"
@@ -47,12 +48,8 @@ class TitleLayout {
     options.rooms = "127.0.0.1:9";
     options.backend = options.files = options.reports = kNoService;
     options.lang = "English";
-    rt_ = CreateGameRuntime(options);
+    rt_ = testing::TitleRuntime(options, prepare);
     if (!rt_) return;
-    rt_->log().SetSink({});
-    if (prepare) prepare(*rt_);
-    rt_->LoadSceneNow("BootScene");
-    for (int i = 0; i < 60 && rt_->activeScene().name() != match::scene_names::kTitleScene; ++i) rt_->Tick(1.0f / 60.0f);
     rt_->Advance(0.5f);
   }
   bool ok() const { return rt_ && rt_->activeScene().name() == match::scene_names::kTitleScene; }
