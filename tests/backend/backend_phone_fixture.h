@@ -20,21 +20,12 @@
 #include "platform/test_support/temp_dir.h"
 #include "server/backend/backend_fixture.h"
 #include "server/reports/report_server.h"
+#include "tests/server/reports/in_process_report_server.h"
 
 namespace zt::backend {
 
 class BackendPhoneTest : public ::testing::Test {
  protected:
-  BackendPhoneTest() {
-    reportLog_.SetSink({});
-    server::ReportServerOptions options;
-    options.port = 0;
-    options.data = dir_.path() / "reports";
-    options.postsPerMinute = 10000;
-    reports_ = std::make_unique<server::ReportServer>(reportLog_, options);
-    if (!reports_->Start()) reports_.reset();
-  }
-
   // A phone on `profile` whose backend is `url`, with a capture of its log.
   std::unique_ptr<engine::Runtime> Phone(const std::filesystem::path& profile, const std::string& url,
                                          const std::string& deviceKind = {}) {
@@ -47,7 +38,7 @@ class BackendPhoneTest : public ::testing::Test {
     auto rt = core::CreateDeviceRuntime(options);
     core::BuildSettings settings = core::BuildSettingsOf(*rt);
     settings.backendUrl = url;
-    if (reports_) settings.reportServerUrl = "http://127.0.0.1:" + std::to_string(reports_->port());
+    if (reports_.started()) settings.reportServerUrl = reports_.url();
     core::SetBuildSettings(*rt, std::move(settings));
     captures_.push_back(std::make_unique<engine::LogCapture>(rt->log()));
     return rt;
@@ -86,18 +77,15 @@ class BackendPhoneTest : public ::testing::Test {
   }
   // Every report the report server stored, oldest first.
   std::vector<server::StoredReport> Reports() const {
-    server::ReportStore store;
     std::string error;
-    std::vector<server::StoredReport> all;
-    EXPECT_TRUE(store.Open(server::ReportDatabase(dir_.path() / "reports"), true, error)) << error;
-    EXPECT_TRUE(store.ForEach([&](const server::StoredReport& r) { all.push_back(r); }, error)) << error;
+    std::vector<server::StoredReport> all = reports_.Stored(&error);
+    EXPECT_TRUE(error.empty()) << error;
     return all;
   }
 
   test::BackendFixture server_;
   testing::TempDir dir_;
-  engine::Log reportLog_;
-  std::unique_ptr<server::ReportServer> reports_;
+  test::InProcessReportServer reports_{dir_.path() / "reports"};
   std::vector<std::unique_ptr<engine::LogCapture>> captures_;
 };
 

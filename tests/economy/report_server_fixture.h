@@ -13,38 +13,23 @@
 #include "engine/log.h"
 #include "platform/test_support/temp_dir.h"
 #include "server/reports/report_server.h"
+#include "tests/server/reports/in_process_report_server.h"
 #include "tests/economy/economy_device.h"
 
 namespace zt::economy::testing {
 
 class ReportServerFixture {
  public:
-  ReportServerFixture() {
-    log_.SetSink({});
-    server::ReportServerOptions options;
-    options.port = 0;
-    options.data = dir_.path() / "data";
-    options.postsPerMinute = 1000;
-    server_ = std::make_unique<server::ReportServer>(log_, options);
-    started_ = server_->Start();
-  }
-  bool started() const { return started_; }
+  bool started() const { return server_.started(); }
 
   // Points the phone's report address at this server.
   void Use(engine::Runtime& rt) const {
     core::BuildSettings settings = core::BuildSettingsOf(rt);
-    settings.reportServerUrl = "http://127.0.0.1:" + std::to_string(server_->port());
+    settings.reportServerUrl = server_.url();
     core::SetBuildSettings(rt, settings);
   }
 
-  std::vector<server::StoredReport> Stored() const {
-    server::ReportStore store;
-    std::string error;
-    std::vector<server::StoredReport> all;
-    if (!store.Open(server::ReportDatabase(dir_.path() / "data"), true, error)) return all;
-    store.ForEach([&](const server::StoredReport& r) { all.push_back(r); }, error);
-    return all;
-  }
+  std::vector<server::StoredReport> Stored() const { return server_.Stored(); }
 
   // What `ziptumble-server reports --list` prints for the stored reports, beside the running
   // server: one line a report.
@@ -82,9 +67,7 @@ class ReportServerFixture {
 
  private:
   zt::testing::TempDir dir_;
-  engine::Log log_;
-  std::unique_ptr<server::ReportServer> server_;
-  bool started_ = false;
+  test::InProcessReportServer server_{dir_.path() / "data"};
 };
 
 }  // namespace zt::economy::testing

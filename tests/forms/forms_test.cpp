@@ -26,6 +26,7 @@
 #include "platform/http.h"
 #include "platform/test_support/temp_dir.h"
 #include "server/reports/report_server.h"
+#include "tests/server/reports/in_process_report_server.h"
 
 namespace zt::forms {
 namespace {
@@ -50,17 +51,10 @@ TEST(FormFields, InTheFormsOrderUnderTheBuildsIdentifiers) {
 class FormsOnAPhone : public ::testing::Test {
  protected:
   FormsOnAPhone() {
-    serverLog_.SetSink({});
-    server::ReportServerOptions options;
-    options.port = 0;
-    options.data = dir_.path() / "reports";
-    options.postsPerMinute = 1000;
-    reports_ = std::make_unique<server::ReportServer>(serverLog_, options);
-    started_ = reports_->Start();
     rt = core::CreateDeviceRuntime({.name = "A", .inMemoryStores = true});
     rt->log().SetLevel(engine::LogLevel::Error);
     core::BuildSettings settings = core::BuildSettingsOf(*rt);
-    const std::string base = "http://127.0.0.1:" + std::to_string(reports_->port());
+    const std::string base = reports_.url();
     settings.reportFormUrl = base + "/forms/opponent-report";
     settings.requestFormUrl = base + "/forms/request";
     core::SetBuildSettings(*rt, settings);
@@ -94,11 +88,9 @@ class FormsOnAPhone : public ::testing::Test {
     return false;
   }
   std::vector<server::StoredReport> Stored() {
-    server::ReportStore store;
     std::string error;
-    std::vector<server::StoredReport> all;
-    EXPECT_TRUE(store.Open(server::ReportDatabase(dir_.path() / "reports"), true, error)) << error;
-    EXPECT_TRUE(store.ForEach([&](const server::StoredReport& r) { all.push_back(r); }, error)) << error;
+    std::vector<server::StoredReport> all = reports_.Stored(&error);
+    EXPECT_TRUE(error.empty()) << error;
     return all;
   }
   std::string AlertText() { return rt->FindIncludingInactive("AlertText")->GetComponent<engine::Label>()->text; }
@@ -110,9 +102,7 @@ class FormsOnAPhone : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  engine::Log serverLog_;
-  std::unique_ptr<server::ReportServer> reports_;
-  bool started_ = false;
+  test::InProcessReportServer reports_{dir_.path() / "reports"};
   std::unique_ptr<engine::Runtime> rt;
   ReportFormManager* report = nullptr;
   GoyoubouManager* request = nullptr;
@@ -120,7 +110,7 @@ class FormsOnAPhone : public ::testing::Test {
 };
 
 TEST_F(FormsOnAPhone, AReportPressedTwiceGoesOutOnceWithTheViolatorReport) {
-  ASSERT_TRUE(started_);
+  ASSERT_TRUE(reports_.started());
   report->ShowButtonPressed();
   report->SelectingButtonPressed(2);
   Field(*report).SetText("stalled every turn");
@@ -153,7 +143,7 @@ TEST_F(FormsOnAPhone, AReportPressedTwiceGoesOutOnceWithTheViolatorReport) {
 }
 
 TEST_F(FormsOnAPhone, AFailedReportSaysSoAndCloses) {
-  reports_->Stop();
+  reports_.Stop();
   report->ShowButtonPressed();
   report->PostAction();
   ASSERT_TRUE(Settle());
@@ -163,7 +153,7 @@ TEST_F(FormsOnAPhone, AFailedReportSaysSoAndCloses) {
 }
 
 TEST_F(FormsOnAPhone, AnEmptyOrBlockedRequestSendsNothing) {
-  ASSERT_TRUE(started_);
+  ASSERT_TRUE(reports_.started());
   request->ShowButtonPressed();
   request->PostAction();
   EXPECT_FALSE(request->sending);
@@ -180,7 +170,7 @@ TEST_F(FormsOnAPhone, AnEmptyOrBlockedRequestSendsNothing) {
 }
 
 TEST_F(FormsOnAPhone, HostileRequestTextIsStoredAsTypedAndAFailedOneKeepsTheText) {
-  ASSERT_TRUE(started_);
+  ASSERT_TRUE(reports_.started());
   const std::string hostile = "<script>alert(1)</script>\x01\n\"; DROP TABLE reports; --";
   Field(*request).SetText(hostile);
   request->PostAction();
@@ -193,7 +183,7 @@ TEST_F(FormsOnAPhone, HostileRequestTextIsStoredAsTypedAndAFailedOneKeepsTheText
   EXPECT_TRUE(rt->FindIncludingInactive("CompleteAlert")->activeSelf());
   EXPECT_EQ(server::ReportLine(stored[0]).find('\n'), std::string::npos) << "one listing line";
 
-  reports_->Stop();
+  reports_.Stop();
   Field(*request).SetText("second thoughts");
   request->PostAction();
   ASSERT_TRUE(Settle());
