@@ -38,6 +38,20 @@ size_t EncodedBytes(const Properties& props) { return wire::Encode(wire::PlayerP
 // Names, numbers and framing of a snapshot stay well under this.
 constexpr size_t kSnapshotFraming = 1024;
 
+// Why the snapshot would not reach its receiver: over the byte limit, or refused by the
+// receiver's own decoder; empty when it goes through. Checked on the bytes themselves, so no
+// estimate or rounding can seat a player whose snapshot never arrives.
+std::string SnapshotProblem(const wire::Joined& joined, size_t maxBytes) {
+  const std::vector<uint8_t> bytes = wire::Encode(joined);
+  const size_t limit = std::min(maxBytes, wire::kMaxMessageBytes);
+  if (bytes.size() > limit)
+    return "the room's snapshot of " + std::to_string(bytes.size()) + " bytes would be over " + std::to_string(limit);
+  wire::Message decoded;
+  std::string error;
+  if (!wire::Decode(bytes, decoded, error)) return "the room's snapshot would not be readable: " + error;
+  return {};
+}
+
 }  // namespace
 
 struct RoomLogic::Room {
@@ -253,7 +267,20 @@ RoomLogic::Room* RoomLogic::PickJoinable(const Session& s, const Properties& pro
 }
 
 bool RoomLogic::SnapshotFits(const Room& room, const Properties& props) const {
-  return SnapshotBytes(room, 0, EncodedBytes(props)) <= limits_.maxSnapshotBytes;
+  // The estimate spares most rooms an encoding; the one that passes is checked on its bytes.
+  if (SnapshotBytes(room, 0, EncodedBytes(props)) > limits_.maxSnapshotBytes) return false;
+  return SnapshotProblem(JoinSnapshot(room, props, false), limits_.maxSnapshotBytes).empty();
+}
+
+wire::Joined RoomLogic::JoinSnapshot(const Room& room, const Properties& props, bool created) {
+  wire::Joined joined;
+  joined.created = created;
+  joined.room = room.state;
+  joined.masterActor = room.masterActor == 0 ? room.nextActor : room.masterActor;
+  joined.yourActor = room.nextActor;
+  for (const auto& p : room.players) joined.players.push_back({p.actor, p.properties});
+  joined.players.push_back({room.nextActor, props});
+  return joined;
 }
 
 size_t RoomLogic::SnapshotBytes(const Room& room, size_t replaced, size_t added) const {
@@ -317,6 +344,12 @@ bool RoomLogic::CanCreate(Session& s, wire::Operation op, const wire::RoomOption
   if (why.empty() && kSnapshotFraming + EncodedBytes(options.customProperties) + EncodedBytes(props) + reserve >
                          limits_.maxSnapshotBytes)
     why = "the room's snapshot would be over " + std::to_string(limits_.maxSnapshotBytes) + " bytes";
+  if (why.empty()) {
+    Room probe;
+    probe.state = {"", options.maxPlayers, options.isOpen, options.isVisible, options.customProperties};
+    probe.state.name.assign(wire::kMaxNameBytes, 'n');  // the longest name the room may get
+    why = SnapshotProblem(JoinSnapshot(probe, props, true), limits_.maxSnapshotBytes);
+  }
   if (why.empty()) return true;
   Fail(s, op, RoomErrorCode::InvalidRequest, "room or player properties too large: " + why);
   Drop(s, "room refused, " + why);

@@ -134,6 +134,8 @@ class RoomLogic {
   Room* PickJoinable(const Session& s, const wire::Properties& props);
   // Whether a join with `props` keeps the room's snapshot within one message.
   bool SnapshotFits(const Room& room, const wire::Properties& props) const;
+  // The snapshot the next player to enter `room` with `props` would be sent.
+  static wire::Joined JoinSnapshot(const Room& room, const wire::Properties& props, bool created);
   // The snapshot's bytes when a property map of `replaced` bytes becomes one of `added`.
   size_t SnapshotBytes(const Room& room, size_t replaced, size_t added) const;
   bool SeatsAllowed(Session& s, wire::Operation op, const wire::RoomOptions& options);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -351,7 +352,11 @@ TEST_F(SizeLimits, JoinRandomPassesOverARoomWithoutSpaceForTheJoiner) {
   EXPECT_EQ(Got<wire::Joined>(joiner)[0].room.name, "roomy") << "the older room has no space for its snapshot";
 }
 
-TEST_F(GameLimits, AnOversizedMessageIsNeverSentAndSaysSo) {
+// The snapshot a player is seated with is checked as the bytes it would be sent in: under
+// limits loose enough that two players' properties pass every estimate, a join whose snapshot
+// could not arrive is refused and join-random passes the room over, instead of seating a
+// player who never hears that it is in.
+TEST_F(GameLimits, ASnapshotThatCouldNotArriveNeverSeatsAPlayer) {
   struct Case {
     const char* limits;
     bool loose;
@@ -365,30 +370,67 @@ TEST_F(GameLimits, AnOversizedMessageIsNeverSentAndSaysSo) {
     }
     FakeTransport t;
     RoomLogic logic2(t, log, [] { return 0.0; }, l);
-    for (SessionId s : {1, 2}) {
+    for (SessionId s : {1, 2, 3}) {
       logic2.OpenSession(s);
       logic2.Receive(s, wire::Encode(wire::Hello{wire::kProtocolVersion, "v"}));
     }
-    wire::Properties half;
-    for (int i = 0; i < 10; ++i) half.emplace("k" + std::to_string(i), std::string(4000, 'x'));
-    const wire::RoomOptions two;
-    logic2.Receive(1, wire::Encode(wire::CreateRoom{"r", two, half}));
-    logic2.Receive(2, wire::Encode(wire::JoinRandom{half}));
-    const auto joined = [&](SessionId s) {
-      return std::count_if(t.sent[s].begin(), t.sent[s].end(),
-                           [](const auto& m) { return std::holds_alternative<wire::Joined>(m); });
+    const auto filled = [](int count) {
+      wire::Properties p;
+      for (int i = 0; i < count; ++i) p.emplace("k" + std::to_string(i), std::string(4000, 'x'));
+      return p;
     };
-    EXPECT_EQ(joined(2), 0);
-    if (c.loose) {
-      EXPECT_EQ(joined(1), 1);
-      EXPECT_EQ(logic2.stats().unsent, 1u);
-      EXPECT_TRUE(lines.Contains("Joined of 80")) << "two players' 40 KB do not fit one message";
-      EXPECT_TRUE(lines.Contains("bytes not sent: above the message limit"));
-    } else {
-      EXPECT_EQ(joined(1), 0) << "40 KB of properties are refused at the door";
-      EXPECT_EQ(logic2.stats().unsent, 0u);
+    const wire::RoomOptions two;
+    const auto count = [&](SessionId s, auto type) {
+      return std::count_if(t.sent[s].begin(), t.sent[s].end(),
+                           [](const auto& m) { return std::holds_alternative<decltype(type)>(m); });
+    };
+    logic2.Receive(1, wire::Encode(wire::CreateRoom{"r", two, filled(10)}));
+    if (!c.loose) {
+      EXPECT_EQ(count(1, wire::Joined{}), 0) << "40 KB of properties are refused at the door";
+      continue;
     }
+    ASSERT_EQ(count(1, wire::Joined{}), 1) << "40 KB alone fit one message";
+    logic2.Receive(2, wire::Encode(wire::JoinRandom{filled(10)}));
+    logic2.Receive(3, wire::Encode(wire::JoinRoom{"r", filled(10)}));
+    for (SessionId s : {2, 3}) {
+      EXPECT_EQ(count(s, wire::Joined{}), 0);
+      EXPECT_EQ(count(s, wire::OpFailed{}), 1) << "told, not left waiting";
+    }
+    ASSERT_EQ(logic2.Rooms().size(), 1u);
+    EXPECT_EQ(logic2.Rooms()[0].playerCount, 1) << "nobody seated whose snapshot of 80 KB could not arrive";
+    EXPECT_EQ(logic2.stats().unsent, 0u);
   }
+}
+
+// A float64 just below 2^63 becomes 2^63 in float32: kept, it would make the room's snapshot
+// one that no client reads, and join-random would keep seating players there.
+TEST_F(GameLimits, AFloatThatRoundsToTwoToTheSixtyThreeNeverReachesARoom) {
+  // The message with the float32 1.5 written as the float64 2^63 - 1024 instead.
+  const auto withWideFloat = [](const wire::Message& m) {
+    std::vector<uint8_t> bytes = wire::Encode(m);
+    const std::vector<uint8_t> narrow = {0xca, 0x3f, 0xc0, 0x00, 0x00};
+    const std::vector<uint8_t> wide = {0xcb, 0x43, 0xdf, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    auto at = std::search(bytes.begin(), bytes.end(), narrow.begin(), narrow.end());
+    EXPECT_NE(at, bytes.end());
+    at = bytes.erase(at, at + static_cast<std::ptrdiff_t>(narrow.size()));
+    bytes.insert(at, wide.begin(), wide.end());
+    return bytes;
+  };
+  const wire::Properties props{{"rating", 1.5f}};
+  const SessionId creator = Open();
+  wire::JoinRandomOrCreate search;
+  search.playerProperties = props;
+  logic.Receive(creator, withWideFloat(search));
+  EXPECT_EQ(logic.roomCount(), 0u) << "no room made with it";
+  EXPECT_TRUE(lines.Contains("once rounded to float32"));
+
+  auto [a, b] = Pair();
+  logic.Receive(a, withWideFloat(wire::PlayerProps{0, props}));
+  logic.Receive(a, withWideFloat(wire::RoomUpdate{false, true, false, true, props}));
+  logic.Receive(a, withWideFloat(wire::Rpc{wire::RpcTarget::All, 0, "M", {1.5f}}));
+  EXPECT_TRUE(Got<wire::PlayerProps>(b).empty());
+  EXPECT_TRUE(Got<wire::RoomUpdate>(b).empty());
+  EXPECT_TRUE(Got<wire::Rpc>(b).empty()) << "nothing relayed that the receiver would refuse";
 }
 
 TEST_F(GameLimits, JoinRandomPutsRoomsAJoinerWalkedOutOfLast) {
