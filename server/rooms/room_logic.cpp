@@ -113,7 +113,8 @@ RoomLogic::RoomLogic(RoomTransport& transport, engine::Log& log, Clock clock, Ro
       log_(log),
       clock_(std::move(clock)),
       limits_(limits),
-      infoLines_(limits.infoLinesPerSecond) {}
+      infoLines_(limits.infoLinesPerSecond, "lines suppressed server-wide"),
+      warningLines_(limits.warningLinesPerSecond, "warnings suppressed server-wide") {}
 
 RoomLogic::~RoomLogic() = default;
 
@@ -161,14 +162,18 @@ void RoomLogic::Drop(Session& s, const std::string& what) {
 
 void RoomLogic::Warn(Session& s, const std::string& what) {
   std::string line = "rooms: session " + std::to_string(s.id) + ": " + what;
-  if (s.warnings.Admit(clock_(), line)) log_.Warning(line);
+  if (AdmitBoth(&s.warnings, warningLines_, clock_(), line))
+    log_.Warning(line);
+  else
+    ++stats_.linesLeftOut;
 }
 
 void RoomLogic::Info(Session* s, std::string line) {
   if (!log_.Enabled(engine::LogLevel::Info)) return;
-  const double now = clock_();
-  if (s && !s->infoLines.Admit(now, line)) return;
-  if (infoLines_.Admit(now, line)) log_.Info(line);
+  if (AdmitBoth(s ? &s->infoLines : nullptr, infoLines_, clock_(), line))
+    log_.Info(line);
+  else
+    ++stats_.linesLeftOut;
 }
 
 void RoomLogic::RoomEvent(const Room& room, const std::string& what, Session* by) {

@@ -51,8 +51,10 @@ struct RoomLimits {
   size_t maxPropertiesPerPlayer = wire::kMaxPropertiesPerMessage;
   size_t maxPropertiesPerRoom = wire::kMaxPropertiesPerMessage;
   size_t maxObjectsPerPlayer = 64;
-  // Warning lines about one session's input per second; the rest are counted.
+  // Warning lines about one session's input per second, and about all sessions' input; the
+  // rest are counted, and the next line written says how many.
   int warningsPerSecond = 5;
+  int warningLinesPerSecond = 100;
   // Info lines (sessions, rooms) per second: per session, and for the whole server.
   int infoLinesPerSession = 20;
   int infoLinesPerSecond = 200;
@@ -77,6 +79,7 @@ struct RoomStats {
   uint64_t dropped = 0;   // rate-limited, oversized, malformed or refused
   uint64_t relayed = 0;   // remote calls and object updates passed on (per receiver)
   uint64_t unsent = 0;    // messages too large to arrive, never sent
+  uint64_t linesLeftOut = 0;  // warning and info lines held back by a budget
 };
 
 class RoomLogic {
@@ -182,6 +185,7 @@ class RoomLogic {
   using JoinOrder = std::pair<uint32_t, uint64_t>;  // abandoned joins, sequence
   std::unordered_map<std::string, std::map<JoinOrder, Room*>> joinable_;
   LogThrottle infoLines_;
+  LogThrottle warningLines_;
   uint64_t roomSequence_ = 0;
 };
 

@@ -141,6 +141,29 @@ TEST_F(RoomLogicTest, WarningsAboutOneSessionAreThrottledAndCounted) {
   EXPECT_EQ(logic.stats().dropped, 21u);
 }
 
+// Many sessions each within their own budget must not flood the log together: the server
+// writes at most its budget a second, and every line held back is counted once.
+TEST_F(RoomLogicTest, WarningsHaveAServerWideBudgetAndCountWhatWasLeftOut) {
+  std::vector<SessionId> sessions;
+  for (int i = 0; i < 1024; ++i) sessions.push_back(Open());
+  const uint64_t leftOutBefore = logic.stats().linesLeftOut;
+  const std::vector<uint8_t> junk = {0xc1};
+  const int budget = RoomLimits{}.warningLinesPerSecond;
+  size_t written = 0;
+  for (int second = 0; second < 10; ++second) {
+    now = 10.0 + second;
+    const size_t before = LinesWith("malformed message dropped");
+    for (int i = 0; i < 5; ++i)
+      for (SessionId s : sessions) logic.Receive(s, junk);
+    const size_t thisSecond = LinesWith("malformed message dropped") - before;
+    EXPECT_EQ(thisSecond, static_cast<size_t>(budget)) << "second " << second;
+    written += thisSecond;
+  }
+  EXPECT_EQ(written + (logic.stats().linesLeftOut - leftOutBefore), 1024u * 5 * 10) << "each line written or counted";
+  EXPECT_EQ(LinesWith(std::to_string(1024 * 5 - budget) + " warnings suppressed server-wide"), 9u)
+      << "the first line of each second says how many the last one held back";
+}
+
 TEST_F(RoomLogicTest, OnlyHelloOpensASessionAndAForeignProtocolIsRefused) {
   logic.OpenSession(1);
   Send(1, wire::JoinRandom{});
@@ -466,7 +489,7 @@ TEST_F(GameLimits, InfoLinesAreThrottledPerSessionAndForTheServer) {
   const size_t later = lines.lines().size();
   Send(sessions[0], wire::CreateRoom{"later", {}, {}});
   ASSERT_GT(lines.lines().size(), later);
-  EXPECT_NE(lines.lines()[later].find("similar lines suppressed"), std::string::npos) << lines.lines()[later];
+  EXPECT_NE(lines.lines()[later].find("lines suppressed server-wide"), std::string::npos) << lines.lines()[later];
 }
 
 TEST_F(GameLimits, NamesReachTheLogEscaped) {
