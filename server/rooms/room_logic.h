@@ -164,6 +164,9 @@ class RoomLogic {
   // To every player of the room but `except` (0: to all).
   void Broadcast(const Room& room, const wire::Message& m, SessionId except = 0);
   void Fail(Session& s, wire::Operation op, wire::RoomErrorCode code, std::string message);
+  // The answer to a refused request: never more bytes than the request carried and a small
+  // allowance, and paid from the sender's byte budget like what it sent.
+  void Answer(Session& s, const wire::Message& m);
   // A warning line about a session's input, throttled per session; Drop also counts a drop.
   void Warn(Session& s, const std::string& what);
   void Drop(Session& s, const std::string& what);

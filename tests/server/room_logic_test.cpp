@@ -318,15 +318,17 @@ class SizeLimits : public LimitsTest {
 
 TEST_F(SizeLimits, APropertyChangeOverALimitIsRefusedAndTheRealStateSentBack) {
   auto [a, b] = Pair(4);
-  Send(a, wire::PlayerProps{0, Filled({{"keep", 1000}})});
+  Send(a, wire::PlayerProps{0, Filled({{"keep", 1000}, {"other", 10}})});
   struct Case {
     const char* what;
     wire::Properties changed;
     const char* line;
+    wire::Properties back;  // the named properties as the room keeps them
   };
   const std::vector<Case> cases = {
-      {"one property too large", Filled({{"big", 1200}}), "property big of "},
-      {"too much in all", Filled({{"p1", 1000}, {"p2", 1000}}), "bytes (at most 3000), change dropped"},
+      {"one property too large", Filled({{"keep", 1200}}), "property keep of ", Filled({{"keep", 1000}})},
+      {"too much in all", Filled({{"keep", 10}, {"p1", 1000}, {"p2", 1000}, {"p3", 1000}}),
+       "bytes (at most 3000), change dropped", Filled({{"keep", 1000}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -335,8 +337,83 @@ TEST_F(SizeLimits, APropertyChangeOverALimitIsRefusedAndTheRealStateSentBack) {
     EXPECT_TRUE(Got<wire::PlayerProps>(b).empty()) << "nothing reaches the room";
     const auto back = Got<wire::PlayerProps>(a);
     ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].changed, Filled({{"keep", 1000}})) << "the sender hears its properties as they are";
+    EXPECT_EQ(back[0].changed, c.back) << "the sender hears what it tried to change, as it is";
     EXPECT_EQ(LinesWith(c.line), 1u);
+  }
+}
+
+// A refused request is answered with at most its own bytes and a small allowance, and the
+// answers are paid from the sender's byte budget: a 7-byte room change refused in a room of
+// 12 KB of properties no longer brings those 12 KB back each time.
+TEST_F(GameLimits, ARefusalIsNeverAnsweredWithMoreThanItCarried) {
+  wire::Properties big;
+  for (int i = 0; i < 3; ++i) big.emplace("k" + std::to_string(i), std::string(4000, 'x'));
+  // Names a big property and pushes the set over its limit.
+  const wire::Properties overTheLimit{{"k0", std::string(4000, 'y')}, {"k3", std::string(400, 'z')}};
+  wire::RoomUpdate closeIt;
+  closeIt.hasOpen = true;
+  closeIt.open = false;
+  struct Case {
+    const char* what;
+    SessionId sender;  // 1 is the master
+    wire::Message request;
+    bool namesBackK0;
+  };
+  const std::vector<Case> cases = {
+      {"a room change by a player who is not the master", 2, closeIt, false},
+      {"a join from inside a room", 2, wire::JoinRoom{"r", {}}, false},
+      {"a room change over the size limit", 1, SetRoom(overTheLimit), true},
+      {"a player change over the size limit", 2, wire::PlayerProps{0, overTheLimit}, true},
+  };
+  struct Counting final : RoomTransport {
+    void Send(SessionId s, std::span<const uint8_t> bytes) override {
+      wire::Message m;
+      std::string error;
+      EXPECT_TRUE(wire::Decode(bytes, m, error)) << error;
+      sent[s].push_back({bytes.size(), std::move(m)});
+    }
+    void Close(SessionId) override {}
+    std::map<SessionId, std::vector<std::pair<size_t, wire::Message>>> sent;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Counting t;
+    RoomLimits limits;
+    limits.maxRoomPropertyBytes = 12 * 1024;
+    limits.maxPlayerPropertyBytes = 12 * 1024;
+    double clock = 0.0;
+    RoomLogic logic2(t, log, [&clock] { return clock; }, limits);
+    for (SessionId s : {1, 2}) {
+      logic2.OpenSession(s);
+      logic2.Receive(s, wire::Encode(wire::Hello{wire::kProtocolVersion, "v"}));
+    }
+    const wire::RoomOptions two;
+    logic2.Receive(1, wire::Encode(wire::CreateRoom{"r", two, big}));
+    logic2.Receive(2, wire::Encode(wire::JoinRandom{big}));
+    logic2.Receive(1, wire::Encode(SetRoom(big)));
+    ASSERT_EQ(logic2.Rooms().at(0).playerCount, 2);
+    clock = 100.0;  // full buckets
+    t.sent.clear();
+    const std::vector<uint8_t> bytes = wire::Encode(c.request);
+    for (int i = 0; i < 2950; ++i) logic2.Receive(c.sender, bytes);
+
+    const auto& answers = t.sent[c.sender];
+    ASSERT_FALSE(answers.empty()) << "refusals are answered";
+    size_t answered = 0;
+    for (const auto& [size, m] : answers) {
+      EXPECT_LE(size, bytes.size() + 96) << wire::MessageName(m);
+      answered += size;
+    }
+    EXPECT_TRUE(t.sent[3 - c.sender].empty()) << "nothing reaches the other player";
+    EXPECT_LE(answers.size() * bytes.size() + answered, static_cast<size_t>(limits.burstBytes) + bytes.size() + 96)
+        << "requests and their answers together spend the byte budget";
+    const wire::Properties* back = nullptr;
+    if (const auto* u = std::get_if<wire::RoomUpdate>(&answers[0].second)) back = &u->changed;
+    if (const auto* p = std::get_if<wire::PlayerProps>(&answers[0].second)) back = &p->changed;
+    if (c.namesBackK0) {
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(*back, (wire::Properties{{"k0", std::string(4000, 'x')}})) << "what it named, as the room keeps it";
+    }
   }
 }
 
