@@ -103,11 +103,9 @@ void TitleManager::Start() {
   DinosaurEventModeButtonSetting();
   MaybeOpenNewsByItself();
   backend::PlayfabManager& playfab = backend::PlayfabManager::Instance(rt);
-  titleDataListener_ = playfab.onTitleDataApplied.AddListener(*this, [this] {
-    engine::Runtime& r = runtime();
+  titleDataListener_ = playfab.onTitleDataApplied.AddListener(*this, [this, &playfab] {
     EventDinosaurButtonSettingAfterReceiveServer(
-        core::QZMrxConfig::Instance(r).isEventModeServer && keys::Read(core::StoresOf(r), keys::isEventModePeriodDinosaur),
-        false);
+        core::QZMrxConfig::Instance(runtime()).isEventModeServer && playfab.eventPeriodOfTitleData, false);
   });
   playfab.LoginPlayfab();
   core::JsonSetting::AddToScene(rt, [this](const std::string& jp, const std::string& en) { InputNoticeText(jp, en); });

@@ -30,7 +30,9 @@ namespace keys = core::keys;
 using engine::ComponentExtension::DelayMethod;
 
 // The sound sources the player's volume scales, besides the match controller's own.
-constexpr std::string_view kScaledSounds[] = {"KiraSound2", "MakeSound", "cloudparticle", "BubbleButtonSound"};
+// The win and lose sounds are the scene's "kiraSound" and "makeSound" objects.
+constexpr std::string_view kScaledSounds[] = {scene_names::kKiraSound, scene_names::kMakeSound,
+                                              scene_names::kCloudParticle, scene_names::kBubbleButtonSound};
 
 engine::GameObject* EndButton(engine::Runtime& rt, int k) {
   return rt.FindIncludingInactive(k == 1 ? end_menu::kEndButton1 : end_menu::kEndButton2);

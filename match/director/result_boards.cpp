@@ -8,6 +8,7 @@
 #include "core/config/qz_mrx_config.h"
 #include "core/localisation/localized_text.h"
 #include "core/ui/qz_pop_up.h"
+#include "core/ui/qz_simple_alert.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -93,9 +94,13 @@ void BuildResultBoards(engine::Runtime& rt, GameObject& canvas) {
   form.sendViolatorReport = [&rt, formPtr] {
     if (ReportManager* reports = ReportManager::Find(rt)) {
       reports->selectedReportNum = [formPtr] { return formPtr->selectedReportNum; };
+      // The comment the player typed is the reason the report server reads.
+      reports->reasonText = formPtr->inputField;
       reports->ReportViolatorNoAlert();
     }
   };
+  // Over the form: what became of a report is said once the form has closed.
+  if (!core::QZSimpleAlert::InScene(rt)) core::BuildSimpleAlert(rt, canvas);
 
   GameObject* menu = rt.FindIncludingInactive(end_menu::kEndMenu);
   if (!menu) return;

@@ -14,6 +14,7 @@
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
+#include "engine/audio_source.h"
 #include "engine/ui/button.h"
 #include "match/director/end_menu.h"
 #include "match/director/game_director.h"
@@ -206,6 +207,24 @@ TEST_F(EndedScene, TheBackKeyLeavesOnlyOnAndroidBetweenMatches) {
     EXPECT_EQ(Director().BackKeyPressed(), c.leaves);
     rt->Tick(kFrame);
     EXPECT_EQ(rt->activeScene().name(), c.leaves ? scene_names::kTitleScene : scene_names::kGameScene);
+  }
+}
+
+TEST(SceneStart, TheEffectsVolumeScalesTheSoundsTheSceneHas) {
+  engine::Log hubLog{"hub"};
+  hubLog.SetSink({});
+  auto hub = std::make_shared<server::LoopbackRoomHub>(hubLog, [] { return 0.0; });
+  std::unique_ptr<engine::Runtime> rt = CreateLoopbackClient(hub, {"A"});
+  keys::Write(core::StoresOf(*rt), keys::soundvolume, 0.25f);
+  ASSERT_TRUE(rt->LoadSceneNow(scene_names::kGameScene));
+  rt->Tick(kFrame);
+  for (std::string_view name : {scene_names::kKiraSound, scene_names::kMakeSound, scene_names::kCloudParticle,
+                                scene_names::kBubbleButtonSound}) {
+    engine::GameObject* go = rt->FindIncludingInactive(name);
+    ASSERT_NE(go, nullptr) << name;
+    auto* source = go->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr) << name;
+    EXPECT_FLOAT_EQ(source->volume(), 0.25f) << name << ": the win and lose sounds follow the effects volume";
   }
 }
 
