@@ -468,7 +468,9 @@ std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendCo
   service->log_.Info("backend: leaderboards hold " + std::to_string(values) + " values");
   auto backups = BackupSqliteStore::Open(DatabaseFile(dir), service->log_);
   if (!backups) return nullptr;
-  service->backup_ = std::make_unique<BackupSlots>(std::move(backups), service->config_.limits.backup, service->log_);
+  service->backup_ = std::make_unique<BackupSlots>(std::move(backups), service->config_.limits.backup,
+                                                   *service->secrets_, service->log_);
+  if (!service->backup_->SealStoredPayloads()) return nullptr;
   service->titleData_.Get();
   return service;
 }
