@@ -6,6 +6,7 @@
 
 #include "core/identity/ban_check.h"
 #include "core/identity/game_id.h"
+#include "core/services.h"
 #include "economy/daily/bonus_coin_view_controller.h"
 #include "emotes/emote_director.h"
 #include "engine/audio_source.h"
@@ -76,6 +77,19 @@ GameObject& MakeImage(engine::Runtime& rt, std::string_view name, const L::Place
   return go;
 }
 
+// Moves a control placed by a fraction of the screen until all of it, with a margin, lies
+// inside the safe area: a short or notched screen would cut it otherwise.
+void KeepInSafeArea(engine::Runtime& rt, GameObject& go, Vec2 sizeUnits) {
+  const engine::Rect safe = core::DeviceOf(rt).safeArea;
+  const float unit = L::LayoutScale(rt.screenSize());
+  const Vec2 half = (sizeUnits * 0.5f + Vec2{L::kControlMargin, L::kControlMargin}) * unit;
+  const Vec2 lo = safe.center - safe.size * 0.5f + half, hi = safe.center + safe.size * 0.5f - half;
+  Vec2 at = go.transform().position();
+  if (lo.x <= hi.x) at.x = engine::Clamp(at.x, lo.x, hi.x);
+  if (lo.y <= hi.y) at.y = engine::Clamp(at.y, lo.y, hi.y);
+  go.transform().SetPosition(at);
+}
+
 void BuildLabels(engine::Runtime& rt, GameObject& canvas) {
   MakeLabel(rt, N::kTurnLabel, L::kTurnLabel, canvas, L::kTurnFont);
   MakeLabel(rt, N::kTurnLabelIPhoneX, L::kTurnLabelIPhoneX, canvas, L::kTurnFont);
@@ -116,18 +130,24 @@ void BuildControls(engine::Runtime& rt, GameObject& canvas) {
 
   MakeImage(rt, N::kOpponentTurnImages, L::kOpponentTurnImages, canvas, "opponent_turn", false);
   GameObject& change = MakeButton(rt, N::kChangeButton, L::kChangeButton, canvas, "change_button");
+  KeepInSafeArea(rt, change, L::kChangeButton.size);
   change.transform().SetLocalScale({0.0f, 0.0f});
-  auto& count = MakeLabel(rt, N::kChangeCountLabel, L::kChangeCountLabel, change);
-  count.transform().SetLocalPosition(stage_layout::OnScreen(rt.screenSize(), L::kChangeCountLabel.fraction));
+  auto& count = MakeLabel(rt, N::kChangeCountLabel, L::kChangeButton, change, L::kChangeCountFont);
+  count.size = L::kChangeCountSize;
+  count.transform().SetLocalPosition(L::kChangeCountAt);
   count.text = "2";
   GameObject& notice = MakeImage(rt, N::kChangeNotice, L::kChangeNotice, canvas, "change_notice", false);
   notice.transform().SetLocalScale({0.0f, 0.0f});
 
-  MakeButton(rt, N::kBackButton, L::kBackButton, canvas, "back_button");
-  MakeButton(rt, N::kBackButton2, L::kBackButton2, canvas, "back_button").SetActive(false);
+  KeepInSafeArea(rt, MakeButton(rt, N::kBackButton, L::kBackButton, canvas, "back_button"), L::kBackButton.size);
+  GameObject& back2 = MakeButton(rt, N::kBackButton2, L::kBackButton2, canvas, "back_button");
+  KeepInSafeArea(rt, back2, L::kBackButton2.size);
+  back2.SetActive(false);
   MakeButton(rt, N::kCheckGameConnectionButton, L::kCheckGameConnectionButton, canvas, "connection_button")
       .SetActive(false);
-  MakeButton(rt, N::kEmoteMenuButton, L::kEmoteMenuButton, canvas, "emote_button").SetActive(false);
+  GameObject& emote = MakeButton(rt, N::kEmoteMenuButton, L::kEmoteMenuButton, canvas, "emote_button");
+  KeepInSafeArea(rt, emote, L::kEmoteMenuButton.size);
+  emote.SetActive(false);
 
   GameObject& cover = Place(rt, N::kNotTouchPanel, L::kNotTouchPanel, canvas);
   auto* image = cover.AddComponent<engine::Image>();
@@ -227,12 +247,17 @@ void BuildGameScene(engine::Runtime& rt) {
 
   GameObject& canvas = rt.CreateObject(std::string(N::kCanvas));
   canvas.AddComponent<engine::Canvas>()->screenSpace = true;
-  BuildLabels(rt, canvas);
-  BuildControls(rt, canvas);
-  BuildResultAndProfile(rt, canvas);
-  end_menu::BuildEndMenu(rt, canvas);
+  // The match's own layout, in units of a screen kLayoutWidth wide; the pop-ups (boards,
+  // forms, emote menu) scale themselves to the screen.
+  GameObject& layout = rt.CreateObject(std::string(N::kLayout), &canvas.transform());
+  const float unit = L::LayoutScale(rt.screenSize());
+  layout.transform().SetLocalScale({unit, unit});
+  BuildLabels(rt, layout);
+  BuildControls(rt, layout);
+  BuildResultAndProfile(rt, layout);
+  end_menu::BuildEndMenu(rt, layout);
+  BuildCoinView(rt, layout);
   result_boards::BuildResultBoards(rt, canvas);
-  BuildCoinView(rt, canvas);
   BuildGameGift(rt);
   BuildEffects(rt);
 

@@ -1,7 +1,9 @@
 // Every layout number of the game scene's interface in one place: where each label, button
-// and panel sits (fractions of the screen, origin bottom left), its size in pixels, and the
+// and panel sits (fractions of the screen, origin bottom left), its size in layout units, and the
 // distances the controls travel. The stage's world layout is in match/stage/stage_layout.h.
 #pragma once
+
+#include <algorithm>
 
 #include "engine/math.h"
 
@@ -9,8 +11,13 @@ namespace zt::match::game_layout {
 
 struct Place {
   engine::Vec2 fraction;  // of the screen size
-  engine::Vec2 size;      // pixels
+  engine::Vec2 size;      // layout units
 };
+
+// The interface is laid out for a screen this wide; a narrower one shows it smaller (one
+// layout unit is a pixel on it and on wider screens).
+inline constexpr float kLayoutWidth = 1125.0f;
+inline float LayoutScale(engine::Vec2 screen) { return std::min(1.0f, screen.x / kLayoutWidth); }
 
 // Labels along the top; the notched variants sit lower, clear of the sensor housing.
 inline constexpr Place kTurnLabel{{0.5f, 0.93f}, {700.0f, 90.0f}};
@@ -39,10 +46,13 @@ inline constexpr Place kNotTouchPanel{{0.5f, 0.5f}, {1.0f, 1.0f}};  // size: fra
 
 // Controls along the bottom. The rotate button and the opponent-turn images start below the
 // screen edge and rise by kControlRise (kControlRiseNotched on notched screens) on their turn.
-inline constexpr Place kRotateButton{{0.82f, -0.04f}, {220.0f, 220.0f}};
+inline constexpr Place kRotateButton{{0.82f, -0.04f}, {200.0f, 200.0f}};  // with the margin, no taller than its rise
 inline constexpr Place kOpponentTurnImages{{0.5f, -0.04f}, {600.0f, 160.0f}};
 inline constexpr Place kChangeButton{{0.18f, 0.05f}, {200.0f, 200.0f}};
-inline constexpr Place kChangeCountLabel{{0.0f, -0.06f}, {120.0f, 50.0f}};  // offset from the button
+// The changes left, a badge at the change button's upper right (units from its centre).
+inline constexpr engine::Vec2 kChangeCountAt{72.0f, 72.0f};
+inline constexpr engine::Vec2 kChangeCountSize{80.0f, 64.0f};
+inline constexpr int kChangeCountFont = 48;
 inline constexpr Place kChangeNotice{{0.5f, 0.76f}, {700.0f, 80.0f}};
 inline constexpr Place kBackButton{{0.08f, 0.96f}, {120.0f, 120.0f}};
 inline constexpr Place kBackButton2{{0.08f, 0.05f}, {160.0f, 160.0f}};
@@ -51,6 +61,8 @@ inline constexpr Place kEmoteMenuButton{{0.08f, 0.2f}, {160.0f, 160.0f}};
 inline constexpr float kControlRise = 225.0f;
 inline constexpr float kControlRiseNotched = 245.0f;
 inline constexpr float kControlMoveSeconds = 0.6f;
+// Layout units the bottom controls keep above the safe area's bottom edge.
+inline constexpr float kControlMargin = 20.0f;
 
 // The result panel and what sits on it; the banners and turn names of the opponent.
 // The panel sits above the end menu on every screen; what is on it is placed from its

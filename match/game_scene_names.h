@@ -12,6 +12,7 @@ inline constexpr std::string_view kTitleScene = "TitleScene";
 inline constexpr std::string_view kAnimalGenerator = "AnimalGenerator";
 inline constexpr std::string_view kPhotonManager = "PhotonManager";
 inline constexpr std::string_view kCanvas = "Canvas";
+inline constexpr std::string_view kLayout = "Layout";  // the match's own interface, scaled to the screen
 
 // Labels.
 inline constexpr std::string_view kTurnLabel = "TurnLabel";

@@ -22,11 +22,11 @@ struct TopPlace {
   engine::Vec2 size;
 };
 
-inline constexpr TopPlace kAnimalIcon{110.0f, 150.0f, {150.0f, 150.0f}};
-inline constexpr TopPlace kPlayerName{500.0f, 120.0f, {560.0f, 100.0f}};
-inline constexpr TopPlace kNameEdit{850.0f, 120.0f, {110.0f, 80.0f}};
+inline constexpr TopPlace kAnimalIcon{110.0f, 162.0f, {150.0f, 150.0f}};
+inline constexpr TopPlace kPlayerName{500.0f, 132.0f, {560.0f, 100.0f}};
+inline constexpr TopPlace kNameEdit{850.0f, 132.0f, {110.0f, 80.0f}};
 inline constexpr TopPlace kRateText{545.0f, 205.0f, {700.0f, 60.0f}};
-inline constexpr TopPlace kCoinCounter{1010.0f, 120.0f, {190.0f, 80.0f}};
+inline constexpr TopPlace kCoinCounter{1010.0f, 132.0f, {190.0f, 80.0f}};
 inline constexpr TopPlace kNoticeText{562.5f, 285.0f, {1050.0f, 60.0f}};
 inline constexpr int kNameFont = 52;
 inline constexpr int kRateFont = 40;

@@ -71,13 +71,22 @@ engine::Vec2 HalfSizeOf(const engine::GameObject& go) {
   return rect ? rect->size * 0.5f : engine::Vec2{};
 }
 
-// The layout's hidden place of a control, lowered where the control would still show above
-// the screen's bottom edge (a short screen shows more of a control placed by a fraction).
-engine::Vec2 HideBelowScreen(const engine::ObjectRef& ref) {
+// Screen pixels one layout unit of the match's interface takes (its canvas scales it).
+float UnitOf(const engine::GameObject& go) {
+  const engine::Transform* parent = go.transform().parent();
+  return parent ? parent->lossyScale().y : 1.0f;
+}
+
+// The layout's hidden place of a control that rises by `rise` pixels on its turn: below the
+// screen's bottom edge, and low enough that the rise ends with the whole control above the
+// safe area's bottom edge (on a notched phone it may then wait partly in the inset below).
+engine::Vec2 HideBelowScreen(const engine::ObjectRef& ref, float rise, float safeBottom) {
   auto go = ref.lock();
   if (!go) return {};
   engine::Vec2 at = go->transform().position();
-  at.y = std::min(at.y, -HalfSizeOf(*go).y);
+  const float half = HalfSizeOf(*go).y;
+  at.y = std::min(at.y, -half);
+  at.y = std::max(at.y, safeBottom + game_layout::kControlMargin * UnitOf(*go) + half - rise);
   go->transform().SetPosition(at);
   return at;
 }
@@ -136,8 +145,11 @@ void MatchDisplay::PrepareAtSceneLoad(bool holdRotateControl, bool experiencedPl
   if (auto vs = vsTextObject.lock()) vs->transform().SetLocalScale({0.0f, 0.0f});
   rotateButton = holdRotateControl ? rotateButton2 : rotateButton1;
   SetActive(holdRotateControl ? rotateButton1 : rotateButton2, false);
-  rotateButtonHiddenPosition = HideBelowScreen(rotateButton);
-  opponentTurnImagesHiddenPosition = HideBelowScreen(opponentTurnImages);
+  const float rise = Rise(core::QZCommonAction::Instance(*rt_).iphonex());
+  const engine::Rect safe = core::DeviceOf(*rt_).safeArea;
+  const float safeBottom = safe.center.y - safe.size.y * 0.5f;
+  rotateButtonHiddenPosition = HideBelowScreen(rotateButton, rise, safeBottom);
+  opponentTurnImagesHiddenPosition = HideBelowScreen(opponentTurnImages, rise, safeBottom);
   changeButtonHiddenPosition = PositionOf(changeButton);
   if (experiencedPlayer) {
     SetText(ruleLabel, "");
@@ -181,8 +193,14 @@ void MatchDisplay::ClearTurn() { SetText(turnLabel, ""); }
 void MatchDisplay::ShowConnecting() { SetText(turnLabel, kConnecting); }
 void MatchDisplay::ShowSearching(core::MRXLanguage language) { SetText(turnLabel, kSearching.For(language)); }
 
+float MatchDisplay::Rise(bool notched) const {
+  const float units = notched ? game_layout::kControlRiseNotched : game_layout::kControlRise;
+  auto go = rotateButton.lock();
+  return units * (go ? UnitOf(*go) : 1.0f);
+}
+
 void MatchDisplay::MoveTurnControls(bool own, bool notched, bool changesLeft) {
-  const float rise = notched ? game_layout::kControlRiseNotched : game_layout::kControlRise;
+  const float rise = Rise(notched);
   const float seconds = game_layout::kControlMoveSeconds;
   // Targets are absolute heights, so a repeated turn start never stacks the moves.
   if (auto go = rotateButton.lock())

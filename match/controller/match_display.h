@@ -108,6 +108,9 @@ class MatchDisplay {
   static constexpr int kCountdownPulseAt = 3;
 
  private:
+  // Screen pixels the controls rise on their turn: the layout's units at the canvas's scale.
+  float Rise(bool notched) const;
+
   engine::Runtime* rt_ = nullptr;
   engine::Component* owner_ = nullptr;
   engine::Tween noticeTween_;

@@ -385,5 +385,119 @@ TEST_F(TitleWindow, TheEventButtonShowsOnlyInsideTheEventPeriod) {
   }
 }
 
+// The record history in the window: the wheel and then a drag of the mouse bring Season 1
+// into view, and the wheel goes back to the top.
+TEST_F(TitleWindow, TheRecordsScrollToSeasonOneByTheWheelAndByADrag) {
+  TitleLayout layout(dir_.path() / "layout");
+  ASSERT_TRUE(layout.ok());
+  const auto record = layout.ClickOn(names::kRecordButton);
+  ASSERT_TRUE(record);
+  const auto list = layout.Centre("season6Title");
+  ASSERT_TRUE(list);
+  auto game = StartGame("records", {"--lang", "English"});
+  ASSERT_TRUE(game);
+  const std::string top = Shown("season7Title", "Season 7"), first = Shown("season1Title", "Season 1");
+  // A second click would land on the open panel's dim and close it: each try waits long.
+  ASSERT_TRUE(UntilSeen(*game, top, 1, [&] { return Click(window_, layout.screen(), *record); }, 4s,
+                        Clock::now() + 15s))
+      << game->Stderr();
+  EXPECT_EQ(Occurrences(game->Stderr(), first), 0u) << "Season 1 waits below the first five entries";
+  const auto [x, y] = WindowPixel(window_, layout.screen(), *list);
+  auto wheel = [&](const char* button) {
+    return Xdotool({"mousemove", "--window", window_, x, y, "click", button}).has_value();
+  };
+  EXPECT_TRUE(UntilSeen(*game, first, 1, [&] { return wheel("5"); }, 300ms, Clock::now() + 10s))
+      << "the wheel never brought Season 1 into view\n" << game->Stderr();
+  Picture("records-season1-by-wheel");
+  EXPECT_TRUE(UntilSeen(*game, top, 2, [&] { return wheel("4"); }, 300ms, Clock::now() + 10s))
+      << "the wheel never went back to the top\n" << game->Stderr();
+
+  // A drag upwards from the fifth entry, in small steps as a hand moves.
+  const auto from = layout.Centre("season3Title");
+  ASSERT_TRUE(from);
+  const auto [fx, fy] = WindowPixel(window_, layout.screen(), *from);
+  const auto [tx, ty] = WindowPixel(window_, layout.screen(), *layout.Centre("season7Title"));
+  std::vector<std::string> drag = {"mousemove", "--window", window_, fx, fy, "mousedown", "1"};
+  const int steps = 12;
+  for (int i = 1; i <= steps; ++i) {
+    const int at = std::stoi(fy) + (std::stoi(ty) - std::stoi(fy)) * i / steps;
+    drag.insert(drag.end(), {"sleep", "0.03", "mousemove", "--window", window_, fx, std::to_string(at)});
+  }
+  drag.insert(drag.end(), {"sleep", "0.2", "mouseup", "1"});
+  ASSERT_TRUE(Xdotool(drag));
+  EXPECT_TRUE(game->WaitForStderr(first, Clock::now() + 5s) && Occurrences(game->Stderr(), first) >= 2)
+      << "the drag never brought Season 1 into view\n" << game->Stderr();
+  Picture("records-season1-by-drag");
+  EXPECT_EQ(Occurrences(game->Stderr(), "window: above the dim"), 0u) << game->Stderr();
+  Close(*game);
+}
+
+// Each pop-up the title opens from its own buttons comes up over a screen dimmed all over,
+// with nothing of the title above the dim, and its close button closes it.
+TEST_F(TitleWindow, EveryTitlePopUpOpensOverAFullyDimmedScreenAndCloses) {
+  TitleLayout layout(dir_.path() / "layout");
+  ASSERT_TRUE(layout.ok());
+  struct PopUp {
+    std::string open, close;
+    engine::Vec2 openAt, closeAt;
+  };
+  // Opened one at a time in the runtime built as the game builds its own: where its close
+  // button is once it is open. (The gacha is no pop-up: it takes the title's place.)
+  std::vector<PopUp> popUps;
+  for (const auto& [open, close] : std::vector<std::pair<std::string, std::string>>{
+           {"SettingButton", "SettingCloseButton"},
+           {std::string(names::kRecordButton), "CloseButton"},
+           {std::string(names::kRankingButton), "CloseButton"},
+           {std::string(names::kShopButton), "ShopCloseButton"},
+           {"NewsButton", "NewsCloseButton"},
+           {std::string(names::kAnimalIconButton), "ProfileCloseButton"},
+           {"GemShopMenuButton", "ShopCloseButton"},
+           {"CollectionMenuButton", "CollectionCloseButton"},
+           {"BadgeMenuButton", "BadgeCloseButton"},
+           {std::string(names::kDailyChallengeButton), "CloseButton"},
+           {std::string(title::friend_menu::kFriendButton), std::string(title::friend_menu::kCloseButton)},
+       }) {
+    SCOPED_TRACE(open);
+    const auto openAt = layout.ClickOn(open);
+    ASSERT_TRUE(openAt) << "no " << open << " to click";
+    // The close button of the pop-up now in front.
+    std::optional<engine::Vec2> closeAt;
+    engine::Runtime& rt = layout.runtime();
+    rt.ForEachObject([&](engine::GameObject& go) {
+      if (go.name() != close || !go.activeInHierarchy()) return;
+      auto* graphic = go.GetComponent<engine::Graphic>();
+      const auto rect = graphic ? graphic->screenRect() : std::nullopt;
+      if (rect && rect->size.x > 0.0f && engine::RaycastInterface(rt, rect->center) &&
+          &engine::RaycastInterface(rt, rect->center)->gameObject() == &go)
+        closeAt = rect->center;
+    });
+    ASSERT_TRUE(closeAt) << "no " << close << " on top once " << open << " opened";
+    ASSERT_TRUE(engine::ClickInterfaceAt(rt, *closeAt));
+    rt.Advance(0.6f);
+    popUps.push_back({open, close, *openAt, *closeAt});
+  }
+
+  auto game = StartGame("popups", {"--lang", "English"});
+  ASSERT_TRUE(game);
+  ASSERT_TRUE(game->WaitForStderr(Shown(std::string(names::kPlayButton) + "Label", "Play"), Clock::now() + 10s))
+      << game->Stderr();
+  size_t opened = 0;
+  for (const PopUp& p : popUps) {
+    SCOPED_TRACE(p.open);
+    ++opened;
+    EXPECT_TRUE(UntilSeen(*game, "window: dimmed by ", opened, [&] { return Click(window_, layout.screen(), p.openAt); },
+                          4s, Clock::now() + 15s))
+        << p.open << " opened no dimmed pop-up\n" << game->Stderr();
+    Picture("popup-" + p.open);
+    EXPECT_TRUE(UntilSeen(*game, "window: undimmed", opened, [&] { return Click(window_, layout.screen(), p.closeAt); },
+                          4s, Clock::now() + 15s))
+        << p.close << " did not close what " << p.open << " opened\n" << game->Stderr();
+  }
+  const std::string log = game->Stderr();
+  for (size_t at = log.find("window: above the dim"); at != std::string::npos; at = log.find("window: above the dim", at + 1))
+    ADD_FAILURE() << log.substr(at, log.find('\n', at) - at);
+  Close(*game);
+}
+
 }  // namespace
 }  // namespace zt::app

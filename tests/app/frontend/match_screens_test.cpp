@@ -21,6 +21,7 @@
 #include "engine/ui/label.h"
 #include "match/animals/animal_templates.h"
 #include "match/director/end_menu.h"
+#include "match/game_scene_layout.h"
 #include "match/game_scene_names.h"
 #include "match/profile/vs_profile_banner.h"
 #include "tests/app/frontend/screen_picture.h"
@@ -232,7 +233,8 @@ void ExpectResultAndEndMenu(engine::Runtime& rt, bool win, const Picture& pictur
     engine::GameObject& button = Object(rt, w.button);
     ASSERT_TRUE(button.activeInHierarchy()) << "the end menu is shown";
     const engine::Rect rect = RectOf(button);
-    EXPECT_NEAR(rect.size.x, menu::kEndButton1Place.size.x, 1.0f) << "grown to its full size";
+    EXPECT_NEAR(rect.size.x, menu::kEndButton1Place.size.x * match::game_layout::LayoutScale(rt.screenSize()), 1.0f)
+        << "grown to its full size";
     EXPECT_TRUE(testing::Near(picture.At(rect.center - engine::Vec2{rect.size.x * 0.5f - 20.0f, 0.0f}), w.colour))
         << "the button's colour near its left edge";
     EXPECT_LE(rect.center.y + rect.size.y * 0.5f, panel.center.y - panel.size.y * 0.5f) << "the button is below the panel";

@@ -114,7 +114,9 @@ TEST_F(MatchDisplayTest, TheChosenRotateControlIsTheOneThatMoves) {
   const float hidden = display.rotateButtonHiddenPosition.y;
   display.MoveTurnControls(true, false, true);
   rt->Advance(1.0f);
-  EXPECT_NEAR(display.rotateButton.lock()->transform().position().y, hidden + game_layout::kControlRise, 1e-3f);
+  // The layout's rise, in the pixels of this screen.
+  const float rise = game_layout::kControlRise * game_layout::LayoutScale(rt->screenSize());
+  EXPECT_NEAR(display.rotateButton.lock()->transform().position().y, hidden + rise, 1e-3f);
   display.MoveTurnControls(false, false, true);
   display.MoveTurnControls(false, false, true);
   rt->Advance(1.0f);
