@@ -6,11 +6,21 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 
+#include "app/frontend/art_cache.h"
+#include "app/frontend/icon_animal_looks.h"
+#include "app/frontend/sprite_looks.h"
 #include "app/gallery/screen_gallery.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "match/animals/animal_templates.h"
+#include "match/animals/content_file.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "tests/app/frontend/screen_picture.h"
@@ -70,6 +80,17 @@ TEST_P(GalleryScreens, TheKeyObjectIsShownOnTheScreenAndDrawn) {
   }
   EXPECT_TRUE(onScreen) << screen->keyObject() << " lies off the screen";
 
+  // No picture is a placeholder: every shown image names one the front end draws (plain
+  // colour panels name none).
+  const auto* animals = match::RegisteredAnimalCatalogue(rt);
+  rt.ForEachObject([&](engine::GameObject& go) {
+    auto* image = go.GetComponent<engine::Image>();
+    if (!image || image->sprite.empty() || !go.activeInHierarchy() || !image->enabled() || image->color.a <= 0.0f) return;
+    const bool drawn = !ArtCache::SourceOf(image->sprite).empty() || FindSpriteLook(image->sprite) ||
+                       !IconAnimalSilhouette(image->sprite).empty() || (animals && animals->FindByTemplate(image->sprite));
+    EXPECT_TRUE(drawn) << go.name() << " shows \"" << image->sprite << "\", which has no picture";
+  });
+
   testing::Picture with(rt);
   ASSERT_TRUE(with.ok());
   EXPECT_TRUE(with.Save(dir_.path(), "gallery_" + c.screen + "_" + c.shape.tag + ".png"));
@@ -97,6 +118,46 @@ TEST(Gallery, NamesAreUniqueAndCoverTheScreensAsked) {
   for (const std::string& name : names)
     EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char ch) { return (ch >= 'a' && ch <= 'z') || ch == '_'; }))
         << "\"" << name << "\" is not a plain command-line word";
+}
+
+TEST(GalleryArt, EveryDrawingRasterisesCrispAtAPhonesAndATabletsSize) {
+  namespace fs = std::filesystem;
+  const auto folder = match::FindContentFile("art/coin.svg");
+  ASSERT_TRUE(folder) << "no content/art";
+  int drawings = 0;
+  for (const auto& file : fs::directory_iterator(folder->parent_path())) {
+    const std::string name = file.path().stem().string();
+    SCOPED_TRACE(name);
+    ASSERT_EQ(file.path().extension(), ".svg");
+    ASSERT_TRUE(IsArtName(name)) << "a picture's file name is its picture name";
+    const std::string source = ArtCache::SourceOf(name);
+    ASSERT_FALSE(source.empty());
+    for (int side : {48, 400}) {
+      SDL_RWops* rw = SDL_RWFromConstMem(source.data(), static_cast<int>(source.size()));
+      SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, side, side);
+      SDL_RWclose(rw);
+      ASSERT_NE(raw, nullptr) << IMG_GetError();
+      SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+      EXPECT_EQ(std::max(s->w, s->h), side) << "drawn to the size asked";
+      int opaque = 0;
+      for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) opaque += static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3] > 128;
+      EXPECT_GT(opaque, s->w * s->h / 20) << "the drawing covers its picture at " << side << " px";
+      SDL_FreeSurface(s);
+    }
+    ++drawings;
+  }
+  EXPECT_GE(drawings, 20);
+}
+
+TEST(GalleryArt, OnlyPlainNamesReachTheArtFolder) {
+  for (const char* name : {"../animals", "art/coin", "/etc/passwd", "Coin", "coin.svg", ""}) {
+    EXPECT_FALSE(IsArtName(name)) << name;
+    EXPECT_TRUE(ArtCache::SourceOf(name).empty()) << name;
+  }
+  EXPECT_TRUE(IsArtName("badge7"));
+  EXPECT_TRUE(ArtCache::SourceOf("no_such_picture").empty());
 }
 
 TEST(Gallery, AnUnknownScreenIsRefusedWithTheReason) {
