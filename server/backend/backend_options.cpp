@@ -15,6 +15,8 @@ const char* const kBackendUsage =
     "usage: ziptumble-server backend [--host 127.0.0.1] [--port 8080] [--data DIR]\n"
     "                                [--login-rate N] [--write-rate N] [--session-hours H]\n"
     "                                [--clock-offset-file FILE]\n"
+    "                                [--tls-cert FILE --tls-key FILE] [--trusted-proxy LIST [--proxy-protocol]]\n"
+    "                                [--max-connections N] [--max-connections-per-address N]\n"
     "       ziptumble-server backend --set-title-data KEY VALUE [--data DIR]\n"
     "       ziptumble-server backend --bump-statistic NAME [--data DIR]\n"
     "  --data DIR          the backend's database, key and title-data.json (default ./ziptumble-data)\n"
@@ -73,6 +75,10 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
       o.help = true;
       continue;
     }
+    if (IsHttpSwitch(flag)) {
+      HttpFlag(flag, {}, o.http);
+      continue;
+    }
     const size_t needed = flag == "--set-title-data" ? 2 : 1;
     if (i + needed >= args.size()) {
       error = std::string(flag) + " needs " + (needed == 2 ? "a key and a value" : "a value");
@@ -83,7 +89,12 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
       error = std::string(flag) + " " + std::string(value) + ": " + what;
       return std::nullopt;
     };
-    if (flag == "--host") {
+    if (auto http = HttpFlag(flag, value, o.http)) {
+      if (!http->empty()) {
+        error = *http;
+        return std::nullopt;
+      }
+    } else if (flag == "--host") {
       o.host = std::string(value);
     } else if (flag == "--port") {
       const auto port = ParseDecimal(value, 0, 65535);
@@ -116,6 +127,10 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
       return std::nullopt;
     }
   }
+  if (std::string why = CheckHttpOptions(o.http); !why.empty()) {
+    error = why;
+    return std::nullopt;
+  }
   if (o.setTitleData && o.bumpStatistic) {
     error = "--set-title-data and --bump-statistic go one at a time";
     return std::nullopt;
@@ -133,12 +148,13 @@ int RunBackendCommand(const std::vector<std::string_view>& args, engine::Log& lo
   const BackendOptions& o = *parsed;
   if (o.help) {
     std::fputs(kBackendUsage, stdout);
+    std::fputs(kHttpUsage, stdout);
     return 0;
   }
   if (o.setTitleData) return SetTitleData(o);
   if (o.bumpStatistic) return BumpStatistic(o, log);
   BlockStopSignals();
-  BackendConfig config{o.data, o.limits, {}};
+  BackendConfig config{o.data, o.limits, {}, o.http};
   if (!o.clockOffsetFile.empty()) config.clock = OffsetFileClock(o.clockOffsetFile, log);
   const auto service = BackendService::Open(log, std::move(config));
   if (!service || !service->Start(o.host, o.port)) return 1;

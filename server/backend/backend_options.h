@@ -28,6 +28,7 @@ struct BackendOptions {
   std::optional<std::pair<std::string, std::string>> setTitleData;
   std::optional<std::string> bumpStatistic;
   std::filesystem::path clockOffsetFile;  // empty: the machine's clock
+  HttpOptions http;
 };
 
 extern const char* const kBackendUsage;
