@@ -13,7 +13,8 @@ namespace zt::server {
 
 const char* const kBackendUsage =
     "usage: ziptumble-server backend [--host 127.0.0.1] [--port 8080] [--data DIR]\n"
-    "                                [--login-rate N] [--write-rate N] [--session-hours H]\n"
+    "                                [--login-rate N] [--write-rate N] [--account-rate N]\n"
+    "                                [--session-hours H]\n"
     "                                [--clock-offset-file FILE]\n"
     "                                [--tls-cert FILE --tls-key FILE] [--trusted-proxy LIST [--proxy-protocol]]\n"
     "                                [--max-connections N] [--max-connections-per-address N]\n"
@@ -22,6 +23,7 @@ const char* const kBackendUsage =
     "  --data DIR          the backend's database, key and title-data.json (default ./ziptumble-data)\n"
     "  --login-rate N      logins a second from one address (default 20, bursts of 3 seconds' worth)\n"
     "  --write-rate N      writes a second from one address (default 100)\n"
+    "  --account-rate N    new accounts a minute from one address (default 30, bursts of 2 minutes' worth)\n"
     "  --session-hours H   how long a session lasts (default 24)\n"
     "  --clock-offset-file FILE  seconds added to the server's clock, read again when FILE changes\n"
     "  --set-title-data    sets one title-data key in DIR/title-data.json; a running server sees it\n"
@@ -111,6 +113,10 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
       const auto rate = ParseDecimal(value, 1, 1000000);
       if (!rate) return bad("expected writes a second from 1 to 1000000");
       o.limits.writePerAddress = PerAddress(*rate);
+    } else if (flag == "--account-rate") {
+      const auto rate = ParseDecimal(value, 1, 1000000);
+      if (!rate) return bad("expected new accounts a minute from 1 to 1000000");
+      o.limits.accountsPerAddress = {*rate / 60.0, 2.0 * *rate};
     } else if (flag == "--session-hours") {
       const auto hours = ParseDecimal(value, 1, 24 * 365);
       if (!hours) return bad("expected hours from 1 to 8760");

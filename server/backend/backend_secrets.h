@@ -35,6 +35,13 @@ class BackendSecrets {
   // A new player identifier: 16 upper-case hex characters.
   static std::string NewPlayerId();
 
+  // `plain` encrypted and authenticated under a key derived from the server key, bound to
+  // `context` (the row it is kept in), so a copy of the database alone does not give it and
+  // a sealed value moved to another row does not open.
+  std::string Seal(std::string_view plain, std::string_view context) const;
+  // The plain text, or none when `sealed` was not sealed under this key and context.
+  std::optional<std::string> Unseal(std::string_view sealed, std::string_view context) const;
+
  private:
   std::array<uint8_t, kKeyBytes> key_;
 };

@@ -144,10 +144,12 @@ struct BackendService::Routes {
     return std::nullopt;
   }
 
-  // Authentication and the write limits of address and account.
+  // Authentication, then the write limits of address and account: a request without a
+  // valid session spends nothing, so one player behind a shared address cannot use up the
+  // others' writes with bad tokens.
   std::optional<Reply> AuthenticateWrite(const HttpRequest& req, std::string& playerId) {
-    if (auto r = Limit(s.writeByAddress_, req.remoteAddr, "writes from this address")) return r;
     if (auto r = Authenticate(req, playerId)) return r;
+    if (auto r = Limit(s.writeByAddress_, req.remoteAddr, "writes from this address")) return r;
     return Limit(s.writeByAccount_, playerId, "writes for this account");
   }
 
@@ -178,14 +180,20 @@ struct BackendService::Routes {
     PruneSessionsNow();
     const std::string token = BackendSecrets::NewToken();
     request.sessionHash = *BackendSecrets::HashToken(token);
-    request.create = create;
     request.now = NowSeconds();
     request.sessionExpires = request.now + s.config_.limits.sessionSeconds;
-    LoginOutcome out;
-    for (int attempt = 0; attempt < kPlayerIdAttempts; ++attempt) {
-      request.newPlayerId = BackendSecrets::NewPlayerId();
-      out = s.store_->Login(request);
-      if (out.result != LoginOutcome::Result::PlayerIdTaken) break;
+    // An existing account logs in at once; only a login that would create one spends the
+    // address's allowance of new accounts.
+    request.create = false;
+    LoginOutcome out = s.store_->Login(request);
+    if (out.result == LoginOutcome::Result::NotFound && create) {
+      if (auto r = Limit(s.accountsByAddress_, req.remoteAddr, "new accounts from this address")) return *r;
+      request.create = true;
+      for (int attempt = 0; attempt < kPlayerIdAttempts; ++attempt) {
+        request.newPlayerId = BackendSecrets::NewPlayerId();
+        out = s.store_->Login(request);
+        if (out.result != LoginOutcome::Result::PlayerIdTaken) break;
+      }
     }
     switch (out.result) {
       case LoginOutcome::Result::Ok: break;
@@ -420,6 +428,7 @@ BackendService::BackendService(engine::Log& log, BackendConfig config)
     : log_("backend"),
       config_(std::move(config)),
       titleData_(TitleDataPath(config_.dataDir), log_),
+      accountsByAddress_(config_.limits.accountsPerAddress),
       loginByAddress_(config_.limits.loginPerAddress),
       loginByAccount_(config_.limits.loginPerAccount),
       writeByAddress_(config_.limits.writePerAddress),
@@ -459,7 +468,9 @@ std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendCo
   service->log_.Info("backend: leaderboards hold " + std::to_string(values) + " values");
   auto backups = BackupSqliteStore::Open(DatabaseFile(dir), service->log_);
   if (!backups) return nullptr;
-  service->backup_ = std::make_unique<BackupSlots>(std::move(backups), service->config_.limits.backup, service->log_);
+  service->backup_ = std::make_unique<BackupSlots>(std::move(backups), service->config_.limits.backup,
+                                                   *service->secrets_, service->log_);
+  if (!service->backup_->SealStoredPayloads()) return nullptr;
   service->titleData_.Get();
   return service;
 }

@@ -28,6 +28,11 @@ namespace zt::server {
 inline constexpr uint16_t kDefaultBackendPort = 8080;
 
 struct BackendLimits {
+  // New accounts from one address: a burst of 60, then 30 a minute. A carrier NAT puts a
+  // whole town behind one address; even a thousand players installing at the same moment
+  // all have their accounts within about 30 minutes, while one address cannot mint more
+  // than 43,200 a day.
+  BucketRate accountsPerAddress{30.0 / 60, 60};
   BucketRate loginPerAddress{20, 60};
   BucketRate loginPerAccount{1, 10};
   BucketRate writePerAddress{100, 300};
@@ -84,7 +89,7 @@ class BackendService {
   std::optional<BackendSecrets> secrets_;
   TitleDataFile titleData_;
   LeaderboardIndex leaderboards_;
-  TokenBuckets loginByAddress_, loginByAccount_, writeByAddress_, writeByAccount_;
+  TokenBuckets accountsByAddress_, loginByAddress_, loginByAccount_, writeByAddress_, writeByAccount_;
   std::atomic<double> nextPrune_{0};
   HttpServer http_;
 };

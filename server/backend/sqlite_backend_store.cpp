@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/log.h"
+#include "server/data/private_file.h"
 
 namespace zt::server {
 
@@ -110,7 +111,10 @@ struct SqliteBackendStore::Statements {
 std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesystem::path& file, engine::Log& log) {
   // Private player data: only the server's user may read the file (SQLite gives its -wal and
   // -shm files the same mode).
-  if (const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) close(fd);
+  if (!MakePrivateDataFile(file)) {
+    log.Error("backend: cannot create " + file.string() + " for this user alone");
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   // One connection shared by many threads under our own mutex: no SQLite-level mutex needed.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;

@@ -334,5 +334,45 @@ TEST(BackendRateLimit, LoginsAndWritesBeyondTheBucketAre429WithRetryAfter) {
   EXPECT_EQ(b.PostJson("/v1/user-data", write, token).status, 200);
 }
 
+// Players behind one address (a carrier NAT) are neighbours: what one of them does with bad
+// tokens or new accounts must not lock the others out.
+TEST(BackendNeighbours, WritesWithBadTokensSpendNothingOfTheAddress) {
+  server::BackendLimits limits;
+  limits.writePerAddress = {0.001, 3};
+  BackendFixture b(limits);
+  ASSERT_TRUE(b.ok());
+  const std::string honest = b.NewSession("honest-neighbour");
+  const json write = {{"data", {{"k", "v"}}}};
+  for (int i = 0; i < 20; ++i) {
+    const std::string forged(64, static_cast<char>('a' + i % 6));
+    EXPECT_EQ(b.PostJson("/v1/user-data", write, forged).status, 401);
+    EXPECT_EQ(b.PostJson("/v1/statistics", {{"statistics", json::array()}}, "").status, 401);
+  }
+  EXPECT_EQ(b.PostJson("/v1/user-data", write, honest).status, 200) << "the address's budget is untouched";
+  EXPECT_EQ(b.PostJson("/v1/user-data", write, honest).status, 200);
+  EXPECT_EQ(b.PostJson("/v1/user-data", write, honest).status, 200);
+  EXPECT_EQ(b.PostJson("/v1/user-data", write, honest).status, 429) << "authenticated writes still count";
+}
+
+TEST(BackendNeighbours, NewAccountsFromOneAddressComeAtARateNotATotal) {
+  server::BackendLimits limits;
+  limits.accountsPerAddress = {2.0 / 60, 3};  // a burst of 3, then 2 a minute
+  limits.loginPerAddress = {1000, 1000};
+  BackendFixture b(limits);
+  ASSERT_TRUE(b.ok());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(b.Login("burst-" + std::to_string(i))["created"], true) << i;
+  const Answer refused = b.PostJson("/v1/login", {{"custom_id", "burst-3"}, {"create", true}});
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.body["error"], "rate_limited");
+  EXPECT_EQ(refused.retryAfter, "30");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(b.Login("burst-" + std::to_string(i))["created"], false) << "existing accounts log in at once";
+  b.Advance(30);
+  EXPECT_EQ(b.Login("burst-3")["created"], true) << "the steady rate goes on";
+  EXPECT_EQ(b.PostJson("/v1/login", {{"custom_id", "burst-4"}, {"create", true}}).status, 429);
+  b.Advance(3600);
+  for (int i = 4; i < 7; ++i) EXPECT_EQ(b.Login("burst-" + std::to_string(i))["created"], true) << "never a total";
+}
+
 }  // namespace
 }  // namespace zt::test
