@@ -72,6 +72,14 @@ std::optional<BackendSecrets> BackendSecrets::LoadOrCreate(const std::filesystem
   return BackendSecrets(key);
 }
 
+std::string BackendSecrets::KeyCheck() const {
+  constexpr std::string_view kPurpose = "ziptumble backend key check";
+  uint8_t out[16];
+  crypto_generichash(out, sizeof out, reinterpret_cast<const uint8_t*>(kPurpose.data()), kPurpose.size(), key_.data(),
+                     key_.size());
+  return Hex(out, sizeof out, false);
+}
+
 std::string BackendSecrets::HashCustomId(std::string_view customId) const {
   uint8_t out[32];
   crypto_generichash(out, sizeof out, reinterpret_cast<const uint8_t*>(customId.data()), customId.size(),

@@ -26,6 +26,10 @@ class BackendSecrets {
   static std::optional<BackendSecrets> LoadOrCreate(const std::filesystem::path& keyFile, engine::Log& log);
   explicit BackendSecrets(const std::array<uint8_t, kKeyBytes>& key) : key_(key) {}
 
+  // A fingerprint of the key that the database keeps, so a start with another key is caught
+  // before any account becomes unreachable.
+  std::string KeyCheck() const;
+
   // Keyed BLAKE2b of a custom identifier: the same identifier always finds its account.
   std::string HashCustomId(std::string_view customId) const;
   // A new session token as 64 lower-case hex characters.

@@ -161,6 +161,15 @@ struct BackendService::Routes {
       s.log_.Info("backend: " + std::to_string(*removed) + " expired sessions removed");
   }
 
+  // Whether the store can be read and written now: scripts and balancers stop sending to a
+  // backend whose every call would fail.
+  Reply Health(const HttpRequest&) {
+    const std::string why = s.store_->Probe(NowSeconds());
+    if (why.empty()) return {200, json{{"status", "ok"}}, 0};
+    s.log_.Error("backend: health: " + why);
+    return {503, json{{"status", "unavailable"}, {"error", "store_unavailable"}, {"message", why}}, 0};
+  }
+
   Reply Login(const HttpRequest& req) {
     if (auto r = Limit(s.loginByAddress_, req.remoteAddr, "logins from this address")) return *r;
     json body;
@@ -453,11 +462,7 @@ std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendCo
     return nullptr;
   }
   std::unique_ptr<BackendService> service(new BackendService(log, std::move(config)));
-  const std::filesystem::path& dir = service->config_.dataDir;
-  service->secrets_ = BackendSecrets::LoadOrCreate(KeyFile(dir), service->log_);
-  if (!service->secrets_) return nullptr;
-  service->store_ = SqliteBackendStore::Open(DatabaseFile(dir), service->log_);
-  if (!service->store_) return nullptr;
+  if (!service->OpenStoreAndKey()) return nullptr;
   int64_t values = 0;
   const bool loaded = service->store_->ForEachCurrentStatistic(
       [&](const std::string& player, const StatisticValue& v, int64_t updated) {
@@ -466,13 +471,60 @@ std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendCo
       });
   if (!loaded) return nullptr;
   service->log_.Info("backend: leaderboards hold " + std::to_string(values) + " values");
-  auto backups = BackupSqliteStore::Open(DatabaseFile(dir), service->log_);
+  auto backups = BackupSqliteStore::Open(DatabaseFile(service->config_.dataDir), service->log_);
   if (!backups) return nullptr;
   service->backup_ = std::make_unique<BackupSlots>(std::move(backups), service->config_.limits.backup,
                                                    *service->secrets_, service->log_);
   if (!service->backup_->SealStoredPayloads()) return nullptr;
   service->titleData_.Get();
   return service;
+}
+
+// The database and its key belong together: the accounts are found by keyed hashes, so a
+// database with another key (or none) is a backend where nobody can log in. A start that
+// would make it one stops with what to restore instead.
+bool BackendService::OpenStoreAndKey() {
+  const std::filesystem::path& dir = config_.dataDir;
+  const std::filesystem::path dbFile = DatabaseFile(dir), keyFile = KeyFile(dir);
+  std::error_code ec;
+  const bool keyExists = std::filesystem::exists(keyFile, ec);
+  const auto bytes = [](const std::filesystem::path& file) {
+    std::error_code e;
+    const auto size = std::filesystem::file_size(file, e);
+    return e ? 0 : size;
+  };
+  // The key is made after the database's tables, so a key beside no database means one was
+  // lost, not a first start; starting fresh would throw every account away for good.
+  if (keyExists && bytes(dbFile) == 0 && bytes(std::filesystem::path(dbFile.string() + "-wal")) == 0) {
+    log_.Error("backend: " + keyFile.string() + " is there but " + dbFile.string() +
+               " is missing or empty: restore backend.sqlite from the backup kept with this key; to start a new, "
+               "empty backend on purpose, move backend.key out of " + dir.string() + " first");
+    return false;
+  }
+  auto store = SqliteBackendStore::Open(dbFile, log_);
+  if (!store) return false;
+  const std::optional<int64_t> accounts = store->CountAccounts();
+  if (!accounts) return false;
+  if (!keyExists && *accounts > 0) {
+    log_.Error("backend: " + dbFile.string() + " holds " + std::to_string(*accounts) + " accounts but " +
+               keyFile.string() + " is missing: restore the backend.key kept with this database (without it no "
+               "player can log in); a new key is made only for a database without accounts");
+    return false;
+  }
+  secrets_ = BackendSecrets::LoadOrCreate(keyFile, log_);
+  if (!secrets_) return false;
+  bool read = false;
+  const std::optional<std::string> stored = store->Meta("key_check", read);
+  if (!read) return false;
+  const std::string mine = secrets_->KeyCheck();
+  if (stored && *stored != mine && *accounts > 0) {
+    log_.Error("backend: " + keyFile.string() + " is not the key of " + dbFile.string() + " (" +
+               std::to_string(*accounts) + " accounts): restore the backend.key kept with this database");
+    return false;
+  }
+  if (stored != mine && !store->SetMeta("key_check", mine)) return false;
+  store_ = std::move(store);
+  return true;
 }
 
 BackendService::~BackendService() { Stop(); }
@@ -485,7 +537,7 @@ bool BackendService::Start(const std::string& host, uint16_t port) {
       Send(res, ((*routes).*handler)(req));
     });
   };
-  http_.Route("GET", "/health", [](const HttpRequest&, HttpResponse& res) { Send(res, {200, json{{"status", "ok"}}, 0}); });
+  route("GET", "/health", &Routes::Health);
   route("POST", "/v1/login", &Routes::Login);
   route("GET", "/v1/session", &Routes::Session);
   route("POST", "/v1/logout", &Routes::Logout);

@@ -79,6 +79,7 @@ class BackendService {
 
  private:
   BackendService(engine::Log& log, BackendConfig config);
+  bool OpenStoreAndKey();
 
   // Every part logs through this one: the HTTP workers write from many threads.
   engine::Log log_;
