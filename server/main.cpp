@@ -317,7 +317,7 @@ int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
   rooms.host = host;
   zt::server::BlockStopSignals();
 
-  const auto backend = zt::server::BackendService::Open(log, zt::server::BackendConfig{data, {}, {}, http});
+  const auto backend = zt::server::BackendService::Open(log, zt::server::BackendConfig{data, {}, {}, {}, http});
   if (!backend || !backend->Start(host, backendPort)) return 1;
 
   zt::server::ReportServerOptions reportOptions;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "backup/mrx_game_data.h"
 #include "server/backend/backup_routes.h"
 #include "server/backend/backup_sqlite_store.h"
 #include "server/backend/sqlite_backend_store.h"
@@ -102,6 +103,16 @@ std::optional<int64_t> IntParam(const HttpRequest& req, const char* name, int64_
   }
   if (v < low || v > high) return std::nullopt;
   return v;
+}
+
+// The server copy of a save ("gamedata_t") is kept without its login identifier: that alone
+// logs in to the account, and the copy is for support, which needs none.
+std::string ServerCopyWithoutLoginId(const std::string& key, std::string value) {
+  if (key != "gamedata_t") return value;
+  std::string why;
+  if (const auto data = backup::ReadGameData(value, why); data && !data->playfabLoginID.empty())
+    return backup::WithoutLoginId(*data);
+  return value;
 }
 
 json DataObject(const std::vector<UserDataEntry>& entries) {
@@ -289,10 +300,11 @@ struct BackendService::Routes {
     for (const auto& [key, value] : data->items()) {
       if (std::string why = CheckDataKey(key); !why.empty()) return BadRequest(why);
       if (IsTransferKey(key)) return BadRequest("\"" + key + "\" is written by the backup operations only");
+      if (IsServerOwnedKey(key)) return BadRequest("\"" + key + "\" is written by the server's operator only");
       if (value.is_null()) {
         changes.push_back({key, std::nullopt});
       } else if (value.is_string()) {
-        changes.push_back({key, value.get<std::string>()});
+        changes.push_back({key, ServerCopyWithoutLoginId(key, value.get<std::string>())});
       } else {
         return BadRequest("the value of a key must be text, or null to delete it");
       }
@@ -355,6 +367,7 @@ struct BackendService::Routes {
       if (name == item.end() || !name->is_string()) return BadRequest("a statistic's \"name\" must be a string");
       const std::string& text = name->get_ref<const std::string&>();
       if (std::string why = CheckStatisticName(text); !why.empty()) return BadRequest(why);
+      if (auto r = Undeclared(text)) return *r;
       if (value == item.end() || !value->is_number_integer())
         return BadRequest("a statistic's \"value\" must be an integer");
       const bool inRange = value->is_number_unsigned() ? value->get<uint64_t>() <= INT32_MAX
@@ -371,6 +384,12 @@ struct BackendService::Routes {
     return {200, json{{"updated", values.size()}}, 0};
   }
 
+  // Statistics exist only under the names the operator declared.
+  std::optional<Reply> Undeclared(const std::string& name) {
+    if (s.statistics_.Declared(name)) return std::nullopt;
+    return Error(400, "unknown_statistic", "\"" + name + "\" is not a statistic of this game");
+  }
+
   Reply ReadStatistics(const HttpRequest& req) {
     std::string player;
     if (auto r = Authenticate(req, player)) return *r;
@@ -385,6 +404,7 @@ struct BackendService::Routes {
   std::optional<Reply> BoardOf(const HttpRequest& req, std::string& name, int64_t& version) {
     name = req.Param("statistic");
     if (std::string why = CheckStatisticName(name); !why.empty()) return BadRequest("\"statistic\": " + why);
+    if (auto r = Undeclared(name)) return *r;
     const std::optional<int64_t> current = s.store_->StatisticVersion(name);
     if (!current) return StoreError();
     version = *current;
@@ -432,11 +452,14 @@ struct BackendService::Routes {
 std::filesystem::path BackendService::DatabaseFile(const std::filesystem::path& dataDir) { return dataDir / "backend.sqlite"; }
 std::filesystem::path BackendService::KeyFile(const std::filesystem::path& dataDir) { return dataDir / "backend.key"; }
 std::filesystem::path BackendService::TitleDataPath(const std::filesystem::path& dataDir) { return dataDir / "title-data.json"; }
+std::filesystem::path BackendService::StatisticsPath(const std::filesystem::path& dataDir) { return dataDir / "statistics.json"; }
+std::filesystem::path BackendService::GameStatistics() { return ZT_SERVICES_STATISTICS; }
 
 BackendService::BackendService(engine::Log& log, BackendConfig config)
     : log_("backend"),
       config_(std::move(config)),
       titleData_(TitleDataPath(config_.dataDir), log_),
+      statistics_(StatisticsPath(config_.dataDir), log_),
       accountsByAddress_(config_.limits.accountsPerAddress),
       loginByAddress_(config_.limits.loginPerAddress),
       loginByAccount_(config_.limits.loginPerAccount),
@@ -477,6 +500,9 @@ std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendCo
                                                    *service->secrets_, service->log_);
   if (!service->backup_->SealStoredPayloads()) return nullptr;
   service->titleData_.Get();
+  const std::filesystem::path& seed = service->config_.statisticsSeed;
+  if (!service->statistics_.SeedFrom(seed.empty() ? GameStatistics() : seed)) return nullptr;
+  service->statistics_.Get();
   return service;
 }
 
