@@ -55,7 +55,7 @@ struct BackendConfig {
   // What a data directory without statistics.json starts with; empty: the game's own list.
   std::filesystem::path statisticsSeed{};
   // TLS, trusted balancers, connection caps and deadlines.
-  HttpOptions http;
+  HttpOptions http{};
 };
 
 class BackendService {
