@@ -40,6 +40,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: ziptumble-server rooms [--host 127.0.0.1] [--port N[,N...]] [--ports COUNT]\n"
     "                              [--max-peers N] [--max-per-address N] [--max-seats N]\n"
+    "                              [--max-handshakes N]\n"
     "                              [--hello-timeout SECONDS] [--lobby-timeout SECONDS]\n"
     "                              [--service-tick-ms MS] [--socket-buffer-kb KB]\n"
     "       ziptumble-server backend --help\n"
@@ -49,6 +50,7 @@ constexpr const char* kUsage =
     "  --ports COUNT COUNT hosts on consecutive ports from --port\n"
     "  --max-peers N peers a host, 1 to 4095 (default 1024)\n"
     "  --max-seats N players a room may seat (default 2)\n"
+    "  --max-handshakes N  handshakes a host takes at once; more are told to come back (64)\n"
     "  --service-tick-ms MS  service the hosts every MS ms instead of on every datagram\n"
     "  --socket-buffer-kb KB socket buffers of each host (default ENet's 256)\n";
 
@@ -134,6 +136,10 @@ Parsed Parse(const std::vector<std::string_view>& args) {
       const auto cap = ParseUnsigned(value, 1, static_cast<unsigned>(zt::server::kMaxEnetPeers));
       if (!cap) return bad("expected a number from 1 to 4095");
       o.rooms.maxPeersPerAddress = *cap;
+    } else if (flag == "--max-handshakes") {
+      const auto cap = ParseUnsigned(value, 1, static_cast<unsigned>(zt::server::kMaxEnetPeers));
+      if (!cap) return bad("expected a number from 1 to 4095");
+      o.rooms.maxUngreeted = *cap;
     } else if (flag == "--max-seats") {
       const auto seats = ParseUnsigned(value, 1, static_cast<unsigned>(zt::wire::kMaxRoomPlayers));
       if (!seats) return bad("expected a number of seats from 1 to " + std::to_string(zt::wire::kMaxRoomPlayers));
