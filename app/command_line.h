@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "headless/bot_level.h"
@@ -12,13 +13,16 @@ namespace zt::app {
 
 enum class PlayMode { Rate, Friend, Event };
 
+// `--screen list`: print the gallery's screen names.
+inline constexpr std::string_view kListScreens = "list";
+
 struct GameOptions {
   std::string profileDir;
   std::string device;  // empty: the profile's own device file, else desktop
   std::string lang;  // empty: the device's system language
   std::string rooms = "127.0.0.1:5055";
   std::vector<std::string> timeServers;  // --time; empty: the build's time servers
-  // Service base addresses, "http://host[:port]"; empty: the build's.
+  // Service base addresses, "https://host[:port]" (or "http://" on loopback); empty: the build's.
   std::string backend;
   std::string files;
   std::string reports;
@@ -29,6 +33,8 @@ struct GameOptions {
   int matches = 1;
   int level = headless::kDefaultBotLevel;  // the automatic player's level (--autoplay), 1 sloppy to 5 careful
   std::string screenshot;
+  // --screen: a gallery screen for --screenshot, or "list" to print their names.
+  std::string screen;
   // A link for the game running on this profile, or for a game started with it.
   std::string openUrl;
 };
@@ -40,7 +46,7 @@ struct ParseResult {
 };
 
 ParseResult ParseGameOptions(const std::vector<std::string>& args);
-// "http://host" or "http://host:port" with a port 1..65535 and nothing after it.
+// "http://host" or "https://host", with ":port" 1..65535 or without, and nothing after it.
 bool IsServiceBaseUrl(const std::string& url);
 std::string GameUsage();
 
