@@ -231,6 +231,8 @@ int PlayInWindow(engine::Runtime& runtime, const GameWindowOptions& options) {
     SDL_Quit();
     return 1;
   }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0) runtime.log().Info(std::string("window: drawing with ") + info.name);
   {
     GameWindow game(runtime, renderer, options);
     game.Run();

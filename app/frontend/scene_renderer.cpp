@@ -157,15 +157,25 @@ void SceneRenderer::BatchPolygon(std::span<const Vec2> pts, Color color, bool ou
   for (size_t i = 1; i + 1 < pts.size(); ++i)
     for (const Vec2& p : {pts[0], pts[i], pts[i + 1]}) batch_.push_back({at(p), c, {0, 0}});
   if (!outline) return;
-  // Each edge as a thin quad straddling it, so outlines stay in the same batch.
+  // Each edge as a thin quad along its inner side, so outlines stay in the same batch and
+  // never reach past the polygon (a panel parked just off screen shows nothing of itself).
+  float area = 0.0f;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  const float inward = area > 0.0f ? 1.0f : area < 0.0f ? -1.0f : 0.0f;
   const SDL_Color edge = ToSdl(Darker(color));
   for (size_t i = 0; i < pts.size(); ++i) {
     const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
     const Vec2 along = b - a;
     const float length = std::sqrt(along.x * along.x + along.y * along.y);
     if (length <= 0.0f) continue;
-    const Vec2 side{-along.y / length * edgeWidth_ * 0.5f, along.x / length * edgeWidth_ * 0.5f};
-    const SDL_FPoint q[4] = {at(a + side), at(b + side), at(b - side), at(a - side)};
+    const Vec2 normal{-along.y / length * edgeWidth_, along.x / length * edgeWidth_};
+    // A flat polygon has no inside: its edges are drawn as lines across it.
+    const Vec2 from = inward != 0.0f ? Vec2{} : normal * -0.5f;
+    const Vec2 to = inward != 0.0f ? normal * inward : normal * 0.5f;
+    const SDL_FPoint q[4] = {at(a + from), at(b + from), at(b + to), at(a + to)};
     for (int k : {0, 1, 2, 0, 2, 3}) batch_.push_back({q[k], edge, {0, 0}});
   }
 }
