@@ -47,6 +47,9 @@ void ButtonFromStoredState(engine::Runtime& rt) {
 
 void ButtonFromServer(engine::Runtime& rt, bool isEventModeEnable) {
   ShowButton(rt, isEventModeEnable);
+  // The menu the button opened goes with it: an event that is over is not entered from there.
+  if (!isEventModeEnable)
+    if (engine::GameObject* menu = Object(rt, kEventMenu)) menu->SetActive(false);
   const std::string date = keys::Read(core::StoresOf(rt), keys::EventEndTextDinosaur);
   if (!date.empty()) SetDateLabel(rt, date);
 }
