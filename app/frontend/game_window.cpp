@@ -25,7 +25,7 @@ constexpr int kPreferredHeight = 900;
 constexpr float kShortestFrame = 1.0f / 60.0f;
 // Longer stalls (a dragged window) count as one slow frame, not a burst of physics.
 constexpr float kLongestFrame = 0.1f;
-constexpr int64_t kFramesPerCostLine = 600;
+constexpr int64_t kFramesPerCostLine = 300;
 
 // The process's processor time: what a frame costs, including a software GL's own threads.
 double CpuSeconds() {

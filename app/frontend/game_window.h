@@ -28,7 +28,7 @@ struct GameWindowOptions {
   bool touchDevice = false;  // the game reads touches: the mouse stands in for a finger
   bool logShownTexts = false;  // a log line for each text that appears, changes or leaves
   bool drawEveryFrame = false;  // no skipped frames: what frames cost without the skip
-  bool logFrameCosts = false;   // a log line every 10 s with what a frame cost, part by part
+  bool logFrameCosts = false;   // a log line every 300 frames with what a frame cost, part by part
 };
 
 // Processor seconds spent on the frames so far, part by part, and how many frames were drawn.
