@@ -14,12 +14,14 @@
 
 #include "engine/log.h"
 #include "platform/enet/enet_library.h"
+#include "server/rooms/connect_cookie.h"
 #include "server/rooms/log_throttle.h"
 #include "server/rooms/room_logic.h"
 
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetPacket;
+struct _ENetEvent;
 
 namespace zt::server {
 
@@ -45,6 +47,18 @@ struct EnetRoomServerOptions {
   // `handshakeTimeoutSeconds` (ENet alone would wait up to 30 s).
   size_t maxUngreeted = 64;
   double handshakeTimeoutSeconds = 3.0;
+  // A connect the server cannot take now (the handshakes begun since the last look would pass
+  // the cap, or no slot is free) is told to come back after at least this long, and the
+  // client spreads its return; so are handshakes dropped over the cap. Nobody is left to
+  // find out by ENet's timeout, as 900 of 1,024 clients reconnecting together once did.
+  uint32_t busyRetryMs = 250;
+  // A handshake older than this when the cap is reached is taken for one that will never
+  // finish (a real one takes a round trip), and makes way for a newcomer: one a look.
+  double staleHandshakeSeconds = 0.5;
+  // Handshakes one address may have under way at once; more are told to come back. A source
+  // that echoes cookies receives at its address, so it is a real one, and holding the cap
+  // takes it maxUngreeted / this many of them. 0: no such bound.
+  size_t maxHandshakesPerAddress = 8;
   // Greeted sessions outside any room. A player's search goes from the hello into a room
   // within a round trip or two, so a session that stays in the lobby is holding a slot:
   // it is cut after `lobbyTimeoutSeconds`, and sooner (after `lobbyGraceSeconds`, oldest
@@ -63,6 +77,10 @@ struct EnetRoomServerOptions {
   // Above 0 the owner services the hosts on this tick instead of waking on every datagram,
   // and each Poll reads a host's socket until it is empty (ENet stops after 256 datagrams).
   uint32_t serviceTickMs = 0;
+  // A connect must echo the server's cookie before ENet keeps anything for it, so a source
+  // that does not receive at its address (a spoofed one) holds no slot. Off only for
+  // comparisons with a bare relay.
+  bool requireCookie = true;
   RoomLimits limits;
 };
 
@@ -90,6 +108,11 @@ class EnetRoomServer final : private RoomTransport {
   void Poll(uint32_t timeoutMs = 0);
 
   RoomLogic& logic() { return logic_; }
+  // Connects answered with a cookie instead of a slot, and peerless datagrams that were no connect.
+  uint64_t cookiesSent() const { return cookiesSent_; }
+  uint64_t strayDatagrams() const { return strayDatagrams_; }
+  // Connects and handshakes told to come back later.
+  uint64_t busySent() const { return busySent_; }
   // Bytes held for all peers: queued in ENet or in flight without an acknowledgement.
   size_t queuedBytes() const { return queuedBytes_; }
 
@@ -99,7 +122,18 @@ class EnetRoomServer final : private RoomTransport {
     _ENetHost* enet = nullptr;
     uint16_t port = 0;
     std::unique_ptr<Slot[]> slots;  // one per ENet peer, by index
+    // As the last walk of the peer table found them, and connects let through since.
+    size_t ungreeted = 0;
+    size_t used = 0;
+    size_t admitted = 0;
+    // The oldest handshake under way and since when: one that has outlived any real round
+    // trip gives its place to a newcomer when the cap is reached.
+    std::unordered_map<uint32_t, size_t> handshakesFrom;  // by address, admitted ones included
+    _ENetPeer* oldest = nullptr;
+    uint32_t oldestConnectId = 0;
+    double oldestSince = 0.0;
   };
+  struct ServiceEvent;
   struct Link {
     _ENetPeer* peer = nullptr;
     size_t host = 0;
@@ -111,6 +145,12 @@ class EnetRoomServer final : private RoomTransport {
   static void ReleaseQueued(_ENetPacket* packet);
 
   bool Bind(uint16_t port);
+  // ENet's hook on every datagram a host receives, before ENet reads it: 1 drops it.
+  static int Intercept(_ENetHost* host, _ENetEvent* event);
+  // Whether ENet may have the datagram just received; answers a connect without a cookie.
+  bool Screen(size_t host, _ENetHost* enet);
+  // Tells the source of a connect to come back later.
+  void SendBusy(_ENetHost* enet, const void* address, uint32_t connectId);
   void Service(size_t host, uint32_t timeoutMs);
   void WaitForTraffic(uint32_t timeoutMs);
   void Accept(size_t host, _ENetPeer* peer);
@@ -126,6 +166,10 @@ class EnetRoomServer final : private RoomTransport {
   void WriteLine(engine::LogLevel level, std::string line);
 
   platform::EnetLibrary library_;
+  ConnectCookies cookies_;
+  uint64_t cookiesSent_ = 0;
+  uint64_t strayDatagrams_ = 0;
+  uint64_t busySent_ = 0;
   engine::Log& log_;
   Clock clock_;
   EnetRoomServerOptions options_;
