@@ -65,4 +65,21 @@ void DrawList::AddText(std::string_view text, engine::Vec2 center, int pixelSize
   Mix(static_cast<uint32_t>(pixelSize));
 }
 
+void DrawList::AddArt(std::string_view name, engine::Vec2 center, engine::Vec2 size, engine::Color tint, float angle,
+                      const engine::GameObject* source) {
+  DrawItem& item = items_.emplace_back();
+  item.kind = DrawItem::Kind::Art;
+  item.source = source;
+  item.color = tint;
+  item.text = name;
+  item.center = center;
+  item.size = size;
+  item.angle = angle;
+  Mix(0xc2b2ae35u);
+  Mix(tint);
+  Mix(static_cast<uint32_t>(name.size()));
+  for (unsigned char ch : name) Mix(static_cast<uint32_t>(ch));
+  for (float v : {center.x, center.y, size.x, size.y, angle}) Mix(v);
+}
+
 }  // namespace zt::app

@@ -1,4 +1,4 @@
-// One frame's picture as data: every polygon and text the renderer draws, in the order it
+// One frame's picture as data: every polygon, text and picture the renderer draws, in the order it
 // draws them, in the game's screen pixels (origin bottom left), with the object each came
 // from. No SDL here, so a test reads it headless; its hash, built as items are added, is
 // what lets the window skip a frame that would look exactly like the one on screen.
@@ -19,7 +19,7 @@ class GameObject;
 namespace zt::app {
 
 struct DrawItem {
-  enum class Kind : uint8_t { Polygon, Text };
+  enum class Kind : uint8_t { Polygon, Text, Art };
   Kind kind = Kind::Polygon;
   const engine::GameObject* source = nullptr;  // the object it shows; nullptr for the background
   engine::Color color;
@@ -27,9 +27,10 @@ struct DrawItem {
   uint32_t first = 0, count = 0;
   bool outline = false;
   // Text: centred on `center`, turned `angle` degrees counter-clockwise, no wider than
-  // `maxWidth` pixels when that is above 0.
+  // `maxWidth` pixels when that is above 0. Art: the drawing named `text`, fitted into
+  // `size` about `center`, tinted by `color` and turned `angle` degrees.
   std::string text;
-  engine::Vec2 center;
+  engine::Vec2 center, size;
   int pixelSize = 0;
   float maxWidth = 0.0f, angle = 0.0f;
 };
@@ -42,6 +43,8 @@ class DrawList {
                   const engine::GameObject* source);
   void AddText(std::string_view text, engine::Vec2 center, int pixelSize, engine::Color color, float maxWidth,
                float angle, const engine::GameObject* source);
+  void AddArt(std::string_view name, engine::Vec2 center, engine::Vec2 size, engine::Color tint, float angle,
+              const engine::GameObject* source);
 
   engine::Color background() const { return background_; }
   engine::Vec2 screenSize() const { return screenSize_; }

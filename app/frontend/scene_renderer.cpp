@@ -104,7 +104,28 @@ std::vector<WorldPiece> WorldPieces(const GameObject& go, const engine::SpriteRe
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string fontPath)
-    : renderer_(renderer), text_(renderer, std::move(fontPath)) {}
+    : renderer_(renderer), text_(renderer, std::move(fontPath)), art_(renderer) {}
+
+bool SceneRenderer::DrawArt(std::string_view name, Vec2 center, Vec2 size, Color tint, float angle) {
+  if (!art_.Has(name)) return false;
+  list_.AddArt(name, center, size, tint, angle, source_);
+  return true;
+}
+
+void SceneRenderer::RenderArt(const DrawItem& item) {
+  SDL_Texture* tex = art_.Get(item.text, item.size.x, item.size.y);
+  if (!tex) return;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  if (tw <= 0 || th <= 0) return;
+  const float fit = std::min(item.size.x / static_cast<float>(tw), item.size.y / static_cast<float>(th));
+  const float dw = static_cast<float>(tw) * fit, dh = static_cast<float>(th) * fit;
+  const SDL_Color c = ToSdl(item.color);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  const SDL_FRect dst{item.center.x - dw * 0.5f, screenHeight_ - item.center.y - dh * 0.5f, dw, dh};
+  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -item.angle, nullptr, SDL_FLIP_NONE);
+}
 
 const DrawList& SceneRenderer::Build(engine::Runtime& runtime) {
   const engine::Camera* camera = engine::Camera::Main(runtime);
@@ -135,7 +156,10 @@ void SceneRenderer::Render() {
       continue;
     }
     FlushBatch();
-    RenderText(item);
+    if (item.kind == DrawItem::Kind::Art)
+      RenderArt(item);
+    else
+      RenderText(item);
   }
   FlushBatch();
   text_.EndFrame();
@@ -205,6 +229,19 @@ void SceneRenderer::DrawIconAnimal(const match::AnimalEntry& animal, Vec2 center
   }
 }
 
+void SceneRenderer::DrawStandingAnimal(const match::AnimalEntry& animal, Vec2 center, Vec2 half, Color tint, float angle) {
+  const engine::Rect bounds = match::PiecesBounds(animal.pieces);
+  if (bounds.size.x <= 0.0f || bounds.size.y <= 0.0f) return;
+  const float scale = std::min(2.0f * half.x / bounds.size.x, 2.0f * half.y / bounds.size.y);
+  // Its feet on the picture's bottom edge, as it stands on the stage.
+  const Vec2 feet = center - Vec2{0.0f, half.y - bounds.size.y * scale * 0.5f};
+  for (const auto& piece : animal.pieces) {
+    std::vector<Vec2> points = piece.points;
+    for (Vec2& p : points) p = feet + Vec2::Rotate((p - bounds.center) * scale, angle);
+    FillPolygon(points, Tint(piece.accent ? animal.accentColor : animal.bodyColor, tint));
+  }
+}
+
 void SceneRenderer::RenderText(const DrawItem& item) {
   int w = 0, h = 0;
   SDL_Texture* tex = text_.Get(item.text, item.pixelSize, item.color, &w, &h);
@@ -264,6 +301,16 @@ void SceneRenderer::DrawWorld(engine::Runtime& runtime) {
   const auto* animals = zt::match::RegisteredAnimalCatalogue(runtime);
   for (const auto* s : sprites) {
     source_ = &s->gameObject();
+    // A decoration with a drawing (the sun, clouds) is drawn as it; animals keep their pieces.
+    if (!(animals && animals->FindByTemplate(s->sprite)) && art_.Has(s->sprite)) {
+      const engine::Transform& t = s->gameObject().transform();
+      const Vec2 a = camera->WorldToScreenPoint(t.TransformPoint({-s->size.x * 0.5f, -s->size.y * 0.5f}));
+      const Vec2 b = camera->WorldToScreenPoint(t.TransformPoint({s->size.x * 0.5f, s->size.y * 0.5f}));
+      const Vec2 centre = (a + b) * 0.5f;
+      const float turn = t.rotation();
+      const Vec2 span = Vec2::Rotate(b - a, -turn);
+      if (DrawArt(s->sprite, centre, {std::abs(span.x), std::abs(span.y)}, s->color, turn)) continue;
+    }
     for (auto& piece : WorldPieces(s->gameObject(), *s, animals)) {
       for (Vec2& p : piece.points) p = camera->WorldToScreenPoint(p);
       FillPolygon(piece.points, piece.color);
@@ -289,6 +336,14 @@ void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
         if (rect->size.x > 0.0f) room = std::min(room, rect->size.x);
         DrawText(label->text, c, static_cast<int>(static_cast<float>(label->fontSize) * scale + 0.5f), label->color, room, angle);
       } else if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
+        if (!image->sprite.empty() && DrawArt(image->sprite, c, rect->size, image->color, angle)) {
+          if (auto* field = image->gameObject().GetComponent<engine::InputField>()) DrawFieldText(*field, c, h);
+          continue;
+        }
+        if (const auto* animal = animals ? animals->FindByTemplate(image->sprite) : nullptr) {
+          DrawStandingAnimal(*animal, c, h, image->color, angle);
+          continue;
+        }
         if (const auto* animal = animals ? FindIconAnimal(*animals, image->sprite) : nullptr) {
           DrawIconAnimal(*animal, c, std::min(h.x, h.y), image->color, angle);
           continue;

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "app/frontend/art_cache.h"
 #include "app/frontend/draw_list.h"
 #include "app/frontend/icon_shapes.h"
 #include "app/frontend/text_cache.h"
@@ -53,15 +54,23 @@ class SceneRenderer {
   void BatchPolygon(std::span<const engine::Vec2> screenPoints, engine::Color color, bool outline);
   void FlushBatch();
   void RenderText(const DrawItem& text);
+  void RenderArt(const DrawItem& art);
   // A profile icon: the animal's match silhouette on a round badge of `radius` pixels.
   void DrawIconAnimal(const match::AnimalEntry& animal, engine::Vec2 center, float radius, engine::Color tint,
                       float angle);
+  // A catalogue animal (an Image whose picture is its template name) standing in the box.
+  void DrawStandingAnimal(const match::AnimalEntry& animal, engine::Vec2 center, engine::Vec2 half, engine::Color tint,
+                          float angle);
   void DrawIcon(LookIcon icon, engine::Color ink, engine::Vec2 center, float halfSize, engine::Color tint, float angle);
 
   void DrawFieldText(const engine::InputField& field, engine::Vec2 center, engine::Vec2 half);
+  // A drawing of content/art fitted into the box (kept in proportion), turned `angle`
+  // degrees; false when the picture has no drawing.
+  bool DrawArt(std::string_view name, engine::Vec2 center, engine::Vec2 size, engine::Color tint, float angle);
 
   SDL_Renderer* renderer_;
   TextCache text_;
+  ArtCache art_;
   DrawList list_;
   const engine::GameObject* source_ = nullptr;  // the object whose pieces are being listed
   const engine::InputField* typingField_ = nullptr;
