@@ -87,7 +87,7 @@ std::string GameUsage() {
          "Without --headless or --screenshot the game opens its window.\n"
          "--headless     plays from matchmaking without a window, one line per match: match N: win|lose score S\n"
          "--autoplay     the automatic player plays the turns (else the countdown drops each animal)\n"
-         "--level N      how well it plays: 1 sloppy to 5 careful (default 3)\n"
+         "--level N      how well it plays: 1 sloppy to 5 careful (default: by the opponent's rating)\n"
          "--time         up to three time servers asked in order (port 1123 when none is given)\n"
          "--backend, --files, --reports  the game backend, file server and report server, http://HOST[:PORT]\n"
          "--keyword K    the friend room's keyword (--mode friend)\n"

@@ -27,7 +27,8 @@ struct GameOptions {
   PlayMode mode = PlayMode::Rate;
   std::string keyword;
   int matches = 1;
-  int level = headless::kDefaultBotLevel;  // the automatic player's level (--autoplay), 1 sloppy to 5 careful
+  // The automatic player's level (--autoplay), 1 sloppy to 5 careful; empty: by the opponent's rating.
+  std::optional<int> level;
   std::string screenshot;
   // A link for the game running on this profile, or for a game started with it.
   std::string openUrl;

@@ -89,7 +89,7 @@ class TitleWindow : public XWindowTest {
     stack_ = std::make_unique<ChildProcess>(
         ZT_SERVER_BINARY,
         std::vector<std::string>{"all", "--rooms-port", "0", "--backend-port", "0", "--reports-port", "0",
-                                 "--files-port", "0", "--data", data_.string()},
+                                 "--files-port", "0", "--time-port", "0", "--data", data_.string()},
         dir_.path(), "stack");
     ASSERT_TRUE(stack_->spawned());
     rooms_ = ListeningAddress("rooms");
