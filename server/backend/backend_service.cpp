@@ -289,6 +289,7 @@ struct BackendService::Routes {
     for (const auto& [key, value] : data->items()) {
       if (std::string why = CheckDataKey(key); !why.empty()) return BadRequest(why);
       if (IsTransferKey(key)) return BadRequest("\"" + key + "\" is written by the backup operations only");
+      if (IsServerOwnedKey(key)) return BadRequest("\"" + key + "\" is written by the server's operator only");
       if (value.is_null()) {
         changes.push_back({key, std::nullopt});
       } else if (value.is_string()) {
@@ -355,6 +356,7 @@ struct BackendService::Routes {
       if (name == item.end() || !name->is_string()) return BadRequest("a statistic's \"name\" must be a string");
       const std::string& text = name->get_ref<const std::string&>();
       if (std::string why = CheckStatisticName(text); !why.empty()) return BadRequest(why);
+      if (auto r = Undeclared(text)) return *r;
       if (value == item.end() || !value->is_number_integer())
         return BadRequest("a statistic's \"value\" must be an integer");
       const bool inRange = value->is_number_unsigned() ? value->get<uint64_t>() <= INT32_MAX
@@ -371,6 +373,12 @@ struct BackendService::Routes {
     return {200, json{{"updated", values.size()}}, 0};
   }
 
+  // Statistics exist only under the names the operator declared.
+  std::optional<Reply> Undeclared(const std::string& name) {
+    if (s.statistics_.Declared(name)) return std::nullopt;
+    return Error(400, "unknown_statistic", "\"" + name + "\" is not a statistic of this game");
+  }
+
   Reply ReadStatistics(const httplib::Request& req) {
     std::string player;
     if (auto r = Authenticate(req, player)) return *r;
@@ -385,6 +393,7 @@ struct BackendService::Routes {
   std::optional<Reply> BoardOf(const httplib::Request& req, std::string& name, int64_t& version) {
     name = req.get_param_value("statistic");
     if (std::string why = CheckStatisticName(name); !why.empty()) return BadRequest("\"statistic\": " + why);
+    if (auto r = Undeclared(name)) return *r;
     const std::optional<int64_t> current = s.store_->StatisticVersion(name);
     if (!current) return StoreError();
     version = *current;
@@ -432,11 +441,14 @@ struct BackendService::Routes {
 std::filesystem::path BackendService::DatabaseFile(const std::filesystem::path& dataDir) { return dataDir / "backend.sqlite"; }
 std::filesystem::path BackendService::KeyFile(const std::filesystem::path& dataDir) { return dataDir / "backend.key"; }
 std::filesystem::path BackendService::TitleDataPath(const std::filesystem::path& dataDir) { return dataDir / "title-data.json"; }
+std::filesystem::path BackendService::StatisticsPath(const std::filesystem::path& dataDir) { return dataDir / "statistics.json"; }
+std::filesystem::path BackendService::GameStatistics() { return ZT_SERVICES_STATISTICS; }
 
 BackendService::BackendService(engine::Log& log, BackendConfig config)
     : log_("backend"),
       config_(std::move(config)),
       titleData_(TitleDataPath(config_.dataDir), log_),
+      statistics_(StatisticsPath(config_.dataDir), log_),
       accountsByAddress_(config_.limits.accountsPerAddress),
       loginByAddress_(config_.limits.loginPerAddress),
       loginByAccount_(config_.limits.loginPerAccount),
@@ -477,6 +489,9 @@ std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendCo
                                                    *service->secrets_, service->log_);
   if (!service->backup_->SealStoredPayloads()) return nullptr;
   service->titleData_.Get();
+  const std::filesystem::path& seed = service->config_.statisticsSeed;
+  if (!service->statistics_.SeedFrom(seed.empty() ? GameStatistics() : seed)) return nullptr;
+  service->statistics_.Get();
   return service;
 }
 

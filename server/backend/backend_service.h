@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "server/backend/backend_secrets.h"
 #include "server/backend/backend_store.h"
+#include "server/backend/declared_statistics.h"
 #include "server/backend/leaderboard_index.h"
 #include "server/backend/backup_slots.h"
 #include "server/backend/title_data_file.h"
@@ -50,6 +51,8 @@ struct BackendConfig {
   BackendLimits limits;
   // Unix seconds; tests put a hand-run clock here.
   std::function<double()> clock;
+  // What a data directory without statistics.json starts with; empty: the game's own list.
+  std::filesystem::path statisticsSeed{};
 };
 
 class BackendService {
@@ -71,6 +74,9 @@ class BackendService {
   static std::filesystem::path DatabaseFile(const std::filesystem::path& dataDir);
   static std::filesystem::path KeyFile(const std::filesystem::path& dataDir);
   static std::filesystem::path TitleDataPath(const std::filesystem::path& dataDir);
+  static std::filesystem::path StatisticsPath(const std::filesystem::path& dataDir);
+  // The game's list of statistics, in the repository's content/services/.
+  static std::filesystem::path GameStatistics();
 
   struct Routes;
 
@@ -86,6 +92,7 @@ class BackendService {
   std::unique_ptr<BackupSlots> backup_;
   std::optional<BackendSecrets> secrets_;
   TitleDataFile titleData_;
+  DeclaredStatistics statistics_;
   LeaderboardIndex leaderboards_;
   TokenBuckets accountsByAddress_, loginByAddress_, loginByAccount_, writeByAddress_, writeByAccount_;
   std::atomic<double> nextPrune_{0};

@@ -36,6 +36,10 @@ bool IsTransferKey(std::string_view key) {
   return false;
 }
 
+bool IsServerOwnedKey(std::string_view key) {
+  return IsTransferKey(key) || key == "leaderboard_ban" || key == "StopUpdateDeviceAndMrxID";
+}
+
 std::string BackupTimeText(int64_t unixSeconds) {
   const time_t t = static_cast<time_t>(unixSeconds);
   tm utc{};

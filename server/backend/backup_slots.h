@@ -60,6 +60,9 @@ struct ClaimOutcome {
 // The user-data keys only the transfer slot writes: the backup's payload and password never
 // go into user data, and the flags describe what the slot decided.
 bool IsTransferKey(std::string_view key);
+// The keys only the server or the operator writes: the transfer keys, "leaderboard_ban" and
+// "StopUpdateDeviceAndMrxID". Players read them in their own data and never write them.
+bool IsServerOwnedKey(std::string_view key);
 
 // "2026-12-24T10:00:00Z": how the server writes the times of the transfer flags.
 std::string BackupTimeText(int64_t unixSeconds);

@@ -4,6 +4,7 @@
 #include "core/keys/key_index.h"
 #include "core/localisation/localized_text.h"
 #include "core/services.h"
+#include "engine/ui/draw_order.h"
 #include "engine/ui/input_field.h"
 #include "title/friend/friend_room_entry.h"
 #include "title/title_layout.h"
@@ -93,6 +94,7 @@ void BuildEventMenu(TitleSceneBuild& b) {
   TitleManager* manager = &b.manager;
   const Vec2 size = layout::kEventMenuSize;
   engine::GameObject& menu = widgets::AddObject(rt, b.popUps, std::string(kEventMenu), b.Centre());
+  menu.AddComponent<engine::BringToFrontOnEnable>();
   widgets::AddDimming(rt, menu.transform(), "DinosaurEventMenuBack", {0, 0});
   engine::Transform& panel =
       widgets::AddImage(rt, menu.transform(), "DinosaurEventMenuPanel", {0, 0}, size, kMenuColor).transform();

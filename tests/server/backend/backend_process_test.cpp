@@ -90,6 +90,54 @@ TEST(BackendProcess, AccountsTitleDataAndStatisticsAcrossOperatorCommands) {
   EXPECT_EQ(log.find(secret), std::string::npos) << log;
 }
 
+// What the operator's command printed.
+std::string RunForOutput(const std::filesystem::path& outputs, std::vector<std::string> args, int& code) {
+  e2e::ChildProcess p(ZT_SERVER_BINARY, std::move(args), outputs, "output");
+  code = p.Wait(steady_clock::now() + seconds(10)).value_or(-1);
+  return p.Stdout() + p.Stderr();
+}
+
+TEST(BackendProcess, TheOperatorSetsAndListsAPlayersServerOwnedData) {
+  testing::TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  StartedService server = StartService(dir.path(), "backend", {"--data", data});
+  ASSERT_FALSE(server.url.empty()) << server.process->Stderr();
+  httplib::Client c(server.url);
+  const std::string loginId = "OperatorCaseId01";
+  const json login = PostJson(c, "/v1/login", {{"custom_id", loginId}, {"create", true}});
+  const std::string player = login["player_id"], token = login["session"];
+  const std::string copy = R"({"coinCount":5,"playfabLoginID":")" + loginId + R"(","hikitsugiRandomString":""})";
+  PostJson(c, "/v1/user-data", {{"data", {{"gamedata_t", copy}, {"icon", "4"}}}, {"permission", "Private"}}, token);
+  EXPECT_EQ(PostJson(c, "/v1/user-data", {{"data", {{"leaderboard_ban", "false"}}}}, token)["error"], "bad_request");
+
+  EXPECT_EQ(RunToEnd(dir.path(), {"backend", "--set-player-data", player, "leaderboard_ban", "true", "--data", data}), 0);
+  EXPECT_EQ(RunToEnd(dir.path(), {"backend", "--set-player-data", player, "StopUpdateDeviceAndMrxID", "true", "--data",
+                                  data}),
+            0);
+  const json own = GetJson(c, "/v1/user-data", token)["data"];
+  EXPECT_EQ(own["leaderboard_ban"], (json{{"value", "true"}, {"permission", "Private"}})) << "the player reads it";
+  EXPECT_EQ(own["StopUpdateDeviceAndMrxID"]["value"], "true");
+  EXPECT_EQ(PostJson(c, "/v1/user-data", {{"data", {{"leaderboard_ban", nullptr}}}}, token)["error"], "bad_request")
+      << "and cannot clear it";
+
+  int code = 0;
+  const std::string listing = RunForOutput(dir.path(), {"backend", "--list-player-data", player, "--data", data}, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(listing.find("leaderboard_ban Private \"true\"\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("icon Private \"4\"\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("gamedata_t Private"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find(loginId), std::string::npos) << "the login identifier is not shown: " << listing;
+
+  RunForOutput(dir.path(), {"backend", "--set-player-data", "0000000000000000", "leaderboard_ban", "true", "--data", data},
+               code);
+  EXPECT_EQ(code, 1) << "no such player";
+  RunForOutput(dir.path(), {"backend", "--list-player-data", player, "--data", (dir.path() / "typo").string()}, code);
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "typo" / "backend.sqlite")) << "no empty database was made";
+  RunForOutput(dir.path(), {"backend", "--bump-statistic", "Spam_000001", "--data", data}, code);
+  EXPECT_EQ(code, 2) << "only a declared statistic has versions";
+}
+
 TEST(BackendProcess, AllStartsEveryServiceAndStopsOnSigint) {
   testing::TempDir dir;
   e2e::ChildProcess server(ZT_SERVER_BINARY,

@@ -193,6 +193,54 @@ TEST(BackendProfile, DisplayNameAndAvatarAreCheckedAndStored) {
   EXPECT_EQ(session["avatar_url"], "12");
 }
 
+TEST(BackendStatistics, OnlyDeclaredNamesAreWrittenOrRanked) {
+  BackendFixture b;
+  ASSERT_TRUE(b.ok());
+  const std::filesystem::path declared = server::BackendService::StatisticsPath(b.dataDir());
+  ASSERT_TRUE(std::filesystem::exists(declared)) << "a fresh data directory gets the game's list";
+  const std::string token = b.NewSession("stat-declarer");
+  const auto write = [&](const char* name) {
+    return b.PostJson("/v1/statistics", {{"statistics", {{{"name", name}, {"value", 7}}}}}, token);
+  };
+  EXPECT_EQ(write("EventRateDinosaur").status, 200);
+  const Answer unknown = write("Spam_000001");
+  EXPECT_EQ(unknown.status, 400);
+  EXPECT_EQ(unknown.body["error"], "unknown_statistic");
+  EXPECT_EQ(b.PostJson("/v1/statistics",
+                       {{"statistics", {{{"name", "Rate_All"}, {"value", 1}}, {{"name", "Spam_000002"}, {"value", 1}}}}},
+                       token)
+                .status,
+            400)
+      << "one unknown name refuses the whole write";
+  EXPECT_EQ(b.Get("/v1/leaderboard?statistic=Spam_000001", token).body["error"], "unknown_statistic");
+  const json stored = b.Get("/v1/statistics", token).body["statistics"];
+  ASSERT_EQ(stored.size(), 1u) << stored;
+  EXPECT_EQ(stored[0]["name"], "EventRateDinosaur");
+
+  // The operator declares a new event's statistics; the running server takes them.
+  WriteFile(declared, R"({"statistics": ["EventRateDinosaur", "EventRateSpring2027"]})");
+  EXPECT_EQ(write("EventRateSpring2027").status, 200);
+  EXPECT_EQ(write("Rate_All").status, 400) << "the file is the whole list";
+  WriteFile(declared, R"({"statistics": "EventRateSpring2027"})");
+  EXPECT_EQ(write("EventRateSpring2027").status, 200) << "a broken file keeps the names read before";
+}
+
+TEST(BackendUserData, KeysTheServerOwnsAreReadOnlyToPlayers) {
+  BackendFixture b;
+  ASSERT_TRUE(b.ok());
+  const std::string token = b.NewSession("owned-keys-tester");
+  for (const char* key : {"leaderboard_ban", "StopUpdateDeviceAndMrxID"}) {
+    for (const json& value : {json("true"), json("false"), json(nullptr)}) {
+      SCOPED_TRACE(std::string(key) + " " + value.dump());
+      for (const char* permission : {"Public", "Private"}) {
+        const Answer a = b.PostJson("/v1/user-data", {{"data", {{key, value}, {"icon", "3"}}}, {"permission", permission}}, token);
+        EXPECT_EQ(a.status, 400);
+      }
+    }
+  }
+  EXPECT_TRUE(b.Get("/v1/user-data", token).body["data"].empty()) << "nothing of those writes was kept";
+}
+
 TEST(BackendTitleData, AChangedFileIsSeenAndABrokenOneKeepsThePreviousValues) {
   BackendFixture b;
   ASSERT_TRUE(b.ok());
