@@ -9,6 +9,7 @@
 #include "engine/ui/draw_order.h"
 #include "engine/ui/input_field.h"
 #include "economy/daily/bonus_coin_view_controller.h"
+#include "economy/profile/animal_icon_setting_controller.h"
 #include "backend/leaderboards/leaderboard_consent.h"
 #include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "economy/views/title_economy.h"
@@ -82,8 +83,13 @@ void BuildHeader(TitleSceneBuild& b) {
   TitleManager* manager = &b.manager;
   widgets::AddImage(rt, b.screen, std::string(names::kAnimalIconShadow), b.Top(L::kAnimalIcon) + Vec2{6, -8},
                     L::kAnimalIcon.size, {0, 0, 0, 0.25f}, "emote_button");
-  widgets::AddButton(rt, b.screen, std::string(names::kAnimalIconButton), b.Top(L::kAnimalIcon),
-                     {.size = L::kAnimalIcon.size, .color = Color::White(), .sprite = "emote_button"}, nullptr);
+  engine::Button& iconButton =
+      widgets::AddButton(rt, b.screen, std::string(names::kAnimalIconButton), b.Top(L::kAnimalIcon),
+                         {.size = L::kAnimalIcon.size, .color = Color::White(), .sprite = "emote_button"}, nullptr);
+  engine::Image& icon = widgets::AddImage(rt, iconButton.transform(), std::string(names::kAnimalIconImage), {0, 0},
+                                          L::kAnimalIcon.size * 0.8f, Color::White(), "icon0");
+  icon.raycastTarget = false;
+  icon.gameObject().AddComponent<economy::AnimalIconSettingController>()->isTopPageIcon = true;
 
   engine::Image& nameBox = widgets::AddImage(rt, b.screen, std::string(names::kPlayerNameButton), b.Top(L::kPlayerName),
                                              L::kPlayerName.size, Color::White(), std::string(widgets::kRoundedSprite));

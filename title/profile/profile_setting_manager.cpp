@@ -201,6 +201,7 @@ void ProfileSettingManager::RedrawSlots() {
     if (slotImages[i]) slotImages[i]->sprite = ProfileIconSprite(animalNumbers[i]);
     if (slotNames[i]) slotNames[i]->text = common.ReturnPlayerAnimalNameFromIconNumber(animalNumbers[i]);
   }
+  if (showTitleIcon) showTitleIcon(animalNumbers[0]);
   RedrawBadges();
 }
 
