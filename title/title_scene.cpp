@@ -13,6 +13,7 @@
 #include "backend/leaderboards/leaderboard_consent.h"
 #include "backend/leaderboards/playfab_leaderboard_manager.h"
 #include "economy/views/title_economy.h"
+#include "title/connection/connection_notice.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
 #include "title/title_forms.h"
@@ -85,7 +86,7 @@ void BuildHeader(TitleSceneBuild& b) {
                     L::kAnimalIcon.size, {0, 0, 0, 0.25f}, "emote_button");
   engine::Button& iconButton =
       widgets::AddButton(rt, b.screen, std::string(names::kAnimalIconButton), b.Top(L::kAnimalIcon),
-                         {.size = L::kAnimalIcon.size, .color = Color::White(), .sprite = "emote_button"}, nullptr);
+                         {.size = L::kAnimalIcon.size, .color = Color::White(), .sprite = "icon_frame"}, nullptr);
   engine::Image& icon = widgets::AddImage(rt, iconButton.transform(), std::string(names::kAnimalIconImage), {0, 0},
                                           L::kAnimalIcon.size * 0.8f, Color::White(), "icon0");
   icon.raycastTarget = false;
@@ -298,6 +299,7 @@ void BuildTitleScene(engine::Runtime& rt) {
   BuildPlayButtons(b);
   events::BuildEventButton(b);
   BuildButtonRow(b);
+  BuildConnectionNotice(b);
   BuildNamePanel(b);
   BuildSeasonRewardPanel(b);
   events::BuildEventMenu(b);
