@@ -6,6 +6,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "backup/mrx_game_data.h"
 #include "server/backend/backup_routes.h"
 #include "server/backend/backup_sqlite_store.h"
 #include "server/backend/sqlite_backend_store.h"
@@ -102,6 +103,16 @@ std::optional<int64_t> IntParam(const httplib::Request& req, const char* name, i
   }
   if (v < low || v > high) return std::nullopt;
   return v;
+}
+
+// The server copy of a save ("gamedata_t") is kept without its login identifier: that alone
+// logs in to the account, and the copy is for support, which needs none.
+std::string ServerCopyWithoutLoginId(const std::string& key, std::string value) {
+  if (key != "gamedata_t") return value;
+  std::string why;
+  if (const auto data = backup::ReadGameData(value, why); data && !data->playfabLoginID.empty())
+    return backup::WithoutLoginId(*data);
+  return value;
 }
 
 json DataObject(const std::vector<UserDataEntry>& entries) {
@@ -293,7 +304,7 @@ struct BackendService::Routes {
       if (value.is_null()) {
         changes.push_back({key, std::nullopt});
       } else if (value.is_string()) {
-        changes.push_back({key, value.get<std::string>()});
+        changes.push_back({key, ServerCopyWithoutLoginId(key, value.get<std::string>())});
       } else {
         return BadRequest("the value of a key must be text, or null to delete it");
       }

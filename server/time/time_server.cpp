@@ -84,6 +84,9 @@ bool TimeServer::Start() {
     fd_ = -1;
     return false;
   }
+  // Room for a burst of a flood, so honest requests are not lost before they are read.
+  const int buffer = 1 << 20;
+  setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
   sockaddr_storage local{};
   socklen_t length = sizeof local;
   getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length);

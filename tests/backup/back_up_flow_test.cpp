@@ -276,6 +276,7 @@ TEST_F(BackUpFlowTest, TheServerCopyOfTheSaveIsPrivateAndMakesNoMarker) {
   const std::string copy = own["gamedata_t"]["value"];
   EXPECT_NE(copy.find("\"coinCount\":777"), std::string::npos);
   EXPECT_NE(copy.find("\"hikitsugiRandomString\":\"\""), std::string::npos) << "no new marker";
+  EXPECT_EQ(copy.find(loginId), std::string::npos) << "the server keeps no login identifier";
   EXPECT_FALSE(keys::Has(stores, keys::HikitsugiRandomString));
   const std::string player = backend::PlayfabManager::Instance(*phone).myplayfabid;
   const nlohmann::json seen =

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <cstdlib>
@@ -136,6 +137,42 @@ TEST(BackendProcess, TheOperatorSetsAndListsAPlayersServerOwnedData) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "typo" / "backend.sqlite")) << "no empty database was made";
   RunForOutput(dir.path(), {"backend", "--bump-statistic", "Spam_000001", "--data", data}, code);
   EXPECT_EQ(code, 2) << "only a declared statistic has versions";
+}
+
+TEST(BackendProcess, TwoProcessesOnOneDatabaseCheckNoMoreGuessesThanTheLimit) {
+  testing::TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  StartedService first = StartService(dir.path(), "backend", {"--data", data});
+  ASSERT_FALSE(first.url.empty()) << first.process->Stderr();
+  e2e::ChildProcess secondProcess(ZT_SERVER_BINARY, {"backend", "--data", data, "--port", "0"}, dir.path(), "second");
+  ASSERT_TRUE(secondProcess.WaitForStderr("listening on ", steady_clock::now() + seconds(5))) << secondProcess.Stderr();
+  const std::string err = secondProcess.Stderr();
+  const size_t at = err.find("listening on ") + 13;
+  const std::string secondUrl = err.substr(at, err.find('\n', at) - at);
+
+  httplib::Client c(first.url);
+  const json owner = PostJson(c, "/v1/login", {{"custom_id", "TwoProcOwner0001"}, {"create", true}});
+  const json guesser = PostJson(c, "/v1/login", {{"custom_id", "TwoProcGuesser01"}, {"create", true}});
+  const std::string payload = R"({"playfabLoginID":"TwoProcOwner0001","hikitsugiRandomString":"TwoPr1"})";
+  ASSERT_TRUE(PostJson(c, "/v1/backup", {{"payload", payload}, {"password", "Right1"}}, owner["session"]).contains("saved"));
+
+  std::atomic<int> checked{0}, locked{0};
+  std::vector<std::thread> claims;
+  for (int i = 0; i < 20; ++i) {
+    claims.emplace_back([&, i] {
+      httplib::Client to(i % 2 ? first.url : secondUrl);
+      // Twenty slow password checks on a loaded machine can outlast the client's 5 s default.
+      to.set_read_timeout(60, 0);
+      const json answer = PostJson(to, "/v1/backup/claim", {{"player_id", owner["player_id"]}, {"password", "Wrong" + std::to_string(i)}},
+                                   guesser["session"]);
+      const std::string error = answer.is_object() ? answer.value("error", "") : "no answer";
+      checked += error == "wrong_password";
+      locked += error == "locked";
+    });
+  }
+  for (std::thread& t : claims) t.join();
+  EXPECT_EQ(checked, 5) << "the count is the database's, shared by both processes";
+  EXPECT_EQ(locked, 15);
 }
 
 TEST(BackendProcess, AllStartsEveryServiceAndStopsOnSigint) {
