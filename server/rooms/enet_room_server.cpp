@@ -499,6 +499,9 @@ void EnetRoomServer::Send(SessionId session, std::span<const uint8_t> bytes) {
   if (it == peers_.end()) return;
   Host& h = hosts_[it->second.host];
   ENetPeer* peer = it->second.peer;
+  // A link ENet is ending (timed out, or the peer said goodbye) takes nothing more; its
+  // disconnect event is on its way.
+  if (peer->state != ENET_PEER_STATE_CONNECTED) return;
   Slot& slot = h.slots[static_cast<size_t>(peer - h.enet->peers)];
   if (slot.queued + bytes.size() > options_.maxQueuedBytesPerPeer) {
     // Cut once the logic is done: it may be walking the room this peer is in.

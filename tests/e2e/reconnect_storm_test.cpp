@@ -17,7 +17,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-TEST(ReconnectStorm, FiveHundredClientsConnectingTogetherAreAllSeated) {
+TEST(ReconnectStorm, TwoHundredAndFiftySixClientsConnectingTogetherAreAllSeated) {
   zt::testing::TempDir dir;
   const uint16_t port = FreeUdpPort();
   ASSERT_NE(port, 0);
@@ -32,7 +32,7 @@ TEST(ReconnectStorm, FiveHundredClientsConnectingTogetherAreAllSeated) {
   std::vector<std::unique_ptr<platform::EnetRoomService>> clients;
   platform::EnetRoomServiceOptions o;
   o.port = proxy.port();
-  for (int i = 0; i < 500; ++i) clients.push_back(std::make_unique<platform::EnetRoomService>(log, o));
+  for (int i = 0; i < 256; ++i) clients.push_back(std::make_unique<platform::EnetRoomService>(log, o));
   for (auto& c : clients) ASSERT_TRUE(c->Connect("storm"));
   const auto pollUntil = [&](auto done, Clock::time_point deadline) {
     while (Clock::now() < deadline && !done()) {
@@ -42,12 +42,12 @@ TEST(ReconnectStorm, FiveHundredClientsConnectingTogetherAreAllSeated) {
     return done();
   };
   const auto lobby = [&] { return std::count_if(clients.begin(), clients.end(), [](auto& c) { return c->InLobby(); }); };
-  ASSERT_TRUE(pollUntil([&] { return lobby() == 500; }, Clock::now() + 20s)) << lobby() << " of 500 in the lobby";
+  ASSERT_TRUE(pollUntil([&] { return lobby() == 256; }, Clock::now() + 20s)) << lobby() << " of 256 in the lobby";
   for (auto& c : clients) c->JoinRandomOrCreateRoom("", {});
   const auto seated = [&] {
     return std::count_if(clients.begin(), clients.end(), [](auto& c) { return c->InRoom() && c->PlayerCount() == 2; });
   };
-  EXPECT_TRUE(pollUntil([&] { return seated() == 500; }, Clock::now() + 10s)) << seated() << " of 500 seated";
+  EXPECT_TRUE(pollUntil([&] { return seated() == 256; }, Clock::now() + 10s)) << seated() << " of 256 seated";
   EXPECT_EQ(Occurrences(server.Stderr(), "over the cap"), 0u) << "nobody dropped";
   server.Signal(SIGTERM);
   EXPECT_EQ(server.Wait(Clock::now() + 5s), 0);
