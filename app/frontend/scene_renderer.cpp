@@ -103,7 +103,23 @@ std::vector<WorldPiece> WorldPieces(const GameObject& go, const engine::SpriteRe
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string fontPath)
-    : renderer_(renderer), text_(renderer, std::move(fontPath)) {}
+    : renderer_(renderer), text_(renderer, std::move(fontPath)), art_(renderer) {}
+
+bool SceneRenderer::DrawArt(std::string_view name, Vec2 center, Vec2 size, Color tint, float angle) {
+  SDL_Texture* tex = art_.Get(name, size.x, size.y);
+  if (!tex) return false;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  if (tw <= 0 || th <= 0) return true;
+  const float fit = std::min(size.x / static_cast<float>(tw), size.y / static_cast<float>(th));
+  const float dw = static_cast<float>(tw) * fit, dh = static_cast<float>(th) * fit;
+  const SDL_Color c = ToSdl(tint);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  const SDL_FRect dst{center.x - dw * 0.5f, screenHeight_ - center.y - dh * 0.5f, dw, dh};
+  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -angle, nullptr, SDL_FLIP_NONE);
+  return true;
+}
 
 void SceneRenderer::Draw(engine::Runtime& runtime) {
   screenHeight_ = runtime.screenSize().y;
@@ -154,6 +170,19 @@ void SceneRenderer::DrawIconAnimal(const match::AnimalEntry& animal, Vec2 center
   for (const auto& piece : animal.pieces) {
     std::vector<Vec2> points = piece.points;
     for (Vec2& p : points) p = center + Vec2::Rotate((p - bounds.center) * scale, angle);
+    FillPolygon(points, Tint(piece.accent ? animal.accentColor : animal.bodyColor, tint));
+  }
+}
+
+void SceneRenderer::DrawStandingAnimal(const match::AnimalEntry& animal, Vec2 center, Vec2 half, Color tint, float angle) {
+  const engine::Rect bounds = match::PiecesBounds(animal.pieces);
+  if (bounds.size.x <= 0.0f || bounds.size.y <= 0.0f) return;
+  const float scale = std::min(2.0f * half.x / bounds.size.x, 2.0f * half.y / bounds.size.y);
+  // Its feet on the picture's bottom edge, as it stands on the stage.
+  const Vec2 feet = center - Vec2{0.0f, half.y - bounds.size.y * scale * 0.5f};
+  for (const auto& piece : animal.pieces) {
+    std::vector<Vec2> points = piece.points;
+    for (Vec2& p : points) p = feet + Vec2::Rotate((p - bounds.center) * scale, angle);
     FillPolygon(points, Tint(piece.accent ? animal.accentColor : animal.bodyColor, tint));
   }
 }
@@ -216,6 +245,16 @@ void SceneRenderer::DrawWorld(engine::Runtime& runtime) {
                    [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
   const auto* animals = zt::match::RegisteredAnimalCatalogue(runtime);
   for (const auto* s : sprites) {
+    // A decoration with a drawing (the sun, clouds) is drawn as it; animals keep their pieces.
+    if (!(animals && animals->FindByTemplate(s->sprite)) && art_.Has(s->sprite)) {
+      const engine::Transform& t = s->gameObject().transform();
+      const Vec2 a = camera->WorldToScreenPoint(t.TransformPoint({-s->size.x * 0.5f, -s->size.y * 0.5f}));
+      const Vec2 b = camera->WorldToScreenPoint(t.TransformPoint({s->size.x * 0.5f, s->size.y * 0.5f}));
+      const Vec2 centre = (a + b) * 0.5f;
+      const float turn = t.rotation();
+      const Vec2 span = Vec2::Rotate(b - a, -turn);
+      if (DrawArt(s->sprite, centre, {std::abs(span.x), std::abs(span.y)}, s->color, turn)) continue;
+    }
     for (auto& piece : WorldPieces(s->gameObject(), *s, animals)) {
       for (Vec2& p : piece.points) p = camera->WorldToScreenPoint(p);
       FillPolygon(piece.points, piece.color);
@@ -240,6 +279,14 @@ void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
         if (rect->size.x > 0.0f) room = std::min(room, rect->size.x);
         DrawText(label->text, c, static_cast<int>(static_cast<float>(label->fontSize) * scale + 0.5f), label->color, room, angle);
       } else if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
+        if (!image->sprite.empty() && DrawArt(image->sprite, c, rect->size, image->color, angle)) {
+          if (auto* field = image->gameObject().GetComponent<engine::InputField>()) DrawFieldText(*field, c, h);
+          continue;
+        }
+        if (const auto* animal = animals ? animals->FindByTemplate(image->sprite) : nullptr) {
+          DrawStandingAnimal(*animal, c, h, image->color, angle);
+          continue;
+        }
         if (const auto* animal = animals ? FindIconAnimal(*animals, image->sprite) : nullptr) {
           DrawIconAnimal(*animal, c, std::min(h.x, h.y), image->color, angle);
           continue;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "app/frontend/art_cache.h"
 #include "app/frontend/icon_shapes.h"
 #include "app/frontend/text_cache.h"
 #include "engine/runtime.h"
@@ -37,12 +38,19 @@ class SceneRenderer {
   // A profile icon: the animal's match silhouette on a round badge of `radius` pixels.
   void DrawIconAnimal(const match::AnimalEntry& animal, engine::Vec2 center, float radius, engine::Color tint,
                       float angle);
+  // A catalogue animal (an Image whose picture is its template name) standing in the box.
+  void DrawStandingAnimal(const match::AnimalEntry& animal, engine::Vec2 center, engine::Vec2 half, engine::Color tint,
+                          float angle);
   void DrawIcon(LookIcon icon, engine::Color ink, engine::Vec2 center, float halfSize, engine::Color tint, float angle);
 
   void DrawFieldText(const engine::InputField& field, engine::Vec2 center, engine::Vec2 half);
+  // A drawing of content/art fitted into the box (kept in proportion), turned `angle`
+  // degrees; false when the picture has no drawing.
+  bool DrawArt(std::string_view name, engine::Vec2 center, engine::Vec2 size, engine::Color tint, float angle);
 
   SDL_Renderer* renderer_;
   TextCache text_;
+  ArtCache art_;
   const engine::InputField* typingField_ = nullptr;
   std::string composition_;
   float screenHeight_ = 0.0f;
