@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
   window.touchDevice = zt::core::DeviceOf(*runtime).platform != zt::platform::PlatformKind::Other;
   // For tests and support: what the window shows, as log lines.
   if (const char* log = std::getenv("ZT_LOG_SHOWN_TEXT")) window.logShownTexts = *log && std::string(log) != "0";
+  // For the window benchmark: what frames cost, and what they cost when every one is drawn.
+  if (const char* log = std::getenv("ZT_LOG_FRAME_COSTS")) window.logFrameCosts = *log && std::string(log) != "0";
+  if (const char* all = std::getenv("ZT_DRAW_EVERY_FRAME")) window.drawEveryFrame = *all && std::string(all) != "0";
   // Without a sound device the game plays silent through the recording adapter.
   zt::core::sound::EnableSound(*runtime, zt::app::SdlMixerAudio::Open(runtime->log()));
   const int played = zt::app::PlayInWindow(*runtime, window);
