@@ -9,9 +9,10 @@
 #include "engine/ui/draw_order.h"
 #include "engine/ui/input_field.h"
 #include "economy/daily/bonus_coin_view_controller.h"
-#include "economy/profile/animal_icon_setting_controller.h"
 #include "backend/leaderboards/leaderboard_consent.h"
 #include "backend/leaderboards/playfab_leaderboard_manager.h"
+#include "core/keys/key_index.h"
+#include "core/services.h"
 #include "economy/views/title_economy.h"
 #include "title/connection/connection_notice.h"
 #include "title/events/dinosaur_event_menu.h"
@@ -19,6 +20,7 @@
 #include "title/title_forms.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/friend_room_entry.h"
+#include "title/profile/profile_setting_manager.h"
 #include "title/record_history/record_history_director.h"
 #include "title/settings/title_panels.h"
 #include "title/title_manager.h"
@@ -84,13 +86,14 @@ void BuildHeader(TitleSceneBuild& b) {
   TitleManager* manager = &b.manager;
   widgets::AddImage(rt, b.screen, std::string(names::kAnimalIconShadow), b.Top(L::kAnimalIcon) + Vec2{6, -8},
                     L::kAnimalIcon.size, {0, 0, 0, 0.25f}, "emote_button");
-  engine::Button& iconButton =
-      widgets::AddButton(rt, b.screen, std::string(names::kAnimalIconButton), b.Top(L::kAnimalIcon),
-                         {.size = L::kAnimalIcon.size, .color = Color::White(), .sprite = "icon_frame"}, nullptr);
-  engine::Image& icon = widgets::AddImage(rt, iconButton.transform(), std::string(names::kAnimalIconImage), {0, 0},
-                                          L::kAnimalIcon.size * 0.8f, Color::White(), "icon0");
+  widgets::AddButton(rt, b.screen, std::string(names::kAnimalIconButton), b.Top(L::kAnimalIcon),
+                     {.size = L::kAnimalIcon.size, .color = Color::White(), .sprite = "emote_button"}, nullptr);
+  // The button wears the player's own icon animal, as the profile editor last stored it; the
+  // drawings are centred, so none of the icon images' placement offsets apply.
+  engine::Image& icon = widgets::AddImage(
+      rt, rt.FindIncludingInactive(names::kAnimalIconButton)->transform(), std::string(names::kAnimalIconImage), {0, 0},
+      L::kAnimalIcon.size, Color::White(), ProfileIconSprite(core::keys::Read(core::StoresOf(rt), core::keys::IconAnimalNumber)));
   icon.raycastTarget = false;
-  icon.gameObject().AddComponent<economy::AnimalIconSettingController>()->isTopPageIcon = true;
 
   engine::Image& nameBox = widgets::AddImage(rt, b.screen, std::string(names::kPlayerNameButton), b.Top(L::kPlayerName),
                                              L::kPlayerName.size, Color::White(), std::string(widgets::kRoundedSprite));

@@ -37,8 +37,7 @@ inline constexpr std::string_view kNameEditButton = "NameEditButton";
 inline constexpr std::string_view kRateText = "RateText";
 inline constexpr std::string_view kAnimalIconButton = "AnimalIconButton";
 inline constexpr std::string_view kAnimalIconShadow = "AnimalIconShadow";
-// The player's icon animal on the icon button; it follows the profile editor's choice.
-inline constexpr std::string_view kAnimalIconImage = "AnimalIconImage";
+inline constexpr std::string_view kAnimalIconImage = "AnimalIconImage";  // the player's icon animal on the button
 inline constexpr std::string_view kCoinCounter = "CoinCounter";
 inline constexpr std::string_view kCoinText = "TitleCoinText";
 inline constexpr std::string_view kNoticeText = "NoticeText";

@@ -31,8 +31,6 @@ const std::pair<std::string_view, SpriteLook> kLooks[] = {
     {"change_notice", {Rgb(255, 255, 255, 230), LookShape::RoundedRect, {}, LookIcon::SwapArrows, Rgb(80, 200, 120)}},
     {"back_button", {Rgb(90, 110, 140), LookShape::RoundedRect, "←"}},
     {"emote_button", {Rgb(200, 235, 255), LookShape::Ellipse, {}, LookIcon::Chick}},
-    // The title's icon button: the player's icon animal is drawn on it.
-    {"icon_frame", {Rgb(200, 235, 255), LookShape::Ellipse, {}}},
     {"connection_button", {Rgb(230, 80, 80), LookShape::RoundedRect, "!"}},
     {"opponent_turn", {Rgb(40, 50, 70, 160), LookShape::RoundedRect, {}}},
     {"banner_me", {Rgb(255, 140, 60, 230), LookShape::RoundedRect, {}}},

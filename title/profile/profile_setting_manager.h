@@ -69,8 +69,6 @@ class ProfileSettingManager final : public engine::Component {
   // The title's own name field; the leaderboard consent dialog (shown only while needed).
   std::function<void(const std::string&)> showTitleName;
   std::function<void()> askLeaderboardConsent;
-  // The title's own icon, given the icon animal whenever the slots are drawn.
-  std::function<void(int)> showTitleIcon;
 
   // When the scene loads: the profile migration, and smaller selection views on wide screens.
   void Start() override;

@@ -14,7 +14,6 @@
 #include "core/sound/sound_volume_adjuster.h"
 #include "engine/audio_source.h"
 #include "engine/camera.h"
-#include "economy/profile/animal_icon_setting_controller.h"
 #include "engine/ui/canvas.h"
 #include "title/settings/panel_widgets.h"
 #include "engine/ui/input_field.h"
@@ -107,10 +106,6 @@ void AddTitlePanels(engine::Runtime& rt, GameObject& titleCanvas, TitlePanelHook
   profile.showTitleName = hooks.showTitleName ? hooks.showTitleName : [&rt](const std::string& name) {
     engine::GameObject* go = rt.FindIncludingInactive(names::kNameInputField);
     if (auto* field = go ? go->GetComponent<engine::InputField>() : nullptr) field->SetTextWithoutNotify(name);
-  };
-  profile.showTitleIcon = [&rt](int animal) {
-    engine::GameObject* go = rt.FindIncludingInactive(names::kAnimalIconImage);
-    if (auto* icon = go ? go->GetComponent<economy::AnimalIconSettingController>() : nullptr) icon->SetAnimalIconImage(animal);
   };
   NewsManager& news = BuildNewsPanel(rt, canvas);
   ShopMenuDirector& shop = BuildShopPanel(rt, canvas);

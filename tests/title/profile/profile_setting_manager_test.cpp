@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core/keys/key_index.h"
-#include "economy/profile/emote_icon_images.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "tests/title/settings/title_fixture.h"
@@ -98,11 +97,11 @@ TEST_F(ProfileFixture, AnAnimalIsChosenForTheSlotBeingEditedAmongTheOwnedOnes) {
   // The icon slot writes the favourite animal along with the icon.
   ASSERT_TRUE(phone.Click("IconSlotButton"));
   EXPECT_FALSE(phone.Object("ProfileSelectEmoteSign2").activeSelf()) << "the icon slot has no emote sign";
-  EXPECT_EQ(phone.Get<engine::Image>(std::string(names::kAnimalIconImage)).sprite, economy::IconAddress(0));
+  EXPECT_EQ(phone.Get<engine::Image>(std::string(names::kAnimalIconImage)).sprite, "icon0");
   ASSERT_TRUE(phone.Click("AnimalSelectButton5"));
   EXPECT_EQ(keys::Read(phone.stores(), keys::IconAnimalNumber), 5);
   EXPECT_EQ(keys::Read(phone.stores(), keys::EmoteMyAnimal), 5);
-  EXPECT_EQ(phone.Get<engine::Image>(std::string(names::kAnimalIconImage)).sprite, economy::IconAddress(5))
+  EXPECT_EQ(phone.Get<engine::Image>(std::string(names::kAnimalIconImage)).sprite, "icon5")
       << "the title's icon follows the new icon animal";
   phone.Frames(30);
   editor().CloseProfileView();
