@@ -338,7 +338,7 @@ void PlayfabManager::ReadTitleData(bool gameSceneOnly) {
       ApplyGameSceneTitleData(runtime(), values);
       return;
     }
-    ApplyTitleData(runtime(), values);
+    eventPeriodOfTitleData = ApplyTitleData(runtime(), values);
     onTitleDataApplied.Invoke();
   });
 }

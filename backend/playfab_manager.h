@@ -38,6 +38,8 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   std::optional<engine::TimePoint> lastLoginedDatetime;
   // After the title data of a login (not the game scene's refresh) has been applied.
   engine::Event<> onTitleDataApplied;
+  // Whether that title data put the device inside the event period; false when it gave no end.
+  bool eventPeriodOfTitleData = false;
 
   // Logs in (or, already logged in, only rereads the title data); waits while the app must
   // be updated first.

@@ -116,7 +116,8 @@ constexpr Entry kEntries[] = {
 #undef ZT_INT
 #undef ZT_TEXT
 
-void ApplyKeys(engine::Runtime& runtime, const TitleData& data, bool gameSceneOnly) {
+// Answers the event period of this data (see ApplyTitleData).
+bool ApplyKeys(engine::Runtime& runtime, const TitleData& data, bool gameSceneOnly) {
   Target target{runtime, core::QZMrxConfig::Instance(runtime), core::StoresOf(runtime)};
   engine::Log& log = runtime.log();
   std::string absent;
@@ -134,11 +135,12 @@ void ApplyKeys(engine::Runtime& runtime, const TitleData& data, bool gameSceneOn
   }
   if (!absent.empty()) log.Debug("title data without " + absent + "; those values stay");
   target.stores.obscured->Save();
+  return data.count("EventEndDateDinosaur") && keys::Read(target.stores, keys::isEventModePeriodDinosaur);
 }
 
 }  // namespace
 
-void ApplyTitleData(engine::Runtime& runtime, const TitleData& data) { ApplyKeys(runtime, data, false); }
+bool ApplyTitleData(engine::Runtime& runtime, const TitleData& data) { return ApplyKeys(runtime, data, false); }
 void ApplyGameSceneTitleData(engine::Runtime& runtime, const TitleData& data) { ApplyKeys(runtime, data, true); }
 
 }  // namespace zt::backend

@@ -14,8 +14,10 @@ namespace zt::backend {
 
 using TitleData = std::map<std::string, std::string>;
 
-// Every key the login reads. The obscured store is saved afterwards.
-void ApplyTitleData(engine::Runtime& runtime, const TitleData& data);
+// Every key the login reads. The obscured store is saved afterwards. Answers whether this
+// data puts the device inside the event period: false when it has no "EventEndDateDinosaur",
+// whatever an earlier load stored.
+bool ApplyTitleData(engine::Runtime& runtime, const TitleData& data);
 // The few keys the game scene refreshes before a match.
 void ApplyGameSceneTitleData(engine::Runtime& runtime, const TitleData& data);
 

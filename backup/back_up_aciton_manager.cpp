@@ -127,11 +127,33 @@ void BackUpAcitonManager::ShowBackUpPanel() {
 
 void BackUpAcitonManager::ShowWaitingBackUpPanel() {
   if (menu) menu->ShowWaitingBackUpMenu();
+  ShowGuessedOut(false);
+  askWaitingState_ = true;
   const platform::Stores& stores = core::StoresOf(runtime());
   if (waitingIdLabel)
     waitingIdLabel->text = core::Localized(runtime(), texts::kIdCaption) + std::string(keys::Read(stores, keys::myplayfabid_s));
   if (waitingPassLabel)
     waitingPassLabel->text = core::Localized(runtime(), texts::kPasswordCaption) + std::string(keys::Read(stores, keys::backuppass));
+}
+
+void BackUpAcitonManager::ShowGuessedOut(bool guessedOut) {
+  if (waitingHint) waitingHint->SetActive(!guessedOut);
+  if (guessedOutHint) guessedOutHint->SetActive(guessedOut);
+}
+
+void BackUpAcitonManager::Update() {
+  if (!askWaitingState_ || !Backend(runtime()).loggedIn()) return;
+  askWaitingState_ = false;
+  Backend(runtime()).SendBackendCall(false, "/v1/backup", "", [this](const platform::HttpResponse& r) {
+    const json body = json::parse(r.body, nullptr, false);
+    const std::string state = Succeeded(r) && body.is_object() ? body.value("state", std::string()) : std::string();
+    if (state.empty()) runtime().log().Info("backup: where the backup stands is unknown: " + Describe(r));
+    const platform::Stores& stores = core::StoresOf(runtime());
+    if (state == "guessed_out" && keys::Read(stores, keys::WaitingBackUp)) {
+      runtime().log().Info("backup: the backend withdrew this backup after too many wrong passwords");
+      ShowGuessedOut(true);
+    }
+  });
 }
 
 void BackUpAcitonManager::ShowInputIDMenu() {
@@ -254,7 +276,7 @@ void BackUpAcitonManager::CancelButtonPressed() {
                                        if (state == "taken_over") {
                                          loadingNow = false;
                                          ShowBackUpCompleteAlert();
-                                       } else if (state == "withdrawn" || state == "none") {
+                                       } else if (state == "withdrawn" || state == "none" || state == "guessed_out") {
                                          CancelWaitingBackUp();
                                        } else {
                                          runtime().log().Warning("backup: settling failed: " + Describe(r));

@@ -49,6 +49,9 @@ class BackUpAcitonManager final : public engine::Component {
   engine::Label* passLabel = nullptr;
   engine::Label* waitingIdLabel = nullptr;
   engine::Label* waitingPassLabel = nullptr;
+  // The waiting view's two hints: waiting, or withdrawn by the backend after too many guesses.
+  engine::GameObject* waitingHint = nullptr;
+  engine::GameObject* guessedOutHint = nullptr;
   BackUpMenuManager* menu = nullptr;
   BackUpManager* backUpManager = nullptr;
   core::QZPopUp* completePopUp = nullptr;
@@ -79,6 +82,9 @@ class BackUpAcitonManager final : public engine::Component {
   void DataSendAfterBackUp();
 
   void Awake() override;
+  // Once the waiting view is up and the login has a session, asks the backend where this
+  // device's backup stands, so the view says so when it was withdrawn.
+  void Update() override;
 
   // The manager of the active scene, nullptr when it has none.
   static BackUpAcitonManager* InScene(engine::Runtime& runtime);
@@ -88,6 +94,9 @@ class BackUpAcitonManager final : public engine::Component {
   // none, a quiet stop.
   bool StartWithNetworkTime(const char* what, std::function<void(engine::TimePoint)> step);
   void OnClaimAnswer(const platform::HttpResponse& response, engine::TimePoint now);
+  void ShowGuessedOut(bool guessedOut);
+
+  bool askWaitingState_ = false;
 };
 
 // This device's payload (see ConvertGameDataToJsonString).

@@ -243,7 +243,13 @@ BackUpAcitonManager& BuildBackUpPanel(Runtime& rt) {
         kQuietButtonColor);
 
   Transform& waiting = view("BackUpWaitingView", menu->watingBackUpObjects);
-  Paragraph(rt, waiting, "BackUpWaitingHint", at(0.32f), core::Localized(rt, texts::kWaitingHint));
+  GameObject& waitingHint = Node(rt, waiting, "BackUpWaitingHintPart", {0, 0});
+  Paragraph(rt, waitingHint.transform(), "BackUpWaitingHint", at(0.32f), core::Localized(rt, texts::kWaitingHint));
+  GameObject& guessedOut = Node(rt, waiting, "BackUpGuessedOutPart", {0, 0});
+  Paragraph(rt, guessedOut.transform(), "BackUpGuessedOutHint", at(0.32f), core::Localized(rt, texts::kGuessedOut));
+  guessedOut.SetActive(false);
+  manager->waitingHint = &waitingHint;
+  manager->guessedOutHint = &guessedOut;
   manager->waitingIdLabel = &Text(rt, waiting, "BackUpWaitingIdLabel", at(0.12f), kTitleFont, "");
   manager->waitingPassLabel = &Text(rt, waiting, "BackUpWaitingPassLabel", at(0.02f), kTitleFont, "");
   Press(rt, waiting, "BackUpSettleButton", at(-0.25f), texts::kSettleButton, [manager] { manager->CancelButtonPressed(); });

@@ -67,6 +67,14 @@ inline constexpr LocalizedText kWaitingHint{
     "Waiting for the transfer. After restoring on the new device, press the button below.",
     "이전 대기 중입니다. 새 기기에서 복원한 뒤 아래 버튼을 누르세요.",
     "Warte auf die Übertragung. Drücke nach der Wiederherstellung auf dem neuen Gerät unten."};
+// The waiting view once the backend withdrew the backup after too many wrong passwords.
+inline constexpr LocalizedText kGuessedOut{
+    "パスワードの誤りが多すぎたため、このバックアップは取り消されました。下のボタンを押してから、もう一度バックアップしてください（新しいパスワードになります）",
+    "Too many wrong passwords were tried, so this backup was withdrawn. Press the button below, then back up again: "
+    "you get a new password.",
+    "잘못된 비밀번호가 너무 많이 입력되어 이 백업이 취소되었습니다. 아래 버튼을 누른 뒤 다시 백업하세요(새 비밀번호가 발급됩니다).",
+    "Es wurden zu viele falsche Passwörter versucht, daher wurde diese Sicherung zurückgezogen. Drücke unten und "
+    "sichere erneut: Du bekommst ein neues Passwort."};
 inline constexpr LocalizedText kSettleButton{"引き継ぎ完了 / キャンセル", "Transfer done / Cancel", "이전 완료 / 취소",
                                              "Fertig / Abbrechen"};
 inline constexpr LocalizedText kIntro{"今のデータをバックアップして、別の端末に引き継ぎます",

@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = dirPattern;
   const std::string log = (dir / "server.log").string();
   std::vector<std::string> args = {s.server, "backend", "--port", "0", "--data", (dir / "data").string(),
-                                   "--login-rate", "1000000", "--write-rate", "1000000"};
+                                   "--login-rate", "1000000", "--write-rate", "1000000",
+                                   "--account-rate", "1000000"};
   std::vector<char*> argvServer;
   for (auto& a : args) argvServer.push_back(a.data());
   argvServer.push_back(nullptr);

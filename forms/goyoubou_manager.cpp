@@ -6,6 +6,7 @@
 #include "core/identity/game_id.h"
 #include "core/localisation/localize_manager.h"
 #include "core/ui/qz_pop_up.h"
+#include "engine/component_extension.h"
 #include "engine/runtime.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
@@ -47,15 +48,28 @@ void GoyoubouManager::PostAction() {
     kit::SetText(subText, "");
     kit::SetText(inputFieldText, "");
     CloseAction();
-    if (auto alert = completeAlertObject.lock()) {
-      alert->SetActive(true);
-      if (engine::Transform* caption = alert->transform().Find("Text"))
-        caption->gameObject().GetComponent<engine::Label>()->text =
-            core::LocalizeManager::Instance(runtime()).language == core::MRXLanguage::Japanese
-                ? "送信完了いたしました。\nありがとうございます。"
-                : "Thank you for Reporting.";
-    }
+    ShowCompleteAlert();
   });
+}
+
+void GoyoubouManager::ShowCompleteAlert() {
+  auto alert = completeAlertObject.lock();
+  if (!alert) return;
+  alert->SetActive(true);
+  if (engine::Transform* caption = alert->transform().Find("Text"))
+    caption->gameObject().GetComponent<engine::Label>()->text =
+        core::LocalizeManager::Instance(runtime()).language == core::MRXLanguage::Japanese
+            ? "送信完了いたしました。\nありがとうございます。"
+            : "Thank you for Reporting.";
+  // A thanks left standing would cover the title; only the latest showing closes itself.
+  const int shown = ++completeAlertShown_;
+  engine::ComponentExtension::DelayMethod(*this, kCompleteAlertSeconds, [this, shown] {
+    if (shown == completeAlertShown_) CloseCompleteAlert();
+  });
+}
+
+void GoyoubouManager::CloseCompleteAlert() {
+  if (auto alert = completeAlertObject.lock()) alert->SetActive(false);
 }
 
 void GoyoubouManager::CloseAction() {
@@ -77,14 +91,18 @@ GoyoubouManager& BuildRequestForm(engine::Runtime& rt, engine::GameObject& canva
   core::AddPanelButton(rt, panel, "CloseButton", {-200.0f, -440.0f}, {340.0f, 110.0f},
               {.jp = "閉じる", .en = "Close", .de = "Schließen"}, [form] { form->CloseAction(); });
 
-  // Its own alert for a request that went out; a tap puts it away.
-  engine::GameObject* done = nullptr;
-  done = &core::AddPanelButton(rt, root, "CompleteAlert", {}, {800.0f, 360.0f}, {.jp = "", .en = ""}, [form] {
-    if (auto go = form->completeAlertObject.lock()) go->SetActive(false);
-  });
-  done->SetActive(false);
-  engine::ObjectRef doneRef = done->weak();
-  form->completeAlertObject = doneRef;
+  // Its own alert for a request that went out: OK, a tap anywhere on it, or a few seconds put
+  // it away.
+  engine::GameObject& done = core::AddPanelButton(rt, root, "CompleteAlert", {}, {800.0f, 420.0f}, {.jp = "", .en = ""},
+                                                  [form] { form->CloseCompleteAlert(); });
+  if (engine::Transform* caption = done.transform().Find("Text")) {
+    caption->SetLocalPosition({0.0f, 60.0f});
+    caption->gameObject().GetComponent<engine::Label>()->size = {760.0f, 220.0f};
+  }
+  core::AddPanelButton(rt, done, "OkButton", {0.0f, -130.0f}, {260.0f, 100.0f}, {.jp = "OK", .en = "OK"},
+                       [form] { form->CloseCompleteAlert(); });
+  done.SetActive(false);
+  form->completeAlertObject = done.weak();
   return *form;
 }
 

@@ -13,6 +13,8 @@ namespace zt::forms {
 class GoyoubouManager final : public engine::Component {
  public:
   static constexpr std::string_view kObjectName = "GoyoubouObjects";
+  // The thanks for a request that went out put themselves away after this long, or at OK.
+  static constexpr float kCompleteAlertSeconds = 4.0f;
 
   engine::ObjectRef inputFieldText, placeHolderText, subText, completeAlertObject;
   bool sending = false;
@@ -21,6 +23,11 @@ class GoyoubouManager final : public engine::Component {
   void ShowButtonPressed();
   void PostAction();
   void CloseAction();
+  void CloseCompleteAlert();
+
+ private:
+  void ShowCompleteAlert();
+  int completeAlertShown_ = 0;  // which showing a pending auto-close belongs to
 };
 
 GoyoubouManager& BuildRequestForm(engine::Runtime& runtime, engine::GameObject& canvas);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "backend/playfab_manager.h"
 #include "core/config/qz_common_action.h"
 #include "core/config/qz_mrx_config.h"
 #include "core/keys/key_index.h"
@@ -105,10 +106,11 @@ void AnimalGenerator::SceneLoadSteps() {
   rt.random().Seed(static_cast<uint64_t>(MillisecondOfSecond(rt)));
   watchdogs_.friendRoomCheckDuration = FirstFriendRoomCheckDuration(rt.random());
   isFriendMatch = config.gameMode == core::GameModeType::Friend;
-  // Every fifth match, and in partner tournaments, the game scene's title data is due; there
-  // is no backend to reload it from.
-  if (keys::Read(s, keys::PlayCount) % 5 == 4 || config.isGameTV)
-    rt.log().Debug("AnimalGenerator: the game scene's title data is due; no backend to reload it from");
+  // Every fifth match, and in partner tournaments, the switches of the match are read afresh.
+  if (keys::Read(s, keys::PlayCount) % 5 == 4 || config.isGameTV) {
+    if (backend::PlayfabManager* playfab = backend::PlayfabManager::Existing(rt)) playfab->ClientGetTitleDataGameScene();
+    else rt.log().Debug("AnimalGenerator: the game scene's title data is due; no backend to reload it from");
+  }
   config.displayOpponentName = keys::Read(s, keys::DisplayOpponentName) != 1;
 }
 

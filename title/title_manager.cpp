@@ -26,9 +26,9 @@
 #include "economy/daily/daily_challenge_view.h"
 #include "economy/wallet/coin_and_ruby_manager.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scene_transition.h"
 #include "platform/room_service.h"
 #include "results/interrupted_match.h"
-#include "title/entries/scene_transition.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
 #include "title/friend/friend_menu_names.h"
@@ -103,11 +103,9 @@ void TitleManager::Start() {
   DinosaurEventModeButtonSetting();
   MaybeOpenNewsByItself();
   backend::PlayfabManager& playfab = backend::PlayfabManager::Instance(rt);
-  titleDataListener_ = playfab.onTitleDataApplied.AddListener(*this, [this] {
-    engine::Runtime& r = runtime();
+  titleDataListener_ = playfab.onTitleDataApplied.AddListener(*this, [this, &playfab] {
     EventDinosaurButtonSettingAfterReceiveServer(
-        core::QZMrxConfig::Instance(r).isEventModeServer && keys::Read(core::StoresOf(r), keys::isEventModePeriodDinosaur),
-        false);
+        core::QZMrxConfig::Instance(runtime()).isEventModeServer && playfab.eventPeriodOfTitleData, false);
   });
   playfab.LoginPlayfab();
   core::JsonSetting::AddToScene(rt, [this](const std::string& jp, const std::string& en) { InputNoticeText(jp, en); });
@@ -333,8 +331,8 @@ void TitleManager::SetBackGround() {
   if (engine::Camera* camera = engine::Camera::Main(rt)) camera->backgroundColor = sky;
   for (std::string_view play : {names::kPlayButton, names::kPlayButtonIPad})
     if (engine::GameObject* go = Object(rt, play)) {
-      auto* transition = go->GetComponent<SceneTransition>();
-      if (!transition) transition = go->AddComponent<SceneTransition>();
+      auto* transition = go->GetComponent<engine::SceneTransition>();
+      if (!transition) transition = go->AddComponent<engine::SceneTransition>();
       transition->fadeColor = sky;
     }
   if (config.night && IsTablet(rt))
@@ -418,7 +416,7 @@ void TitleManager::GotoGameSceneWithMspoMatchId(std::string_view matchId) {
 void TitleManager::GoToGameScene() {
   engine::Runtime& rt = runtime();
   const std::string_view button = IsTablet(rt) ? names::kPlayButtonIPad : names::kPlayButton;
-  if (auto* transition = ComponentOn<SceneTransition>(rt, button)) transition->PerformTransition();
+  if (auto* transition = ComponentOn<engine::SceneTransition>(rt, button)) transition->PerformTransition();
   else rt.LoadScene("GameScene");
 }
 

@@ -6,6 +6,7 @@
 #include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/draw_order.h"
 #include "engine/ui/input_field.h"
 #include "economy/daily/bonus_coin_view_controller.h"
 #include "backend/leaderboards/leaderboard_consent.h"
@@ -201,9 +202,13 @@ void BuildNamePanel(TitleSceneBuild& b) {
   TitleManager* manager = &b.manager;
   const Vec2 open = L::kNamePanelOpenScale;
   const Vec2 shown = L::kNamePanelShownSize;
-  widgets::AddDimming(rt, b.popUps, std::string(names::kNamePanelBack), b.Centre()).gameObject().SetActive(false);
+  // The dimming shows first and the panel after it, each coming to the front in turn.
+  engine::GameObject& back = widgets::AddDimming(rt, b.popUps, std::string(names::kNamePanelBack), b.Centre()).gameObject();
+  back.AddComponent<engine::BringToFrontOnEnable>();
+  back.SetActive(false);
   engine::Image& panel = widgets::AddImage(rt, b.popUps, std::string(names::kNamePanel), b.Centre(),
                                            {shown.x / open.x, shown.y / open.y}, Color::White());
+  panel.gameObject().AddComponent<engine::BringToFrontOnEnable>();
   panel.transform().SetLocalScale({0, 0});
   auto unsquash = [&](engine::GameObject& go, Vec2 shownPos) {
     go.transform().SetLocalPosition({shownPos.x / open.x, shownPos.y / open.y});

@@ -284,7 +284,13 @@ bool Read(const Obj& o, float& out, Rule, std::string& why) {
     why = problem;
     return false;
   }
+  // The limit holds for the value kept and sent on: a double just below 2^63 (or an integer
+  // just below it) rounds up to 2^63 in float32, which every receiver would refuse.
   out = static_cast<float>(d);
+  if (const char* problem = FloatProblem(out)) {
+    why = std::string(problem) + " once rounded to float32";
+    return false;
+  }
   return true;
 }
 

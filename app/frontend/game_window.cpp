@@ -68,8 +68,13 @@ void GameWindow::Handle(const SDL_Event& e) {
   }
   if (textInput_.Handle(e)) return;
   const PointerEdge edge = input_.Handle(e, runtime_.input());
-  if (edge.kind == PointerEdge::Kind::Press) PointerPressed(edge.screen);
-  if (edge.kind == PointerEdge::Kind::Release) PointerReleased(edge.screen);
+  switch (edge.kind) {
+    case PointerEdge::Kind::Press: PointerPressed(edge.screen); break;
+    case PointerEdge::Kind::Move: PointerMoved(edge.screen); break;
+    case PointerEdge::Kind::Release: PointerReleased(edge.screen); break;
+    case PointerEdge::Kind::Wheel: engine::PointerScroll::Wheel(runtime_, edge.screen, edge.notches); break;
+    case PointerEdge::Kind::None: break;
+  }
 }
 
 void GameWindow::SetBackground(bool background) {
@@ -79,6 +84,7 @@ void GameWindow::SetBackground(bool background) {
   if (background) {
     input_.CancelTouches(runtime_.input());
     pressedOn_.reset();
+    scroll_.Cancel();
   }
   runtime_.SetApplicationPaused(background);
 }
@@ -87,12 +93,19 @@ void GameWindow::PointerPressed(engine::Vec2 screen) {
   engine::GameObject* target = InterfaceObjectAt(runtime_, screen);
   textInput_.PointerPressed(target);
   pressedOn_ = target ? target->weak() : engine::ObjectRef{};
+  scroll_.Press(runtime_, screen);
+}
+
+void GameWindow::PointerMoved(engine::Vec2 screen) {
+  // Once the press drags a list it is no longer a click on the row it began on.
+  if (scroll_.Move(runtime_, screen)) pressedOn_.reset();
 }
 
 void GameWindow::PointerReleased(engine::Vec2 screen) {
   // A press that slid off its element, or a drag from the stage ending on a button, clicks nothing.
   const auto pressed = pressedOn_.lock();
   pressedOn_.reset();
+  if (scroll_.Release(runtime_, screen)) return;
   const bool clicked = pressed && !pressed->destroyed() && InterfaceObjectAt(runtime_, screen) == pressed.get();
   if (clicked) engine::ClickInterfaceAt(runtime_, screen);
   textInput_.Update(runtime_);  // a field the click focused takes typing at once

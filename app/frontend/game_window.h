@@ -1,6 +1,6 @@
 // The game in a desktop window. SDL events become the runtime's pointer input and clicks
 // on the interface, losing the focus sends the app to the background and regaining it
-// brings it back, and every frame ticks the runtime and draws it. The renderer's logical
+// brings it back, a drag or the wheel over a list scrolls it, and every frame ticks the runtime and draws it. The renderer's logical
 // size is the game's screen, so a window of any size shows the whole screen letterboxed
 // and pointer events arrive in screen pixels wherever the window is and however large.
 // The log says when a match begins and when its result shows, and, when asked, every text
@@ -18,6 +18,7 @@
 #include "app/frontend/shown_text_log.h"
 #include "engine/game_object.h"
 #include "engine/runtime.h"
+#include "engine/ui/pointer_scroll.h"
 
 namespace zt::app {
 
@@ -45,6 +46,7 @@ class GameWindow {
  private:
   void SetBackground(bool background);
   void PointerPressed(engine::Vec2 screen);
+  void PointerMoved(engine::Vec2 screen);
   void PointerReleased(engine::Vec2 screen);
   // One log line when a match begins and one when its result shows, for whoever watches
   // the game from outside (the real-window test, a person reading the log).
@@ -58,6 +60,7 @@ class GameWindow {
   std::optional<ShownTextLog> shownTexts_;
   // The interface element the pointer went down on: a click needs the release on it too.
   engine::ObjectRef pressedOn_;
+  engine::PointerScroll scroll_;  // a press on a list that may turn into a drag of it
   engine::ObjectRef reportedMatch_;  // the match controller the lines below were about
   bool reportedStart_ = false, reportedEnd_ = false;
   bool background_ = false;

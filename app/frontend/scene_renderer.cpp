@@ -11,7 +11,7 @@
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/polygon_collider2d.h"
 #include "engine/sprite_renderer.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/draw_order.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "match/animals/animal_templates.h"
@@ -224,17 +224,10 @@ void SceneRenderer::DrawWorld(engine::Runtime& runtime) {
 }
 
 void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
-  std::vector<const engine::Canvas*> canvases;
-  runtime.ForEachObject([&](GameObject& go) {
-    if (go.destroyed() || !go.activeInHierarchy()) return;
-    if (auto* c = go.GetComponent<engine::Canvas>(); c && c->enabled()) canvases.push_back(c);
-  });
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
   const auto* animals = zt::match::RegisteredAnimalCatalogue(runtime);
-  for (const auto* canvas : canvases) {
-    for (auto* graphic : canvas->gameObject().GetComponentsInChildren<engine::Graphic>()) {
-      if (!graphic->enabled() || graphic->canvas() != canvas) continue;
+  // The order pointer hits are tested in, so what is drawn on top is what a tap reaches.
+  {
+    for (auto* graphic : engine::InterfaceDrawOrder(runtime)) {
       const auto rect = graphic->screenRect();
       if (!rect || graphic->color.a <= 0.0f) continue;
       const Vec2 c = rect->center, h = rect->size * 0.5f;

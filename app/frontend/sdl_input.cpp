@@ -52,8 +52,16 @@ PointerEdge SdlInput::Handle(const SDL_Event& e, engine::Input& input) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       const Vec2 p = FromMouse(e.motion.x, e.motion.y);
       input.MoveMouse(p);
-      if (touchDevice_ && (e.motion.state & SDL_BUTTON_LMASK)) SetTouch(input, kMouseFinger, p, TouchPhase::Moved);
-      break;
+      if (!(e.motion.state & SDL_BUTTON_LMASK)) break;
+      if (touchDevice_) SetTouch(input, kMouseFinger, p, TouchPhase::Moved);
+      return {Kind::Move, p};
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      float notches = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0.0f) break;
+      return {Kind::Wheel, input.mousePosition(), notches};
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -84,7 +92,7 @@ PointerEdge SdlInput::Handle(const SDL_Event& e, engine::Input& input) {
       if (!primaryIsFinger_ || finger != primary_) break;
       if (phase == TouchPhase::Moved) {
         input.MoveMouse(p);
-        break;
+        return {Kind::Move, p};
       }
       if (phase == TouchPhase::Ended) {
         primaryIsFinger_ = false;

@@ -13,11 +13,14 @@
 
 namespace zt::app {
 
-// What an event meant for the interface: where the primary pointer went down or up.
+// What an event meant for the interface: where the primary pointer went down, moved while
+// down, or went up, or how many notches the wheel turned (away from the player is positive)
+// where the mouse is.
 struct PointerEdge {
-  enum class Kind { None, Press, Release };
+  enum class Kind { None, Press, Move, Release, Wheel };
   Kind kind = Kind::None;
   engine::Vec2 screen;
+  float notches = 0.0f;
 };
 
 class SdlInput {

@@ -21,7 +21,7 @@ using engine::GameObject;
 using engine::Vec2;
 
 constexpr float kPanelWidth = 1000.0f;
-constexpr float kCellWidth = 920.0f;
+constexpr float kCellWidth = PlayfabLeaderboardManager::kListWidth;
 constexpr Vec2 kModeButtonSize{300.0f, 90.0f};
 constexpr int kFont = 40;
 
@@ -97,8 +97,13 @@ PlayfabLeaderboardManager& BuildLeaderboardPanel(engine::Runtime& rt, GameObject
   GameObject& list = rt.CreateObject("ScrollView", &panel.transform());
   list.transform().SetLocalPosition({0.0f, row2 - 130.0f});
   auto* scroll = list.AddComponent<engine::ScrollList>();
+  scroll->wheelStep = PlayfabLeaderboardManager::kRowHeight;
   scroll->onValueChanged.AddListener(*manager, [manager](Vec2) { manager->LayOutCells(); });
   manager->scrollviewContent = list.weak();
+  engine::Label& empty = AddLabel(rt, panel, "EmptyText", {0.0f, row2 - 400.0f}, {800.0f, 80.0f}, 44);
+  empty.text = core::Localized(rt, {.jp = "まだ記録がありません", .en = "No entries yet", .ko = "아직 기록이 없습니다", .de = "Noch keine Einträge"});
+  empty.gameObject().SetActive(false);
+  manager->emptyText = empty.gameObject().weak();
 
   AddButton(rt, panel, "CloseButton", {0.0f, -top + 80.0f}, {360.0f, 100.0f}, {.jp = "閉じる", .en = "Close"},
             [manager] { manager->ClosePlayfab(); });

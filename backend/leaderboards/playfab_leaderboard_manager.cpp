@@ -92,6 +92,7 @@ void PlayfabLeaderboardManager::GetLeaderboardDataAround() { Load(true); }
 
 void PlayfabLeaderboardManager::ClearCells() {
   leaderboardinfos.clear();
+  if (auto empty = emptyText.lock()) empty->SetActive(false);
   // Cells off the visible page are inactive, and a tag search skips those.
   if (auto content = scrollviewContent.lock())
     for (engine::Transform* t : content->transform().children())
@@ -157,24 +158,18 @@ void PlayfabLeaderboardManager::ShowAnswer(const std::string& body) {
       }
     }
   }
+  if (auto empty = emptyText.lock()) empty->SetActive(leaderboardinfos.empty());
   LayOutCells();
 }
 
 void PlayfabLeaderboardManager::LayOutCells() {
   auto content = scrollviewContent.lock();
-  if (!content) return;
+  auto* list = content ? content->GetComponent<engine::ScrollList>() : nullptr;
+  if (!list) return;
   std::vector<engine::GameObject*> cells;
   for (engine::Transform* t : content->transform().children())
     if (!t->gameObject().destroyed() && t->gameObject().tag() == kCellTag) cells.push_back(&t->gameObject());
-  const int hidden = std::max(0, static_cast<int>(cells.size()) - kVisibleRows);
-  float scroll = 1.0f;
-  if (auto* list = content->GetComponent<engine::ScrollList>()) scroll = list->verticalNormalizedPosition();
-  const int first = static_cast<int>((1.0f - scroll) * static_cast<float>(hidden) + 0.5f);
-  for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
-    const int row = i - first;
-    cells[static_cast<size_t>(i)]->SetActive(row >= 0 && row < kVisibleRows);
-    cells[static_cast<size_t>(i)]->transform().SetLocalPosition({0.0f, -kRowHeight * static_cast<float>(row)});
-  }
+  list->LayOutRows(cells, kRowHeight, kVisibleRows, kListWidth);
 }
 
 }  // namespace zt::backend

@@ -32,6 +32,7 @@ class PlayfabLeaderboardManager final : public engine::Component {
   static constexpr int kAroundCount = 13;
   static constexpr int kVisibleRows = 9;
   static constexpr float kRowHeight = 120.0f;
+  static constexpr float kListWidth = 920.0f;
   static constexpr engine::Color kActive{0.972549f, 0.7529412f, 0.21568628f, 1.0f};
   static constexpr engine::Color kMainInactive{0.62352943f, 0.62352943f, 0.62352943f, 1.0f};
   static constexpr engine::Color kSubInactive{0.6901961f, 0.6901961f, 0.6901961f, 1.0f};
@@ -49,6 +50,7 @@ class PlayfabLeaderboardManager final : public engine::Component {
 
   engine::ObjectRef rateButton, successiviButton, topRankButton, aroundMeButton, allTermButton, thisMonthButton;
   engine::ObjectRef scrollviewContent;
+  engine::ObjectRef emptyText;  // says so when a board has no entries
 
   void Start() override;
 

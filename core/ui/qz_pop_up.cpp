@@ -4,6 +4,7 @@
 #include "core/services.h"
 #include "engine/runtime.h"
 #include "engine/tween/tween_manager.h"
+#include "engine/ui/draw_order.h"
 #include "engine/ui/graphic.h"
 
 namespace zt::core {
@@ -38,6 +39,7 @@ void QZPopUp::ShowBackground() {
 
 void QZPopUp::PopUp(float scale, float duration) {
   Haptic(platform::HapticKind::SelectionChange);
+  engine::BringToFront(gameObject());
   ShowBackground();
   engine::GameObject* panel = Live(contents);
   if (!panel) {
@@ -53,6 +55,7 @@ void QZPopUp::PopUp(float scale, float duration) {
 
 void QZPopUp::ShowNoPopUp() {
   Haptic(platform::HapticKind::SelectionChange);
+  engine::BringToFront(gameObject());
   ShowBackground();
   if (engine::GameObject* panel = Live(contents)) {
     runtime().tweens().KillTweens(*panel);

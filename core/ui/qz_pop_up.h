@@ -1,6 +1,7 @@
-// The animated pop-up panel: opening shows the dimming background (restarting its fade)
-// and scales the contents in; closing hides the background at once and scales the contents
-// out. Each gives a haptic while the player has haptics on.
+// The animated pop-up panel: opening brings it in front of everything on screen, shows the
+// dimming background (restarting its fade) and scales the contents in; closing hides the
+// background at once and scales the contents out. Each gives a haptic while the player has
+// haptics on.
 #pragma once
 
 #include "engine/component.h"

@@ -5,6 +5,7 @@
 
 #include "core/config/qz_common_action.h"
 #include "core/localisation/localized_text.h"
+#include "core/ui/pop_up_panel.h"
 #include "engine/runtime.h"
 
 namespace zt::core {
@@ -60,6 +61,25 @@ void QZSimpleAlert::OkButtonPressed() {
 
 void QZSimpleAlert::CloseButtonPressed() {
   if (popUp) popUp->Close();
+}
+
+QZSimpleAlert& BuildSimpleAlert(engine::Runtime& rt, engine::GameObject& canvas) {
+  constexpr engine::Vec2 kSize{900.0f, 560.0f};
+  PopUpPanel panel = BuildPopUpPanel(rt, canvas, std::string(QZSimpleAlert::kObjectName), kSize, "result_panel");
+  auto* alert = panel.root.AddComponent<QZSimpleAlert>();
+  alert->popUp = &panel.popUp;
+  engine::Label& message = AddPanelLabel(rt, panel.contents, "SimpleAlertText", {0.0f, 80.0f}, {820.0f, 280.0f}, 44);
+  alert->titleText = &message;
+  alert->backPanel = panel.background.AddComponent<engine::Button>();
+  alert->backPanel->onClick.AddListener([alert] { alert->OkButtonPressed(); });
+  AddPanelButton(rt, panel.contents, "SimpleAlertOkButton", {0.0f, -170.0f}, {300.0f, 110.0f}, {.jp = "OK", .en = "OK"},
+                 [alert] { alert->OkButtonPressed(); });
+  engine::GameObject& close =
+      AddPanelButton(rt, panel.contents, "SimpleAlertCloseButton", {kSize.x * 0.5f - 60.0f, kSize.y * 0.5f - 60.0f},
+                     {90.0f, 90.0f}, {.jp = "×", .en = "×"}, [alert] { alert->CloseButtonPressed(); });
+  close.SetActive(false);
+  alert->closeButton = close.weak();
+  return *alert;
 }
 
 }  // namespace zt::core

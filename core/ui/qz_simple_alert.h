@@ -44,4 +44,8 @@ class QZSimpleAlert : public engine::Component {
   void SetCloseButton(bool withCloseButton);
 };
 
+// A shared alert for a scene that brings none of its own: a pop-up panel under `canvas` (see
+// core/ui/pop_up_panel.h) with the message, OK and the hidden close button.
+QZSimpleAlert& BuildSimpleAlert(engine::Runtime& runtime, engine::GameObject& canvas);
+
 }  // namespace zt::core

@@ -23,7 +23,7 @@ ReportSender CurrentSender(engine::Runtime& runtime) {
       .version = core::DeviceOf(runtime).appVersion,
       .os = core::QZCommonAction::Instance(runtime).GetOSString(),
       .sendername = keys::Read(stores, keys::PlayerName),
-      .title = keys::Read(stores, keys::mrxplayfabid2),
+      .title = {},
   };
 }
 

@@ -23,7 +23,9 @@ struct ReportSender {
   std::string version;          // the app version
   std::string os;               // "iOS", "Android" or "other"
   std::string sendername;       // "PlayerName"
-  std::string title;            // "mrxplayfabid2", the backend login identifier
+  // Sent empty: it once carried "mrxplayfabid2", the login identifier, and that alone logs in
+  // to the account; the report server needs no secret to tell who sent a report.
+  std::string title;
 };
 
 ReportSender CurrentSender(engine::Runtime& runtime);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/draw_order.h"
 
 namespace zt::economy::views {
 
@@ -73,9 +74,14 @@ engine::Button& TextButton(engine::Runtime& rt, engine::Transform& parent, std::
 engine::GameObject& ViewPanel(engine::Runtime& rt, std::string_view name, engine::Vec2 size, float headingY,
                               std::string heading) {
   engine::GameObject& canvas = EconomyCanvas(rt);
-  engine::Image& root = Panel(rt, canvas.transform(), std::string(name), ScreenCentre(rt), size, kViewBack);
+  engine::GameObject& root = rt.CreateObject(std::string(name), &canvas.transform());
+  root.transform().SetLocalPosition(ScreenCentre(rt));
+  // Shown, it dims the whole screen and holds its touches, in front of all that was there.
+  root.AddComponent<engine::BringToFrontOnEnable>();
+  Panel(rt, root.transform(), "Dim", {}, LayoutSize(rt), kViewDim);
+  Panel(rt, root.transform(), "Back", {}, size, kViewBack);
   Text(rt, root.transform(), "Title", {0, headingY}, {900, 100}, 56, std::move(heading));
-  return root.gameObject();
+  return root;
 }
 
 void SetText(engine::GameObject& root, std::string_view path, std::string_view text) {

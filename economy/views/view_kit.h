@@ -68,6 +68,7 @@ void SetActive(engine::GameObject& root, std::string_view path, bool active);
 
 // Colours shared by the views.
 inline constexpr engine::Color kViewBack = engine::Color{0.12f, 0.16f, 0.24f, 0.94f};
+inline constexpr engine::Color kViewDim = engine::Color{0.0f, 0.0f, 0.0f, 0.5f};
 inline constexpr engine::Color kCardBack = engine::Color{0.96f, 0.96f, 0.97f, 1.0f};
 inline constexpr engine::Color kAction = engine::Color{1.0f, 0.63f, 0.16f, 1.0f};
 inline constexpr engine::Color kQuiet = engine::Color{0.35f, 0.43f, 0.55f, 1.0f};

@@ -1,8 +1,7 @@
 // Pointer hits on the interface: which element lies under a screen point, whether the
 // pointer is over the interface at all (the game ignores world taps there), and a click at a
 // point as the front end delivers it. Only active, enabled raycast targets under an enabled
-// canvas count; the topmost is the one in the highest canvas, and within a canvas the one
-// latest in the hierarchy (drawn last).
+// canvas count; the topmost is the one drawn last (engine/ui/draw_order.h).
 #pragma once
 
 #include "engine/math.h"

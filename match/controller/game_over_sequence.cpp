@@ -89,7 +89,9 @@ void GameOverSequence::Run(bool win, bool recordResult) {
   Record(win, recordResult);
 
   result_screen::SlideInResultPanel(rt);
-  ShowResultPanelTexts(rt);
+  // The records are read a moment later, once the result above has been booked everywhere.
+  engine::Runtime* rtp = &rt;
+  host_.After(kResultPanelDelay, [rtp] { ShowResultPanelTexts(*rtp); });
   result_screen::PlayResultSound(rt, win);
 
   const platform::Stores& s = core::StoresOf(rt);

@@ -54,6 +54,7 @@ class GameOverSequence {
   bool gameWin = false;
 
   static constexpr float kStoreReviewDelay = 0.6f;
+  static constexpr float kResultPanelDelay = 0.2f;  // after the game over, the records on the panel
   static constexpr float kDisconnectDelay = 0.2f;
   static constexpr int32_t kAnimalsOfAFriendOrEventMatch = 10;
 

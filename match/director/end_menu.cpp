@@ -24,6 +24,8 @@ struct ButtonSpec {
 
 }  // namespace
 
+std::string_view ThirdButton(bool friendMatch) { return friendMatch ? kEndWobblerockStoreButton : kEndButton3; }
+
 void BuildEndMenu(engine::Runtime& rt, engine::GameObject& canvas) {
   engine::GameObject& menu = rt.CreateObject(std::string(kEndMenu), &canvas.transform());
   const bool notch = core::QZCommonAction::Instance(rt).iphonex();

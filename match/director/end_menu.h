@@ -18,6 +18,10 @@ inline constexpr std::string_view kGameDirector = "GameDirector";
 inline constexpr std::string_view kEndMenu = "EndMenu";
 inline constexpr std::string_view kEndButton1 = "EndButton1";  // retry
 inline constexpr std::string_view kEndButton2 = "EndButton2";  // back to the title
+// The third button: the board of a rated or event match, or in a friend match the store page
+// of the maker's other game.
+inline constexpr std::string_view kEndButton3 = "ResultRankingButton";
+inline constexpr std::string_view kEndWobblerockStoreButton = "EndWobblerockStoreButton";
 inline constexpr std::string_view kLabel = "Text";
 // The recorder's share menu, a pop-up over the result screen.
 inline constexpr std::string_view kRecordShareMenuObjects = "RecordShareMenuObjects";
@@ -33,6 +37,9 @@ inline constexpr int kButtonFont = 44;
 inline constexpr float kNotchRise = 280.0f;
 inline constexpr float kRiseSeconds = 0.3f;
 inline constexpr float kRiseStepSeconds = 0.2f;
+
+// The third button of the end menu for a match of this kind.
+std::string_view ThirdButton(bool friendMatch);
 
 // Builds the menu, inactive, under `canvas`, with its labels in the interface language; on
 // a notched phone the buttons wait kNotchRise lower, where their rise starts. The share

@@ -15,8 +15,10 @@
 #include "engine/runtime.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/button.h"
+#include "engine/ui/scene_transition.h"
 #include "match/controller/background_rules.h"
 #include "match/director/recording_cleanup.h"
+#include "match/director/result_boards.h"
 #include "match/game_scene_names.h"
 #include "platform/links.h"
 #include "platform/replay_and_review.h"
@@ -30,10 +32,16 @@ namespace keys = core::keys;
 using engine::ComponentExtension::DelayMethod;
 
 // The sound sources the player's volume scales, besides the match controller's own.
-constexpr std::string_view kScaledSounds[] = {"KiraSound2", "MakeSound", "cloudparticle", "BubbleButtonSound"};
+// The win and lose sounds are the scene's "kiraSound" and "makeSound" objects.
+constexpr std::string_view kScaledSounds[] = {scene_names::kKiraSound, scene_names::kMakeSound,
+                                              scene_names::kCloudParticle, scene_names::kBubbleButtonSound};
 
+// The end menu's k-th button (1 to 3) for the match being played.
 engine::GameObject* EndButton(engine::Runtime& rt, int k) {
-  return rt.FindIncludingInactive(k == 1 ? end_menu::kEndButton1 : end_menu::kEndButton2);
+  if (k == 1) return rt.FindIncludingInactive(end_menu::kEndButton1);
+  if (k == 2) return rt.FindIncludingInactive(end_menu::kEndButton2);
+  return rt.FindIncludingInactive(
+      end_menu::ThirdButton(core::QZMrxConfig::Instance(rt).gameMode == core::GameModeType::Friend));
 }
 
 int32_t MillisecondsNow(engine::Runtime& rt) { return MillisecondsOfDay(rt.timeZone(), rt.wallClock().Now()); }
@@ -105,8 +113,12 @@ void GameDirector::ShowEndMenu() {
   }
   menu->SetActive(true);
   const core::QZCommonAction& common = core::QZCommonAction::Instance(rt);
-  for (int k = 1; k <= 2; ++k) {
-    engine::GameObject* button = EndButton(rt, k);
+  // The report button keeps to the third button's row and timing.
+  const std::pair<engine::GameObject*, int> buttons[] = {{EndButton(rt, 1), 1},
+                                                         {EndButton(rt, 2), 2},
+                                                         {EndButton(rt, 3), 3},
+                                                         {rt.FindIncludingInactive(result_boards::kReportButton), 3}};
+  for (const auto& [button, k] : buttons) {
     if (!button) continue;
     engine::Transform& t = button->transform();
     if (common.isTablet()) t.SetLocalScale(t.localScale() * 0.9f);
@@ -146,8 +158,9 @@ RetryOutcome GameDirector::RetryButtonPressed() {
     return RetryOutcome::Blocked;
   }
   StopGifCapture();
+  PrepareNextMatch(rt);
   performingTransition = true;
-  StartNextMatch(rt);
+  FadeToScene(rt, gameObject(), scene_names::kGameScene);
   return RetryOutcome::Started;
 }
 
@@ -161,15 +174,30 @@ bool GameDirector::BackKeyPressed() {
   return true;
 }
 
-void GameDirector::BackTitle() {
+void GameDirector::BackTitle() { BackTitleThrough(scene_names::kBackButton); }
+
+// The result screen's own back button; the same way out as the other.
+void GameDirector::BackTitle2() { BackTitleThrough(scene_names::kBackButton2); }
+
+void GameDirector::BackTitleThrough(std::string_view fadeObject) {
   DiscardReplayKitRecord();
   core::QZCommonAction::Instance(runtime()).HapticAction(platform::HapticKind::LightImpact);
   StopGifCapture();
-  runtime().LoadScene(scene_names::kTitleScene);
+  engine::GameObject* holder = runtime().FindIncludingInactive(fadeObject);
+  FadeToScene(runtime(), holder ? *holder : gameObject(), scene_names::kTitleScene);
 }
 
-// The result screen's own back button; the same way out as the other.
-void GameDirector::BackTitle2() { BackTitle(); }
+void GameDirector::ToWobblerockStorePage() {
+  engine::Runtime& rt = runtime();
+  const platform::PlatformKind platform = core::DeviceOf(rt).platform;
+  const core::BuildSettings& settings = core::BuildSettingsOf(rt);
+  const std::string* url = platform == platform::PlatformKind::Android  ? &settings.otherGamePlayStoreUrl
+                           : platform == platform::PlatformKind::IPhone ? &settings.otherGameAppStoreUrl
+                                                                        : nullptr;
+  if (!url) return;
+  if (platform::Links* links = rt.services().Get<platform::Links>()) links->Open(*url);
+  else rt.log().Debug("GameDirector: no way to open the store page on this device");
+}
 
 bool GameDirector::RecordingUsable() {
   engine::Runtime& rt = runtime();
@@ -259,12 +287,22 @@ int GameDirector::DeleteRecordVideoFiles(int maxDeleteCount) {
   return match::DeleteRecordVideoFiles(core::StoresOf(runtime()), runtime().log(), recordingFolders, maxDeleteCount);
 }
 
-void StartNextMatch(engine::Runtime& runtime) {
+void FadeToScene(engine::Runtime& runtime, engine::GameObject& holder, std::string_view scene) {
+  auto* fade = holder.GetComponent<engine::SceneTransition>();
+  if (!fade) fade = holder.AddComponent<engine::SceneTransition>();
+  const core::QZMrxConfig& config = core::QZMrxConfig::Instance(runtime);
+  const bool night = keys::Read(core::StoresOf(runtime), keys::NightMode) == 1;
+  fade->fadeColor = night ? config.darkSkyColor : config.skyColor;
+  fade->scene = std::string(scene);
+  fade->PerformTransition();
+}
+
+void PrepareNextMatch(engine::Runtime& runtime) {
   if (auto* room = runtime.services().Get<platform::RoomService>()) room->Disconnect();
   platform::Stores& s = core::StoresOf(runtime);
   core::keys::Write(s, core::keys::PlayingNow2, 0);
   s.obscured->Save();
-  runtime.LoadScene(scene_names::kGameScene);
 }
+
 
 }  // namespace zt::match

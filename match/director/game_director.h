@@ -14,8 +14,9 @@
 #include "match/director/end_menu.h"
 
 namespace zt::engine {
+class GameObject;
 class Runtime;
-}
+}  // namespace zt::engine
 
 namespace zt::platform {
 class AnimatedPictureShare;
@@ -60,8 +61,11 @@ class GameDirector final : public engine::Component {
   bool BackKeyPressed();
 
   RetryOutcome RetryButtonPressed();
+  // Back to the title through the fade of "BackButton" or "BackButton2".
   void BackTitle();
   void BackTitle2();
+  // The friend match's store button: the maker's other game on Android and iPhone/iPad.
+  void ToWobblerockStorePage();
   void BackToTitleAfterPause();
 
   // True when there was nothing to discard or the recorder discarded the recording.
@@ -92,14 +96,18 @@ class GameDirector final : public engine::Component {
   // The service when this device may share animated pictures, else nullptr.
   platform::AnimatedPictureShare* GifSharing();
   void StopGifCapture();
+  void BackTitleThrough(std::string_view fadeObject);
 };
+
+// The fade in the sky's colour (the night sky's at night) on `holder`, to `scene`; a second
+// start while it runs does nothing.
+void FadeToScene(engine::Runtime& runtime, engine::GameObject& holder, std::string_view scene);
 
 // Whether a stay in the background from `startMs` to `nowMs` (milliseconds of the local
 // day) sends the player to the title; one across midnight never does.
 inline bool AwayTooLong(int32_t startMs, int32_t nowMs) { return nowMs - startMs > GameDirector::kLongestPauseMs; }
 
-// Starts the next match: leaves the room, marks no match running and reloads the game scene.
-// The end menu's retry and the headless run's next match both come through here.
-void StartNextMatch(engine::Runtime& runtime);
+// What the next match needs before its scene loads: the room left and no match marked running.
+void PrepareNextMatch(engine::Runtime& runtime);
 
 }  // namespace zt::match

@@ -8,6 +8,7 @@
 #include "core/config/qz_mrx_config.h"
 #include "core/localisation/localized_text.h"
 #include "core/ui/qz_pop_up.h"
+#include "core/ui/qz_simple_alert.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -15,6 +16,7 @@
 #include "forms/report_form_manager.h"
 #include "match/animal_generator.h"
 #include "match/director/end_menu.h"
+#include "match/director/game_director.h"
 #include "match/game_scene_names.h"
 #include "match/match_log/report_manager.h"
 #include "match/stage/stage_layout.h"
@@ -38,7 +40,10 @@ AnimalGenerator* Generator(engine::Runtime& rt) {
 void AddEndMenuButton(engine::Runtime& rt, GameObject& menu, std::string_view name, engine::Vec2 fraction,
                       const core::LocalizedText& text, std::function<void()> press) {
   GameObject& go = rt.CreateObject(std::string(name), &menu.transform());
-  go.transform().SetPosition(stage_layout::OnScreen(rt.screenSize(), fraction));
+  engine::Vec2 at = stage_layout::OnScreen(rt.screenSize(), fraction);
+  // Where the menu's rise on a notched phone starts, as for retry and title.
+  if (core::QZCommonAction::Instance(rt).iphonex()) at.y -= end_menu::kNotchRise;
+  go.transform().SetPosition(at);
   auto* image = go.AddComponent<engine::Image>();
   image->sprite = "end_title";
   image->size = {300.0f, 110.0f};
@@ -93,16 +98,25 @@ void BuildResultBoards(engine::Runtime& rt, GameObject& canvas) {
   form.sendViolatorReport = [&rt, formPtr] {
     if (ReportManager* reports = ReportManager::Find(rt)) {
       reports->selectedReportNum = [formPtr] { return formPtr->selectedReportNum; };
+      // The comment the player typed is the reason the report server reads.
+      reports->reasonText = formPtr->inputField;
       reports->ReportViolatorNoAlert();
     }
   };
+  // Over the form: what became of a report is said once the form has closed.
+  if (!core::QZSimpleAlert::InScene(rt)) core::BuildSimpleAlert(rt, canvas);
 
   GameObject* menu = rt.FindIncludingInactive(end_menu::kEndMenu);
   if (!menu) return;
-  // A friend room has no board of its own.
+  // A friend room has no board of its own; the maker's other game has its place.
   if (core::QZMrxConfig::Instance(rt).gameMode != core::GameModeType::Friend)
     AddEndMenuButton(rt, *menu, kRankingButton, {0.27f, 0.17f}, {.jp = "ランキング", .en = "Ranking", .de = "Rangliste"},
                      [&rt] { ShowPlayfabLeaderboard(rt); });
+  else
+    AddEndMenuButton(rt, *menu, end_menu::kEndWobblerockStoreButton, {0.27f, 0.17f},
+                     {.jp = "他のゲーム", .en = "Our other game", .de = "Unser anderes Spiel"}, [&rt] {
+                       if (GameDirector* director = GameDirector::Find(rt)) director->ToWobblerockStorePage();
+                     });
   AddEndMenuButton(rt, *menu, kReportButton, {0.73f, 0.17f}, {.jp = "通報する", .en = "Report", .de = "Melden"},
                    [formPtr] { formPtr->ShowButtonPressed(); });
 }

@@ -1,10 +1,13 @@
 // The result screen's ways to the leaderboards and the report form: its ranking button opens
 // the rated or the event board (a friend match has none), its report button the opponent
 // report form, whose send carries the match's violator report, and the consent dialog waits
-// for the consent button. The two buttons sit in the end menu.
+// for the consent button. The two buttons sit in the end menu; in a friend match the store
+// button of the maker's other game takes the ranking button's place.
 #pragma once
 
 #include <string_view>
+
+#include "match/director/end_menu.h"
 
 namespace zt::engine {
 class GameObject;
@@ -15,7 +18,7 @@ namespace zt::match::result_boards {
 
 inline constexpr std::string_view kLeaderboardObjects = "LeaderboardObjects";
 inline constexpr std::string_view kEventLeaderboardObjects = "EventLeaderboardObjects";
-inline constexpr std::string_view kRankingButton = "ResultRankingButton";
+inline constexpr std::string_view kRankingButton = end_menu::kEndButton3;
 inline constexpr std::string_view kReportButton = "ResultReportButton";
 
 // Builds the boards, the consent dialog and the report form under `canvas`, and the two

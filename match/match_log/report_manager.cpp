@@ -4,6 +4,7 @@
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/runtime.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "match/animal_generator.h"
 #include "match/game_scene_names.h"
@@ -31,8 +32,10 @@ ViolatorReportInput ReportManager::Gather() const {
   const core::MspoConfig& partner = core::MspoConfig::Of(rt);
   in.partnerMatch = partner.isUsingMspoMode;
   in.partnerMatchId = partner.mspoConfigMatchId;
-  if (auto go = reasonText.lock())
-    if (const auto* label = go->GetComponent<engine::Label>()) in.reason = label->text;
+  if (auto go = reasonText.lock()) {
+    if (const auto* field = go->GetComponent<engine::InputField>()) in.reason = field->text();
+    else if (const auto* label = go->GetComponent<engine::Label>()) in.reason = label->text;
+  }
   in.reasonNum = selectedReportNum ? selectedReportNum() : -1;
   return in;
 }

@@ -18,7 +18,7 @@ class ReportManager final : public engine::Component {
  public:
   static constexpr std::string_view kObjectName = "ReportManager";
 
-  engine::ObjectRef reasonText;  // a label whose text is the reason sent
+  engine::ObjectRef reasonText;  // a text field or label whose text is the reason sent
   // The report form's chosen reason number; -1 when none is chosen or there is no form.
   std::function<int32_t()> selectedReportNum;
 

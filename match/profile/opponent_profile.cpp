@@ -55,6 +55,12 @@ void SetBanner(const engine::ObjectRef& ref, std::string_view name, int32_t rati
 
 std::string NameOf(const platform::Properties& p) { return GetProperty(p, "userName", ""); }
 
+// The favourite badges a player published, on that player's banner.
+void ShowBannerBadges(const engine::ObjectRef& ref, const platform::Properties& p) {
+  if (auto go = ref.lock())
+    if (auto* banner = go->GetComponent<VSProfileBanner>()) banner->ShowBadges(GetProperty(p, "badges", ""));
+}
+
 }  // namespace
 
 void OpponentProfile::Attach(engine::Runtime& rt, engine::Component& owner) {
@@ -106,6 +112,7 @@ void OpponentProfile::UpdateMe(const platform::RemotePlayer& me) {
   SetBanner(bannerProfileMe, name, playerMe.rate,
             RecordLine(language, playerMe.totalwin, playerMe.totallose, playerMe.rensyo),
             keys::Read(core::StoresOf(*rt_), keys::IconAnimalNumber));
+  ShowBannerBadges(bannerProfileMe, p);
 }
 
 void OpponentProfile::UpdateOpponent(const platform::RemotePlayer& opponent) {
@@ -146,8 +153,7 @@ void OpponentProfile::UpdateOpponent(const platform::RemotePlayer& opponent) {
   SetBanner(bannerProfileOpponent, opponentUsername, playerOpponent.rate,
             RecordLine(language, playerOpponent.totalwin, playerOpponent.totallose, playerOpponent.rensyo),
             opponentIconNumber);
-  if (auto go = bannerProfileOpponent.lock())
-    if (auto* banner = go->GetComponent<VSProfileBanner>()) banner->ShowBadges(GetProperty(p, "badges", ""));
+  ShowBannerBadges(bannerProfileOpponent, p);
 
   // Both players' emote animals, now that the opponent's choices are known.
   if (engine::GameObject* menu = rt.FindIncludingInactive(names::kEmoteMenuObjects))

@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
+#include "backup/mrx_game_data.h"
 #include "engine/log.h"
 #include "server/backend/backup_clock.h"
+#include "server/backend/declared_statistics.h"
 #include "server/backend/sqlite_backend_store.h"
 #include "server/backend/text_rules.h"
 #include "server/http/service_options.h"
@@ -13,17 +17,26 @@ namespace zt::server {
 
 const char* const kBackendUsage =
     "usage: ziptumble-server backend [--host 127.0.0.1] [--port 8080] [--data DIR]\n"
-    "                                [--login-rate N] [--write-rate N] [--session-hours H]\n"
+    "                                [--login-rate N] [--write-rate N] [--account-rate N]\n"
+    "                                [--session-hours H]\n"
     "                                [--clock-offset-file FILE]\n"
     "       ziptumble-server backend --set-title-data KEY VALUE [--data DIR]\n"
     "       ziptumble-server backend --bump-statistic NAME [--data DIR]\n"
+    "       ziptumble-server backend --set-player-data PLAYER KEY VALUE [--data DIR]\n"
+    "       ziptumble-server backend --list-player-data PLAYER [--data DIR]\n"
     "  --data DIR          the backend's database, key and title-data.json (default ./ziptumble-data)\n"
     "  --login-rate N      logins a second from one address (default 20, bursts of 3 seconds' worth)\n"
     "  --write-rate N      writes a second from one address (default 100)\n"
+    "  --account-rate N    new accounts a minute from one address (default 30, bursts of 2 minutes' worth)\n"
     "  --session-hours H   how long a session lasts (default 24)\n"
     "  --clock-offset-file FILE  seconds added to the server's clock, read again when FILE changes\n"
     "  --set-title-data    sets one title-data key in DIR/title-data.json; a running server sees it\n"
-    "  --bump-statistic    starts a new version of a statistic: older values stop counting\n";
+    "  --bump-statistic    starts a new version of a declared statistic (DIR/statistics.json): older\n"
+    "                      values stop counting\n"
+    "  --set-player-data   sets one key of a player's data, also one players cannot write\n"
+    "                      (\"leaderboard_ban\", \"StopUpdateDeviceAndMrxID\"); it keeps the key's\n"
+    "                      permission, Private for a new key\n"
+    "  --list-player-data  prints a player's data, one key a line: KEY PERMISSION \"VALUE\"\n";
 
 namespace {
 
@@ -55,11 +68,74 @@ int BumpStatistic(const BackendOptions& o, engine::Log& log) {
   }
   std::error_code ec;
   std::filesystem::create_directories(o.data, ec);
+  DeclaredStatistics declared(BackendService::StatisticsPath(o.data), log);
+  if (!declared.SeedFrom(BackendService::GameStatistics())) return 1;
+  if (!declared.Declared(*o.bumpStatistic)) {
+    std::fprintf(stderr, "ziptumble-server backend: %s is not declared in %s\n", o.bumpStatistic->c_str(),
+                 BackendService::StatisticsPath(o.data).c_str());
+    return 2;
+  }
   const auto store = SqliteBackendStore::Open(BackendService::DatabaseFile(o.data), log);
   if (!store) return 1;
   const std::optional<int64_t> version = store->BumpStatisticVersion(*o.bumpStatistic);
   if (!version) return 1;
   std::printf("statistic %s is now at version %lld\n", o.bumpStatistic->c_str(), static_cast<long long>(*version));
+  return 0;
+}
+
+// The store of a data directory that already has one: the operator's commands never start
+// an empty database where a path was mistyped.
+std::unique_ptr<SqliteBackendStore> ExistingStore(const std::filesystem::path& data, engine::Log& log) {
+  const std::filesystem::path file = BackendService::DatabaseFile(data);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    std::fprintf(stderr, "ziptumble-server backend: no backend database %s\n", file.c_str());
+    return nullptr;
+  }
+  return SqliteBackendStore::Open(file, log);
+}
+
+int SetPlayerData(const BackendOptions& o, engine::Log& log) {
+  const auto& [player, key, value] = *o.setPlayerData;
+  if (std::string why = CheckDataKey(key); !why.empty() || !IsValidUtf8(value)) {
+    std::fprintf(stderr, "ziptumble-server backend: %s\n", why.empty() ? "the value must be UTF-8" : why.c_str());
+    return 2;
+  }
+  const auto store = ExistingStore(o.data, log);
+  if (!store) return 1;
+  if (!store->FindAccount(player)) {
+    std::fprintf(stderr, "ziptumble-server backend: no player %s\n", player.c_str());
+    return 1;
+  }
+  const auto entries = store->ReadUserData(player, false);
+  if (!entries) return 1;
+  bool isPublic = false;
+  for (const UserDataEntry& e : *entries)
+    if (e.key == key) isPublic = e.isPublic;
+  if (store->WriteUserData(player, {{key, value}}, isPublic, SIZE_MAX) != WriteResult::Ok) return 1;
+  std::printf("player %s: %s = %s (%s)\n", player.c_str(), key.c_str(), value.c_str(), isPublic ? "Public" : "Private");
+  return 0;
+}
+
+int ListPlayerData(const BackendOptions& o, engine::Log& log) {
+  const auto store = ExistingStore(o.data, log);
+  if (!store) return 1;
+  const std::string& player = *o.listPlayerData;
+  if (!store->FindAccount(player)) {
+    std::fprintf(stderr, "ziptumble-server backend: no player %s\n", player.c_str());
+    return 1;
+  }
+  const auto entries = store->ReadUserData(player, false);
+  if (!entries) return 1;
+  for (const UserDataEntry& e : *entries) {
+    std::string value = e.value;
+    // The server copy of the save carries the login identifier, which logs in by itself.
+    std::string why;
+    if (e.key == "gamedata_t")
+      if (const auto data = backup::ReadGameData(value, why)) value = backup::WithoutLoginId(*data);
+    const std::string shown = nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::printf("%s %s %s\n", e.key.c_str(), e.isPublic ? "Public" : "Private", shown.c_str());
+  }
   return 0;
 }
 
@@ -73,9 +149,10 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
       o.help = true;
       continue;
     }
-    const size_t needed = flag == "--set-title-data" ? 2 : 1;
+    const size_t needed = flag == "--set-player-data" ? 3 : flag == "--set-title-data" ? 2 : 1;
     if (i + needed >= args.size()) {
-      error = std::string(flag) + " needs " + (needed == 2 ? "a key and a value" : "a value");
+      error = std::string(flag) + " needs " +
+              (needed == 3 ? "a player, a key and a value" : needed == 2 ? "a key and a value" : "a value");
       return std::nullopt;
     }
     const std::string_view value = args[++i];
@@ -100,6 +177,10 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
       const auto rate = ParseDecimal(value, 1, 1000000);
       if (!rate) return bad("expected writes a second from 1 to 1000000");
       o.limits.writePerAddress = PerAddress(*rate);
+    } else if (flag == "--account-rate") {
+      const auto rate = ParseDecimal(value, 1, 1000000);
+      if (!rate) return bad("expected new accounts a minute from 1 to 1000000");
+      o.limits.accountsPerAddress = {*rate / 60.0, 2.0 * *rate};
     } else if (flag == "--session-hours") {
       const auto hours = ParseDecimal(value, 1, 24 * 365);
       if (!hours) return bad("expected hours from 1 to 8760");
@@ -111,13 +192,19 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
       o.setTitleData.emplace(std::string(value), std::string(args[++i]));
     } else if (flag == "--bump-statistic") {
       o.bumpStatistic = std::string(value);
+    } else if (flag == "--set-player-data") {
+      o.setPlayerData = BackendOptions::PlayerData{std::string(value), std::string(args[i + 1]), std::string(args[i + 2])};
+      i += 2;
+    } else if (flag == "--list-player-data") {
+      o.listPlayerData = std::string(value);
     } else {
       error = "unknown option " + std::string(flag);
       return std::nullopt;
     }
   }
-  if (o.setTitleData && o.bumpStatistic) {
-    error = "--set-title-data and --bump-statistic go one at a time";
+  if (int{o.setTitleData.has_value()} + o.bumpStatistic.has_value() + o.setPlayerData.has_value() +
+          o.listPlayerData.has_value() > 1) {
+    error = "--set-title-data, --bump-statistic, --set-player-data and --list-player-data go one at a time";
     return std::nullopt;
   }
   return o;
@@ -137,6 +224,8 @@ int RunBackendCommand(const std::vector<std::string_view>& args, engine::Log& lo
   }
   if (o.setTitleData) return SetTitleData(o);
   if (o.bumpStatistic) return BumpStatistic(o, log);
+  if (o.setPlayerData) return SetPlayerData(o, log);
+  if (o.listPlayerData) return ListPlayerData(o, log);
   BlockStopSignals();
   BackendConfig config{o.data, o.limits, {}};
   if (!o.clockOffsetFile.empty()) config.clock = OffsetFileClock(o.clockOffsetFile, log);

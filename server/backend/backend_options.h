@@ -27,6 +27,11 @@ struct BackendOptions {
   BackendLimits limits;
   std::optional<std::pair<std::string, std::string>> setTitleData;
   std::optional<std::string> bumpStatistic;
+  struct PlayerData {
+    std::string player, key, value;
+  };
+  std::optional<PlayerData> setPlayerData;
+  std::optional<std::string> listPlayerData;
   std::filesystem::path clockOffsetFile;  // empty: the machine's clock
 };
 

@@ -72,6 +72,14 @@ std::optional<BackendSecrets> BackendSecrets::LoadOrCreate(const std::filesystem
   return BackendSecrets(key);
 }
 
+std::string BackendSecrets::KeyCheck() const {
+  constexpr std::string_view kPurpose = "ziptumble backend key check";
+  uint8_t out[16];
+  crypto_generichash(out, sizeof out, reinterpret_cast<const uint8_t*>(kPurpose.data()), kPurpose.size(), key_.data(),
+                     key_.size());
+  return Hex(out, sizeof out, false);
+}
+
 std::string BackendSecrets::HashCustomId(std::string_view customId) const {
   uint8_t out[32];
   crypto_generichash(out, sizeof out, reinterpret_cast<const uint8_t*>(customId.data()), customId.size(),
@@ -93,6 +101,53 @@ std::optional<std::string> BackendSecrets::HashToken(std::string_view token) {
   uint8_t out[32];
   crypto_generichash(out, sizeof out, reinterpret_cast<const uint8_t*>(token.data()), token.size(), nullptr, 0);
   return std::string(reinterpret_cast<const char*>(out), sizeof out);
+}
+
+namespace {
+
+constexpr uint8_t kSealVersion = 1;
+// The subkey's purpose: the server key itself only ever feeds key derivation.
+constexpr char kSealContext[crypto_kdf_CONTEXTBYTES + 1] = "ztbackup";
+
+}  // namespace
+
+std::string BackendSecrets::Seal(std::string_view plain, std::string_view context) const {
+  uint8_t key[crypto_aead_xchacha20poly1305_ietf_KEYBYTES];
+  crypto_kdf_derive_from_key(key, sizeof key, 1, kSealContext, key_.data());
+  std::string out(1 + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + plain.size() +
+                      crypto_aead_xchacha20poly1305_ietf_ABYTES,
+                  '\0');
+  auto* bytes = reinterpret_cast<uint8_t*>(out.data());
+  bytes[0] = kSealVersion;
+  uint8_t* nonce = bytes + 1;
+  randombytes_buf(nonce, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
+  unsigned long long length = 0;
+  crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES, &length,
+                                             reinterpret_cast<const uint8_t*>(plain.data()), plain.size(),
+                                             reinterpret_cast<const uint8_t*>(context.data()), context.size(), nullptr,
+                                             nonce, key);
+  sodium_memzero(key, sizeof key);
+  out.resize(1 + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + length);
+  return out;
+}
+
+std::optional<std::string> BackendSecrets::Unseal(std::string_view sealed, std::string_view context) const {
+  constexpr size_t kOverhead = 1 + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + crypto_aead_xchacha20poly1305_ietf_ABYTES;
+  if (sealed.size() < kOverhead || static_cast<uint8_t>(sealed[0]) != kSealVersion) return std::nullopt;
+  uint8_t key[crypto_aead_xchacha20poly1305_ietf_KEYBYTES];
+  crypto_kdf_derive_from_key(key, sizeof key, 1, kSealContext, key_.data());
+  const auto* nonce = reinterpret_cast<const uint8_t*>(sealed.data()) + 1;
+  const uint8_t* cipher = nonce + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+  const size_t cipherLength = sealed.size() - 1 - crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+  std::string plain(cipherLength - crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
+  unsigned long long length = 0;
+  const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
+      reinterpret_cast<uint8_t*>(plain.data()), &length, nullptr, cipher, cipherLength,
+      reinterpret_cast<const uint8_t*>(context.data()), context.size(), nonce, key);
+  sodium_memzero(key, sizeof key);
+  if (rc != 0) return std::nullopt;
+  plain.resize(length);
+  return plain;
 }
 
 std::string BackendSecrets::NewPlayerId() {

@@ -26,6 +26,10 @@ class BackendSecrets {
   static std::optional<BackendSecrets> LoadOrCreate(const std::filesystem::path& keyFile, engine::Log& log);
   explicit BackendSecrets(const std::array<uint8_t, kKeyBytes>& key) : key_(key) {}
 
+  // A fingerprint of the key that the database keeps, so a start with another key is caught
+  // before any account becomes unreachable.
+  std::string KeyCheck() const;
+
   // Keyed BLAKE2b of a custom identifier: the same identifier always finds its account.
   std::string HashCustomId(std::string_view customId) const;
   // A new session token as 64 lower-case hex characters.
@@ -34,6 +38,13 @@ class BackendSecrets {
   static std::optional<std::string> HashToken(std::string_view token);
   // A new player identifier: 16 upper-case hex characters.
   static std::string NewPlayerId();
+
+  // `plain` encrypted and authenticated under a key derived from the server key, bound to
+  // `context` (the row it is kept in), so a copy of the database alone does not give it and
+  // a sealed value moved to another row does not open.
+  std::string Seal(std::string_view plain, std::string_view context) const;
+  // The plain text, or none when `sealed` was not sealed under this key and context.
+  std::optional<std::string> Unseal(std::string_view sealed, std::string_view context) const;
 
  private:
   std::array<uint8_t, kKeyBytes> key_;

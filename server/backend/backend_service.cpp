@@ -6,6 +6,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "backup/mrx_game_data.h"
 #include "server/backend/backup_routes.h"
 #include "server/backend/backup_sqlite_store.h"
 #include "server/backend/sqlite_backend_store.h"
@@ -104,6 +105,16 @@ std::optional<int64_t> IntParam(const httplib::Request& req, const char* name, i
   return v;
 }
 
+// The server copy of a save ("gamedata_t") is kept without its login identifier: that alone
+// logs in to the account, and the copy is for support, which needs none.
+std::string ServerCopyWithoutLoginId(const std::string& key, std::string value) {
+  if (key != "gamedata_t") return value;
+  std::string why;
+  if (const auto data = backup::ReadGameData(value, why); data && !data->playfabLoginID.empty())
+    return backup::WithoutLoginId(*data);
+  return value;
+}
+
 json DataObject(const std::vector<UserDataEntry>& entries) {
   json data = json::object();
   for (const UserDataEntry& e : entries)
@@ -144,10 +155,12 @@ struct BackendService::Routes {
     return std::nullopt;
   }
 
-  // Authentication and the write limits of address and account.
+  // Authentication, then the write limits of address and account: a request without a
+  // valid session spends nothing, so one player behind a shared address cannot use up the
+  // others' writes with bad tokens.
   std::optional<Reply> AuthenticateWrite(const httplib::Request& req, std::string& playerId) {
-    if (auto r = Limit(s.writeByAddress_, req.remote_addr, "writes from this address")) return r;
     if (auto r = Authenticate(req, playerId)) return r;
+    if (auto r = Limit(s.writeByAddress_, req.remote_addr, "writes from this address")) return r;
     return Limit(s.writeByAccount_, playerId, "writes for this account");
   }
 
@@ -157,6 +170,15 @@ struct BackendService::Routes {
     if (now < due || !s.nextPrune_.compare_exchange_strong(due, now + kPruneEverySeconds)) return;
     if (const auto removed = s.store_->PruneSessions(static_cast<int64_t>(now)); removed && *removed > 0)
       s.log_.Info("backend: " + std::to_string(*removed) + " expired sessions removed");
+  }
+
+  // Whether the store can be read and written now: scripts and balancers stop sending to a
+  // backend whose every call would fail.
+  Reply Health(const httplib::Request&) {
+    const std::string why = s.store_->Probe(NowSeconds());
+    if (why.empty()) return {200, json{{"status", "ok"}}, 0};
+    s.log_.Error("backend: health: " + why);
+    return {503, json{{"status", "unavailable"}, {"error", "store_unavailable"}, {"message", why}}, 0};
   }
 
   Reply Login(const httplib::Request& req) {
@@ -178,14 +200,20 @@ struct BackendService::Routes {
     PruneSessionsNow();
     const std::string token = BackendSecrets::NewToken();
     request.sessionHash = *BackendSecrets::HashToken(token);
-    request.create = create;
     request.now = NowSeconds();
     request.sessionExpires = request.now + s.config_.limits.sessionSeconds;
-    LoginOutcome out;
-    for (int attempt = 0; attempt < kPlayerIdAttempts; ++attempt) {
-      request.newPlayerId = BackendSecrets::NewPlayerId();
-      out = s.store_->Login(request);
-      if (out.result != LoginOutcome::Result::PlayerIdTaken) break;
+    // An existing account logs in at once; only a login that would create one spends the
+    // address's allowance of new accounts.
+    request.create = false;
+    LoginOutcome out = s.store_->Login(request);
+    if (out.result == LoginOutcome::Result::NotFound && create) {
+      if (auto r = Limit(s.accountsByAddress_, req.remote_addr, "new accounts from this address")) return *r;
+      request.create = true;
+      for (int attempt = 0; attempt < kPlayerIdAttempts; ++attempt) {
+        request.newPlayerId = BackendSecrets::NewPlayerId();
+        out = s.store_->Login(request);
+        if (out.result != LoginOutcome::Result::PlayerIdTaken) break;
+      }
     }
     switch (out.result) {
       case LoginOutcome::Result::Ok: break;
@@ -272,10 +300,11 @@ struct BackendService::Routes {
     for (const auto& [key, value] : data->items()) {
       if (std::string why = CheckDataKey(key); !why.empty()) return BadRequest(why);
       if (IsTransferKey(key)) return BadRequest("\"" + key + "\" is written by the backup operations only");
+      if (IsServerOwnedKey(key)) return BadRequest("\"" + key + "\" is written by the server's operator only");
       if (value.is_null()) {
         changes.push_back({key, std::nullopt});
       } else if (value.is_string()) {
-        changes.push_back({key, value.get<std::string>()});
+        changes.push_back({key, ServerCopyWithoutLoginId(key, value.get<std::string>())});
       } else {
         return BadRequest("the value of a key must be text, or null to delete it");
       }
@@ -338,6 +367,7 @@ struct BackendService::Routes {
       if (name == item.end() || !name->is_string()) return BadRequest("a statistic's \"name\" must be a string");
       const std::string& text = name->get_ref<const std::string&>();
       if (std::string why = CheckStatisticName(text); !why.empty()) return BadRequest(why);
+      if (auto r = Undeclared(text)) return *r;
       if (value == item.end() || !value->is_number_integer())
         return BadRequest("a statistic's \"value\" must be an integer");
       const bool inRange = value->is_number_unsigned() ? value->get<uint64_t>() <= INT32_MAX
@@ -354,6 +384,12 @@ struct BackendService::Routes {
     return {200, json{{"updated", values.size()}}, 0};
   }
 
+  // Statistics exist only under the names the operator declared.
+  std::optional<Reply> Undeclared(const std::string& name) {
+    if (s.statistics_.Declared(name)) return std::nullopt;
+    return Error(400, "unknown_statistic", "\"" + name + "\" is not a statistic of this game");
+  }
+
   Reply ReadStatistics(const httplib::Request& req) {
     std::string player;
     if (auto r = Authenticate(req, player)) return *r;
@@ -368,6 +404,7 @@ struct BackendService::Routes {
   std::optional<Reply> BoardOf(const httplib::Request& req, std::string& name, int64_t& version) {
     name = req.get_param_value("statistic");
     if (std::string why = CheckStatisticName(name); !why.empty()) return BadRequest("\"statistic\": " + why);
+    if (auto r = Undeclared(name)) return *r;
     const std::optional<int64_t> current = s.store_->StatisticVersion(name);
     if (!current) return StoreError();
     version = *current;
@@ -415,11 +452,15 @@ struct BackendService::Routes {
 std::filesystem::path BackendService::DatabaseFile(const std::filesystem::path& dataDir) { return dataDir / "backend.sqlite"; }
 std::filesystem::path BackendService::KeyFile(const std::filesystem::path& dataDir) { return dataDir / "backend.key"; }
 std::filesystem::path BackendService::TitleDataPath(const std::filesystem::path& dataDir) { return dataDir / "title-data.json"; }
+std::filesystem::path BackendService::StatisticsPath(const std::filesystem::path& dataDir) { return dataDir / "statistics.json"; }
+std::filesystem::path BackendService::GameStatistics() { return ZT_SERVICES_STATISTICS; }
 
 BackendService::BackendService(engine::Log& log, BackendConfig config)
     : log_("backend"),
       config_(std::move(config)),
       titleData_(TitleDataPath(config_.dataDir), log_),
+      statistics_(StatisticsPath(config_.dataDir), log_),
+      accountsByAddress_(config_.limits.accountsPerAddress),
       loginByAddress_(config_.limits.loginPerAddress),
       loginByAccount_(config_.limits.loginPerAccount),
       writeByAddress_(config_.limits.writePerAddress),
@@ -444,11 +485,7 @@ std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendCo
     return nullptr;
   }
   std::unique_ptr<BackendService> service(new BackendService(log, std::move(config)));
-  const std::filesystem::path& dir = service->config_.dataDir;
-  service->secrets_ = BackendSecrets::LoadOrCreate(KeyFile(dir), service->log_);
-  if (!service->secrets_) return nullptr;
-  service->store_ = SqliteBackendStore::Open(DatabaseFile(dir), service->log_);
-  if (!service->store_) return nullptr;
+  if (!service->OpenStoreAndKey()) return nullptr;
   int64_t values = 0;
   const bool loaded = service->store_->ForEachCurrentStatistic(
       [&](const std::string& player, const StatisticValue& v, int64_t updated) {
@@ -457,11 +494,63 @@ std::unique_ptr<BackendService> BackendService::Open(engine::Log& log, BackendCo
       });
   if (!loaded) return nullptr;
   service->log_.Info("backend: leaderboards hold " + std::to_string(values) + " values");
-  auto backups = BackupSqliteStore::Open(DatabaseFile(dir), service->log_);
+  auto backups = BackupSqliteStore::Open(DatabaseFile(service->config_.dataDir), service->log_);
   if (!backups) return nullptr;
-  service->backup_ = std::make_unique<BackupSlots>(std::move(backups), service->config_.limits.backup, service->log_);
+  service->backup_ = std::make_unique<BackupSlots>(std::move(backups), service->config_.limits.backup,
+                                                   *service->secrets_, service->log_);
+  if (!service->backup_->SealStoredPayloads()) return nullptr;
   service->titleData_.Get();
+  const std::filesystem::path& seed = service->config_.statisticsSeed;
+  if (!service->statistics_.SeedFrom(seed.empty() ? GameStatistics() : seed)) return nullptr;
+  service->statistics_.Get();
   return service;
+}
+
+// The database and its key belong together: the accounts are found by keyed hashes, so a
+// database with another key (or none) is a backend where nobody can log in. A start that
+// would make it one stops with what to restore instead.
+bool BackendService::OpenStoreAndKey() {
+  const std::filesystem::path& dir = config_.dataDir;
+  const std::filesystem::path dbFile = DatabaseFile(dir), keyFile = KeyFile(dir);
+  std::error_code ec;
+  const bool keyExists = std::filesystem::exists(keyFile, ec);
+  const auto bytes = [](const std::filesystem::path& file) {
+    std::error_code e;
+    const auto size = std::filesystem::file_size(file, e);
+    return e ? 0 : size;
+  };
+  // The key is made after the database's tables, so a key beside no database means one was
+  // lost, not a first start; starting fresh would throw every account away for good.
+  if (keyExists && bytes(dbFile) == 0 && bytes(std::filesystem::path(dbFile.string() + "-wal")) == 0) {
+    log_.Error("backend: " + keyFile.string() + " is there but " + dbFile.string() +
+               " is missing or empty: restore backend.sqlite from the backup kept with this key; to start a new, "
+               "empty backend on purpose, move backend.key out of " + dir.string() + " first");
+    return false;
+  }
+  auto store = SqliteBackendStore::Open(dbFile, log_);
+  if (!store) return false;
+  const std::optional<int64_t> accounts = store->CountAccounts();
+  if (!accounts) return false;
+  if (!keyExists && *accounts > 0) {
+    log_.Error("backend: " + dbFile.string() + " holds " + std::to_string(*accounts) + " accounts but " +
+               keyFile.string() + " is missing: restore the backend.key kept with this database (without it no "
+               "player can log in); a new key is made only for a database without accounts");
+    return false;
+  }
+  secrets_ = BackendSecrets::LoadOrCreate(keyFile, log_);
+  if (!secrets_) return false;
+  bool read = false;
+  const std::optional<std::string> stored = store->Meta("key_check", read);
+  if (!read) return false;
+  const std::string mine = secrets_->KeyCheck();
+  if (stored && *stored != mine && *accounts > 0) {
+    log_.Error("backend: " + keyFile.string() + " is not the key of " + dbFile.string() + " (" +
+               std::to_string(*accounts) + " accounts): restore the backend.key kept with this database");
+    return false;
+  }
+  if (stored != mine && !store->SetMeta("key_check", mine)) return false;
+  store_ = std::move(store);
+  return true;
 }
 
 BackendService::~BackendService() { Stop(); }
@@ -475,9 +564,7 @@ bool BackendService::Start(const std::string& host, uint16_t port) {
   const auto wrap = [routes](Reply (Routes::*handler)(const httplib::Request&)) {
     return [routes, handler](const httplib::Request& req, httplib::Response& res) { Send(res, ((*routes).*handler)(req)); };
   };
-  http.Get("/health", [](const httplib::Request&, httplib::Response& res) {
-    Send(res, {200, json{{"status", "ok"}}, 0});
-  });
+  http.Get("/health", wrap(&Routes::Health));
   http.Post("/v1/login", wrap(&Routes::Login));
   http.Get("/v1/session", wrap(&Routes::Session));
   http.Post("/v1/logout", wrap(&Routes::Logout));

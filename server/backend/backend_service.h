@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "server/backend/backend_secrets.h"
 #include "server/backend/backend_store.h"
+#include "server/backend/declared_statistics.h"
 #include "server/backend/leaderboard_index.h"
 #include "server/backend/backup_slots.h"
 #include "server/backend/title_data_file.h"
@@ -27,6 +28,11 @@ namespace zt::server {
 inline constexpr uint16_t kDefaultBackendPort = 8080;
 
 struct BackendLimits {
+  // New accounts from one address: a burst of 60, then 30 a minute. A carrier NAT puts a
+  // whole town behind one address; even a thousand players installing at the same moment
+  // all have their accounts within about 30 minutes, while one address cannot mint more
+  // than 43,200 a day.
+  BucketRate accountsPerAddress{30.0 / 60, 60};
   BucketRate loginPerAddress{20, 60};
   BucketRate loginPerAccount{1, 10};
   BucketRate writePerAddress{100, 300};
@@ -45,6 +51,8 @@ struct BackendConfig {
   BackendLimits limits;
   // Unix seconds; tests put a hand-run clock here.
   std::function<double()> clock;
+  // What a data directory without statistics.json starts with; empty: the game's own list.
+  std::filesystem::path statisticsSeed{};
 };
 
 class BackendService {
@@ -66,11 +74,15 @@ class BackendService {
   static std::filesystem::path DatabaseFile(const std::filesystem::path& dataDir);
   static std::filesystem::path KeyFile(const std::filesystem::path& dataDir);
   static std::filesystem::path TitleDataPath(const std::filesystem::path& dataDir);
+  static std::filesystem::path StatisticsPath(const std::filesystem::path& dataDir);
+  // The game's list of statistics, in the repository's content/services/.
+  static std::filesystem::path GameStatistics();
 
   struct Routes;
 
  private:
   BackendService(engine::Log& log, BackendConfig config);
+  bool OpenStoreAndKey();
 
   // Every part logs through this one: the HTTP workers write from many threads.
   engine::Log log_;
@@ -80,8 +92,9 @@ class BackendService {
   std::unique_ptr<BackupSlots> backup_;
   std::optional<BackendSecrets> secrets_;
   TitleDataFile titleData_;
+  DeclaredStatistics statistics_;
   LeaderboardIndex leaderboards_;
-  TokenBuckets loginByAddress_, loginByAccount_, writeByAddress_, writeByAccount_;
+  TokenBuckets accountsByAddress_, loginByAddress_, loginByAccount_, writeByAddress_, writeByAccount_;
   std::atomic<double> nextPrune_{0};
   HttpService http_;
 };

@@ -96,6 +96,10 @@ class BackendStore {
   using StatisticVisitor =
       std::function<void(const std::string& playerId, const StatisticValue& value, int64_t updated)>;
   virtual bool ForEachCurrentStatistic(const StatisticVisitor& visit) = 0;
+
+  // Reads and writes a row of the store's own in a transaction: "" when both work, else why
+  // not (a full disk, a damaged page, a lock held too long).
+  virtual std::string Probe(int64_t now) = 0;
 };
 
 }  // namespace zt::server

@@ -68,8 +68,12 @@ void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::functi
     if (std::string why = slots.CheckBackup(payload, password, marker); !why.empty())
       return Refuse(res, 400, "bad_backup", why);
     const int64_t at = now();
-    if (!slots.Publish(*player, payload, password, marker, at)) return StoreFailed(res);
-    Answer(res, 200, json{{"saved", BackupTimeText(at)}});
+    switch (slots.Publish(*player, payload, password, marker, at)) {
+      case PublishResult::Published: return Answer(res, 200, json{{"saved", BackupTimeText(at)}});
+      case PublishResult::ClaimedNotCompleted:
+        return Refuse(res, 409, "claimed", "the last backup was taken over; the new device has not reported it yet");
+      case PublishResult::Failed: return StoreFailed(res);
+    }
   });
 
   http.Post("/v1/backup/claim", [&slots, now, authenticate](const httplib::Request& req, httplib::Response& res) {
@@ -79,7 +83,7 @@ void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::functi
     if (!body) return;
     const auto fields = Strings(*body, {"player_id", "password"}, res);
     if (!fields) return;
-    const ClaimOutcome out = slots.Claim((*fields)[0], (*fields)[1], req.remote_addr, now());
+    const ClaimOutcome out = slots.Claim((*fields)[0], (*fields)[1], Claimer{*player, req.remote_addr}, now());
     using R = ClaimOutcome::Result;
     switch (out.result) {
       case R::Ok:
@@ -88,7 +92,7 @@ void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::functi
         return Refuse(res, 429, "locked",
                       "too many failed attempts; try again in " + std::to_string((out.retryAfter + 59) / 60) + " minutes",
                       out.retryAfter);
-      case R::NoBackup: return Refuse(res, 404, "no_backup", "this player has no backup");
+      case R::NoBackup: return Refuse(res, 404, "no_backup", "no player has this identifier");
       case R::WrongPassword:
         return Answer(res, 403,
                       json{{"error", "wrong_password"},
@@ -100,6 +104,14 @@ void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::functi
       case R::Expired: return Refuse(res, 410, "expired", "this backup is more than 2 hours old");
       case R::Failed: return StoreFailed(res);
     }
+  });
+
+  http.Get("/v1/backup", [&slots, authenticate](const httplib::Request& req, httplib::Response& res) {
+    const auto player = authenticate(req, res);
+    if (!player) return;
+    const std::optional<std::string> state = slots.State(*player);
+    if (!state) return StoreFailed(res);
+    Answer(res, 200, json{{"state", *state}});
   });
 
   http.Post("/v1/backup/complete", [&slots, now, authenticate](const httplib::Request& req, httplib::Response& res) {
@@ -123,6 +135,7 @@ void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::functi
     switch (slots.Settle(*player, (*fields)[0])) {
       case SettleResult::Withdrawn: return Answer(res, 200, json{{"state", "withdrawn"}});
       case SettleResult::TakenOver: return Answer(res, 200, json{{"state", "taken_over"}});
+      case SettleResult::GuessedOut: return Answer(res, 200, json{{"state", "guessed_out"}});
       case SettleResult::NothingWaiting: return Answer(res, 200, json{{"state", "none"}});
       case SettleResult::Failed: return StoreFailed(res);
     }

@@ -3,6 +3,7 @@
 //   POST /v1/backup/claim     {"player_id", "password"}          take another account's backup
 //   POST /v1/backup/complete  {}                                 the new device reports the hand-over
 //   POST /v1/backup/settle    {"marker"}                         the old device withdraws or learns it was taken
+//   GET  /v1/backup                                              where this account's backup stands
 #pragma once
 
 #include <functional>

@@ -36,6 +36,10 @@ bool IsTransferKey(std::string_view key) {
   return false;
 }
 
+bool IsServerOwnedKey(std::string_view key) {
+  return IsTransferKey(key) || key == "leaderboard_ban" || key == "StopUpdateDeviceAndMrxID";
+}
+
 std::string BackupTimeText(int64_t unixSeconds) {
   const time_t t = static_cast<time_t>(unixSeconds);
   tm utc{};
@@ -45,8 +49,17 @@ std::string BackupTimeText(int64_t unixSeconds) {
   return text;
 }
 
-BackupSlots::BackupSlots(std::unique_ptr<BackupStore> store, BackupLimits limits, engine::Log& log)
-    : store_(std::move(store)), limits_(limits), log_(log) {}
+BackupSlots::BackupSlots(std::unique_ptr<BackupStore> store, BackupLimits limits, const BackendSecrets& secrets,
+                         engine::Log& log)
+    : store_(std::move(store)), limits_(limits), secrets_(secrets), log_(log) {}
+
+bool BackupSlots::SealStoredPayloads() {
+  const std::optional<int> changed = store_->SealPlainPayloads(
+      [this](const std::string& player, const std::string& payload) { return secrets_.Seal(payload, player); });
+  if (!changed) return false;
+  if (*changed > 0) log_.Info("backend: " + std::to_string(*changed) + " stored backups sealed or erased");
+  return true;
+}
 
 std::string BackupSlots::CheckBackup(const std::string& payload, const std::string& password,
                                      std::string& marker) const {
@@ -64,70 +77,76 @@ std::string BackupSlots::CheckBackup(const std::string& payload, const std::stri
   return {};
 }
 
-bool BackupSlots::Publish(const std::string& playerId, const std::string& payload, const std::string& password,
-                          const std::string& marker, int64_t now) {
+std::optional<std::string> BackupSlots::HashPassword(const std::string& password) const {
   char hash[crypto_pwhash_STRBYTES];
   const unsigned long long ops = limits_.minimumHashCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
   const size_t memory = limits_.minimumHashCost ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-  if (crypto_pwhash_str(hash, password.data(), password.size(), ops, memory) != 0) {
+  if (crypto_pwhash_str(hash, password.data(), password.size(), ops, memory) != 0) return std::nullopt;
+  return std::string(hash);
+}
+
+const std::string& BackupSlots::DecoyHash() {
+  std::call_once(decoyOnce_, [this] {
+    char random[16];
+    randombytes_buf(random, sizeof random);
+    decoyHash_ = HashPassword(std::string(random, sizeof random)).value_or("");
+  });
+  return decoyHash_;
+}
+
+PublishResult BackupSlots::Publish(const std::string& playerId, const std::string& payload, const std::string& password,
+                                   const std::string& marker, int64_t now) {
+  const std::optional<std::string> hash = HashPassword(password);
+  if (!hash) {
     log_.Error("backend: backup of player " + playerId + " not stored: the password could not be hashed");
-    return false;
+    return PublishResult::Failed;
   }
   BackupSlot slot;
-  slot.payload = payload;
-  slot.passwordHash = hash;
+  slot.payload = secrets_.Seal(payload, playerId);
+  slot.passwordHash = *hash;
   slot.marker = marker;
   slot.saved = now;
-  if (!store_->Publish(playerId, slot, BackupTimeText(now))) return false;
-  log_.Info("backend: backup published, player " + playerId);
-  return true;
+  const PublishResult result = store_->Publish(playerId, slot, BackupTimeText(now));
+  if (result == PublishResult::Published) log_.Info("backend: backup published, player " + playerId);
+  if (result == PublishResult::ClaimedNotCompleted)
+    log_.Info("backend: backup of player " + playerId + " refused: the last one was claimed, its hand-over not reported");
+  return result;
 }
 
-std::optional<int64_t> BackupSlots::LockedFor(AttemptScope scope, const std::string& key, int64_t now) {
-  const std::optional<AttemptState> state = store_->Attempts(scope, key);
-  if (!state) return std::nullopt;
-  return state->lockedUntil > now ? state->lockedUntil - now : 0;
-}
-
-ClaimOutcome BackupSlots::Failure(const std::string& targetId, const std::string& address, int64_t now) {
-  ClaimOutcome out;
-  const auto account = store_->RecordFailure(AttemptScope::Account, targetId, now, limits_.perAccount);
-  const auto from = store_->RecordFailure(AttemptScope::Address, address, now, limits_.perAddress);
-  if (!account || !from) return out;
-  out.result = ClaimOutcome::Result::WrongPassword;
-  out.triesLeft = std::max(0, limits_.perAccount.maxFailures - account->failures);
-  log_.Info("backend: backup claim for player " + targetId + " refused, wrong password from " + address + " (" +
-            std::to_string(account->failures) + " of " + std::to_string(limits_.perAccount.maxFailures) + ")");
-  if (account->lockedUntil > now) log_.Warning("backend: backup of player " + targetId + " locked after failed claims");
-  if (from->lockedUntil > now) log_.Warning("backend: backup claims from " + address + " locked after failures");
-  return out;
-}
-
-ClaimOutcome BackupSlots::Claim(const std::string& targetId, const std::string& password, const std::string& address,
+ClaimOutcome BackupSlots::Claim(const std::string& targetId, const std::string& password, const Claimer& claimer,
                                 int64_t now) {
   ClaimOutcome out;
-  for (const auto& [scope, key] : {std::pair{AttemptScope::Address, address}, std::pair{AttemptScope::Account, targetId}}) {
-    const std::optional<int64_t> wait = LockedFor(scope, key, now);
-    if (!wait) return out;
-    if (*wait > 0) {
+  const GuessTicket ticket = store_->ReserveGuess(targetId, claimer, now, limits_.claims);
+  switch (ticket.result) {
+    case GuessTicket::Result::Check: break;
+    case GuessTicket::Result::Locked:
       out.result = ClaimOutcome::Result::Locked;
-      out.retryAfter = *wait;
+      out.retryAfter = ticket.retryAfter;
       return out;
-    }
+    case GuessTicket::Result::NoAccount: out.result = ClaimOutcome::Result::NoBackup; return out;
+    case GuessTicket::Result::Failed: return out;
   }
-  const SlotLookup found = store_->Find(targetId);
-  if (!found.ok) return out;
-  if (!found.slot) {
-    // Looking for accounts that hold a backup costs the address a try as well.
-    if (!store_->RecordFailure(AttemptScope::Address, address, now, limits_.perAddress)) return out;
-    out.result = ClaimOutcome::Result::NoBackup;
+  const std::string& hash = ticket.slot ? ticket.slot->passwordHash : DecoyHash();
+  const bool right = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0 && ticket.slot;
+  if (!right) {
+    if (ticket.slot) {
+      const std::optional<bool> withdrawn = store_->WithdrawIfGuessedOut(targetId, ticket.slot->saved, limits_.claims);
+      if (!withdrawn) return out;
+      if (*withdrawn)
+        log_.Warning("backend: backup of player " + targetId + " withdrawn after " +
+                     std::to_string(limits_.claims.maxGuessesPerBackup) + " wrong passwords");
+    }
+    out.result = ClaimOutcome::Result::WrongPassword;
+    out.triesLeft = ticket.triesLeft;
+    log_.Info("backend: backup claim for player " + targetId + " refused, wrong password from player " +
+              claimer.account + " at " + claimer.address + " (" + std::to_string(ticket.triesLeft) + " tries left)");
+    if (ticket.triesLeft == 0) log_.Warning("backend: backup claims of player " + claimer.account + " or from " +
+                                            claimer.address + " locked after failures");
     return out;
   }
-  const BackupSlot& slot = *found.slot;
-  if (crypto_pwhash_str_verify(slot.passwordHash.c_str(), password.data(), password.size()) != 0)
-    return Failure(targetId, address, now);
+  const BackupSlot& slot = *ticket.slot;
+  if (!store_->RefundGuess(targetId, slot.saved, claimer, limits_.claims)) return out;
   // Only a caller who knows the password learns where the backup stands.
-  store_->ClearAttempts(AttemptScope::Account, targetId);
   if (slot.state != SlotState::Waiting) {
     out.result = ClaimOutcome::Result::NotWaiting;
     return out;
@@ -140,14 +159,20 @@ ClaimOutcome BackupSlots::Claim(const std::string& targetId, const std::string& 
     out.result = ClaimOutcome::Result::Expired;
     return out;
   }
+  const std::optional<std::string> payload = secrets_.Unseal(slot.payload, targetId);
+  if (!payload) {
+    log_.Error("backend: backup of player " + targetId + " does not open with this server's key");
+    return out;
+  }
   switch (store_->Claim(targetId, slot.saved, now)) {
     case ClaimSwap::Taken: break;
     case ClaimSwap::NoLongerWaiting: out.result = ClaimOutcome::Result::NotWaiting; return out;
     case ClaimSwap::Failed: return out;
   }
-  log_.Info("backend: backup of player " + targetId + " claimed from " + address);
+  log_.Info("backend: backup of player " + targetId + " claimed by player " + claimer.account + " from " +
+            claimer.address);
   out.result = ClaimOutcome::Result::Ok;
-  out.payload = slot.payload;
+  out.payload = *payload;
   out.marker = slot.marker;
   out.saved = slot.saved;
   return out;
@@ -167,6 +192,19 @@ SettleResult BackupSlots::Settle(const std::string& playerId, const std::string&
   const SettleResult result = store_->Settle(playerId, marker);
   if (result == SettleResult::Withdrawn) log_.Info("backend: backup withdrawn, player " + playerId);
   return result;
+}
+
+std::optional<std::string> BackupSlots::State(const std::string& playerId) {
+  const SlotLookup found = store_->Find(playerId);
+  if (!found.ok) return std::nullopt;
+  if (!found.slot) return "none";
+  switch (found.slot->state) {
+    case SlotState::Waiting: return "waiting";
+    case SlotState::Withdrawn: return found.slot->guessedOut ? "guessed_out" : "withdrawn";
+    case SlotState::Claimed: return "claimed";
+    case SlotState::Completed: return "completed";
+  }
+  return "none";
 }
 
 }  // namespace zt::server

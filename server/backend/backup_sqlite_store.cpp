@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -20,7 +23,9 @@ CREATE TABLE IF NOT EXISTS backup_slots (
   state INTEGER NOT NULL,
   claimed INTEGER,
   last_taken INTEGER,
-  taken_markers TEXT NOT NULL DEFAULT ''
+  taken_markers TEXT NOT NULL DEFAULT '',
+  guesses INTEGER NOT NULL DEFAULT 0,
+  guessed_out INTEGER NOT NULL DEFAULT 0
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS backup_attempts (
   scope INTEGER NOT NULL,
@@ -42,6 +47,10 @@ class Query {
 
   Query& Bind(std::string_view v) {
     ok_ = ok_ && sqlite3_bind_text(s_, ++n_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    return *this;
+  }
+  Query& BindBlob(std::string_view v) {
+    ok_ = ok_ && sqlite3_bind_blob(s_, ++n_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     return *this;
   }
   Query& Bind(int64_t v) {
@@ -94,8 +103,20 @@ std::unique_ptr<BackupSqliteStore> BackupSqliteStore::Open(const std::filesystem
   }
   std::unique_ptr<BackupSqliteStore> store(new BackupSqliteStore(db, log));
   sqlite3_busy_timeout(db, 5000);
-  if (!store->Exec("PRAGMA synchronous=NORMAL") || !store->Exec(kSchema)) return nullptr;
+  // An erased payload is overwritten on its page, not only unlinked.
+  if (!store->Exec("PRAGMA synchronous=NORMAL") || !store->Exec("PRAGMA secure_delete=ON") || !store->Exec(kSchema) ||
+      !store->Migrate())
+    return nullptr;
   return store;
+}
+
+bool BackupSqliteStore::Migrate() {
+  // Slots an older build made lack the guess count.
+  Query q(db_, "SELECT count(*) FROM pragma_table_info('backup_slots') WHERE name = 'guesses'");
+  if (q.Step() != SQLITE_ROW) return false;
+  if (q.Int(0) == 1) return true;
+  return Exec("ALTER TABLE backup_slots ADD COLUMN guesses INTEGER NOT NULL DEFAULT 0;"
+              "ALTER TABLE backup_slots ADD COLUMN guessed_out INTEGER NOT NULL DEFAULT 0;");
 }
 
 BackupSqliteStore::~BackupSqliteStore() { sqlite3_close(db_); }
@@ -119,8 +140,8 @@ bool BackupSqliteStore::InTransaction(const char* what, Body&& body) {
 
 std::optional<BackupSlot> BackupSqliteStore::ReadSlot(const std::string& playerId, bool& ok) {
   Query q(db_,
-          "SELECT payload, password_hash, marker, saved, state, claimed, last_taken, taken_markers "
-          "FROM backup_slots WHERE player_id = ?");
+          "SELECT payload, password_hash, marker, saved, state, claimed, last_taken, taken_markers, guesses, "
+          "guessed_out FROM backup_slots WHERE player_id = ?");
   const int rc = q.Bind(playerId).Step();
   ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
   if (rc != SQLITE_ROW) return std::nullopt;
@@ -134,6 +155,8 @@ std::optional<BackupSlot> BackupSqliteStore::ReadSlot(const std::string& playerI
   slot.claimed = q.MaybeInt(5);
   slot.lastTakenOver = q.MaybeInt(6);
   slot.takenMarkers = q.Text(7);
+  slot.guesses = static_cast<int>(q.Int(8));
+  slot.guessedOut = q.Int(9) != 0;
   return slot;
 }
 
@@ -147,22 +170,32 @@ bool BackupSqliteStore::SetFlag(const std::string& playerId, const char* key, co
       .Done();
 }
 
-bool BackupSqliteStore::Publish(const std::string& playerId, const BackupSlot& backup, const std::string& savedText) {
+PublishResult BackupSqliteStore::Publish(const std::string& playerId, const BackupSlot& backup,
+                                         const std::string& savedText) {
   std::lock_guard lock(mutex_);
-  return InTransaction("publish", [&] {
+  PublishResult result = PublishResult::Published;
+  const bool ok = InTransaction("publish", [&] {
+    bool read = false;
+    const std::optional<BackupSlot> before = ReadSlot(playerId, read);
+    if (!read) return false;
+    if (before && before->state == SlotState::Claimed) {
+      result = PublishResult::ClaimedNotCompleted;
+      return true;
+    }
     return Query(db_,
                  "INSERT INTO backup_slots (player_id, payload, password_hash, marker, saved, state, claimed) "
                  "VALUES (?, ?, ?, ?, ?, 0, NULL) ON CONFLICT (player_id) DO UPDATE SET "
                  "payload = excluded.payload, password_hash = excluded.password_hash, marker = excluded.marker, "
-                 "saved = excluded.saved, state = 0, claimed = NULL")
+                 "saved = excluded.saved, state = 0, claimed = NULL, guesses = 0, guessed_out = 0")
                .Bind(playerId)
-               .Bind(backup.payload)
+               .BindBlob(backup.payload)
                .Bind(backup.passwordHash)
                .Bind(backup.marker)
                .Bind(backup.saved)
                .Done() &&
            SetFlag(playerId, "dc_waitingBackUp", "true") && SetFlag(playerId, "dc_savedatatime", savedText);
   });
+  return ok ? result : PublishResult::Failed;
 }
 
 SlotLookup BackupSqliteStore::Find(const std::string& playerId) {
@@ -178,7 +211,7 @@ ClaimSwap BackupSqliteStore::Claim(const std::string& playerId, int64_t saved, i
   bool taken = false;
   const bool ok = InTransaction("claim", [&] {
     Query q(db_,
-            "UPDATE backup_slots SET state = 2, claimed = ?1, last_taken = ?1 "
+            "UPDATE backup_slots SET state = 2, claimed = ?1, last_taken = ?1, payload = '' "
             "WHERE player_id = ?2 AND state = 0 AND saved = ?3");
     if (!q.Bind(now).Bind(playerId).Bind(saved).Done()) return false;
     taken = sqlite3_changes(db_) == 1;
@@ -227,9 +260,13 @@ SettleResult BackupSqliteStore::Settle(const std::string& playerId, const std::s
       result = SettleResult::TakenOver;
       return true;
     }
+    if (slot->state == SlotState::Withdrawn && slot->guessedOut && !marker.empty() && slot->marker == marker) {
+      result = SettleResult::GuessedOut;
+      return true;
+    }
     if (slot->state != SlotState::Waiting) return true;
     result = SettleResult::Withdrawn;
-    return Query(db_, "UPDATE backup_slots SET state = 1 WHERE player_id = ?").Bind(playerId).Done() &&
+    return Query(db_, "UPDATE backup_slots SET state = 1, payload = '' WHERE player_id = ?").Bind(playerId).Done() &&
            SetFlag(playerId, "dc_waitingBackUp", "false");
   });
   return ok ? result : SettleResult::Failed;
@@ -243,46 +280,154 @@ std::optional<AttemptState> BackupSqliteStore::ReadAttempts(AttemptScope scope, 
   return AttemptState{static_cast<int>(q.Int(0)), q.Int(1), q.Int(2)};
 }
 
-std::optional<AttemptState> BackupSqliteStore::Attempts(AttemptScope scope, const std::string& key) {
-  std::lock_guard lock(mutex_);
-  bool ok = false;
-  auto state = ReadAttempts(scope, key, ok);
-  if (!ok) log_.Error(std::string("backend: backups: attempts read failed: ") + sqlite3_errmsg(db_));
-  return state;
+bool BackupSqliteStore::WriteAttempts(AttemptScope scope, const std::string& key, const AttemptState& state) {
+  return Query(db_,
+               "INSERT INTO backup_attempts (scope, key, failures, window_start, locked_until) "
+               "VALUES (?, ?, ?, ?, ?) ON CONFLICT (scope, key) DO UPDATE SET failures = excluded.failures, "
+               "window_start = excluded.window_start, locked_until = excluded.locked_until")
+      .Bind(ScopeNumber(scope))
+      .Bind(key)
+      .Bind(static_cast<int64_t>(state.failures))
+      .Bind(state.windowStart)
+      .Bind(state.lockedUntil)
+      .Done();
 }
 
-std::optional<AttemptState> BackupSqliteStore::RecordFailure(AttemptScope scope, const std::string& key, int64_t now,
-                                                             const FailureRule& rule) {
+namespace {
+
+// The claimer's keys with the rule each is counted under.
+std::array<std::pair<AttemptScope, const std::string*>, 2> ClaimerKeys(const Claimer& c) {
+  return {std::pair{AttemptScope::Account, &c.account}, std::pair{AttemptScope::Address, &c.address}};
+}
+
+const FailureRule& RuleOf(AttemptScope scope, const ClaimRules& rules) {
+  return scope == AttemptScope::Account ? rules.perClaimer : rules.perAddress;
+}
+
+}  // namespace
+
+GuessTicket BackupSqliteStore::ReserveGuess(const std::string& target, const Claimer& claimer, int64_t now,
+                                            const ClaimRules& rules) {
   std::lock_guard lock(mutex_);
-  AttemptState state;
-  const bool ok = InTransaction("count a failed claim", [&] {
+  GuessTicket ticket;
+  GuessTicket::Result result = GuessTicket::Result::Check;
+  const bool ok = InTransaction("reserve a claim", [&] {
+    AttemptState states[2];
+    for (size_t i = 0; i < 2; ++i) {
+      const auto [scope, key] = ClaimerKeys(claimer)[i];
+      bool read = false;
+      const std::optional<AttemptState> state = ReadAttempts(scope, *key, read);
+      if (!read) return false;
+      states[i] = *state;
+      if (state->lockedUntil > now) {
+        result = GuessTicket::Result::Locked;
+        ticket.retryAfter = std::max(ticket.retryAfter, state->lockedUntil - now);
+      }
+    }
+    if (result == GuessTicket::Result::Locked) return true;
+    // The guess counts before it is checked: a lock reached here holds every later claim.
+    ticket.triesLeft = INT32_MAX;
+    for (size_t i = 0; i < 2; ++i) {
+      const auto [scope, key] = ClaimerKeys(claimer)[i];
+      const FailureRule& rule = RuleOf(scope, rules);
+      AttemptState& state = states[i];
+      const bool lockOver = state.lockedUntil != 0 && state.lockedUntil <= now;
+      if (lockOver || now - state.windowStart >= rule.windowSeconds) state = AttemptState{0, now, 0};
+      ++state.failures;
+      if (state.failures >= rule.maxFailures) state.lockedUntil = now + rule.lockSeconds;
+      ticket.triesLeft = std::min(ticket.triesLeft, std::max(0, rule.maxFailures - state.failures));
+      if (!WriteAttempts(scope, *key, state)) return false;
+    }
+    Query account(db_, "SELECT 1 FROM accounts WHERE player_id = ?");
+    const int rc = account.Bind(target).Step();
+    if (rc == SQLITE_DONE) {
+      result = GuessTicket::Result::NoAccount;
+      return true;
+    }
+    if (rc != SQLITE_ROW) return false;
     bool read = false;
-    const std::optional<AttemptState> before = ReadAttempts(scope, key, read);
+    ticket.slot = ReadSlot(target, read);
     if (!read) return false;
-    state = *before;
-    // A lock that ran out, or a quiet window, starts the count again.
-    const bool lockOver = state.lockedUntil != 0 && state.lockedUntil <= now;
-    if (lockOver || now - state.windowStart >= rule.windowSeconds) state = AttemptState{0, now, 0};
-    ++state.failures;
-    if (state.failures >= rule.maxFailures) state.lockedUntil = now + rule.lockSeconds;
-    return Query(db_,
-                 "INSERT INTO backup_attempts (scope, key, failures, window_start, locked_until) "
-                 "VALUES (?, ?, ?, ?, ?) ON CONFLICT (scope, key) DO UPDATE SET failures = excluded.failures, "
-                 "window_start = excluded.window_start, locked_until = excluded.locked_until")
-        .Bind(ScopeNumber(scope))
-        .Bind(key)
-        .Bind(static_cast<int64_t>(state.failures))
-        .Bind(state.windowStart)
-        .Bind(state.lockedUntil)
+    if (!ticket.slot || ticket.slot->state != SlotState::Waiting) return true;
+    BackupSlot& slot = *ticket.slot;
+    if (slot.guesses >= rules.maxGuessesPerBackup) {
+      // Left over from a run that stopped between a wrong guess and its withdrawal.
+      slot.state = SlotState::Withdrawn;
+      slot.guessedOut = true;
+      slot.payload.clear();
+      return Query(db_, "UPDATE backup_slots SET state = 1, guessed_out = 1, payload = '' WHERE player_id = ?")
+                 .Bind(target)
+                 .Done() &&
+             SetFlag(target, "dc_waitingBackUp", "false");
+    }
+    ++slot.guesses;
+    return Query(db_, "UPDATE backup_slots SET guesses = guesses + 1 WHERE player_id = ?").Bind(target).Done();
+  });
+  if (!ok) return GuessTicket{};
+  ticket.result = result;
+  return ticket;
+}
+
+bool BackupSqliteStore::RefundGuess(const std::string& target, int64_t saved, const Claimer& claimer,
+                                    const ClaimRules& rules) {
+  std::lock_guard lock(mutex_);
+  return InTransaction("refund a claim", [&] {
+    for (const auto& [scope, key] : ClaimerKeys(claimer)) {
+      bool read = false;
+      std::optional<AttemptState> state = ReadAttempts(scope, *key, read);
+      if (!read) return false;
+      state->failures = std::max(0, state->failures - 1);
+      // A granted guess found the claimer unlocked: any lock now is the one it set.
+      if (state->failures < RuleOf(scope, rules).maxFailures) state->lockedUntil = 0;
+      if (!WriteAttempts(scope, *key, *state)) return false;
+    }
+    return Query(db_, "UPDATE backup_slots SET guesses = guesses - 1 WHERE player_id = ? AND saved = ? AND guesses > 0")
+        .Bind(target)
+        .Bind(saved)
         .Done();
   });
-  if (!ok) return std::nullopt;
-  return state;
 }
 
-bool BackupSqliteStore::ClearAttempts(AttemptScope scope, const std::string& key) {
+std::optional<bool> BackupSqliteStore::WithdrawIfGuessedOut(const std::string& target, int64_t saved,
+                                                           const ClaimRules& rules) {
   std::lock_guard lock(mutex_);
-  return Query(db_, "DELETE FROM backup_attempts WHERE scope = ? AND key = ?").Bind(ScopeNumber(scope)).Bind(key).Done();
+  bool withdrawn = false;
+  const bool ok = InTransaction("withdraw a guessed-at backup", [&] {
+    Query q(db_,
+            "UPDATE backup_slots SET state = 1, guessed_out = 1, payload = '' "
+            "WHERE player_id = ? AND saved = ? AND state = 0 AND guesses >= ?");
+    if (!q.Bind(target).Bind(saved).Bind(static_cast<int64_t>(rules.maxGuessesPerBackup)).Done()) return false;
+    withdrawn = sqlite3_changes(db_) == 1;
+    return !withdrawn || SetFlag(target, "dc_waitingBackUp", "false");
+  });
+  if (!ok) return std::nullopt;
+  return withdrawn;
+}
+
+std::optional<int> BackupSqliteStore::SealPlainPayloads(
+    const std::function<std::string(const std::string& playerId, const std::string& payload)>& seal) {
+  std::lock_guard lock(mutex_);
+  int changed = 0;
+  const bool ok = InTransaction("seal stored payloads", [&] {
+    std::vector<std::tuple<std::string, std::string, int64_t>> plain;
+    {
+      Query q(db_, "SELECT player_id, payload, state FROM backup_slots WHERE typeof(payload) = 'text' AND payload != ''");
+      int rc = SQLITE_ROW;
+      while ((rc = q.Step()) == SQLITE_ROW) plain.emplace_back(q.Text(0), q.Text(1), q.Int(2));
+      if (rc != SQLITE_DONE) return false;
+    }
+    for (const auto& [player, payload, state] : plain) {
+      const std::string kept = state == 0 ? seal(player, payload) : std::string();
+      if (!Query(db_, "UPDATE backup_slots SET payload = ? WHERE player_id = ?").BindBlob(kept).Bind(player).Done())
+        return false;
+      ++changed;
+    }
+    return true;
+  });
+  if (!ok) return std::nullopt;
+  // The WAL still holds the pages as they were: fold it into the file and empty it.
+  if (changed > 0) Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  return changed;
 }
 
 }  // namespace zt::server

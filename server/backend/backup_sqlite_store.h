@@ -24,15 +24,17 @@ class BackupSqliteStore final : public BackupStore {
   static std::unique_ptr<BackupSqliteStore> Open(const std::filesystem::path& file, engine::Log& log);
   ~BackupSqliteStore() override;
 
-  bool Publish(const std::string& playerId, const BackupSlot& backup, const std::string& savedText) override;
+  PublishResult Publish(const std::string& playerId, const BackupSlot& backup, const std::string& savedText) override;
   SlotLookup Find(const std::string& playerId) override;
   ClaimSwap Claim(const std::string& playerId, int64_t saved, int64_t now) override;
   CompleteResult Complete(const std::string& playerId, const std::string& endText) override;
   SettleResult Settle(const std::string& playerId, const std::string& marker) override;
-  std::optional<AttemptState> Attempts(AttemptScope scope, const std::string& key) override;
-  std::optional<AttemptState> RecordFailure(AttemptScope scope, const std::string& key, int64_t now,
-                                            const FailureRule& rule) override;
-  bool ClearAttempts(AttemptScope scope, const std::string& key) override;
+  GuessTicket ReserveGuess(const std::string& target, const Claimer& claimer, int64_t now,
+                           const ClaimRules& rules) override;
+  bool RefundGuess(const std::string& target, int64_t saved, const Claimer& claimer, const ClaimRules& rules) override;
+  std::optional<bool> WithdrawIfGuessedOut(const std::string& target, int64_t saved, const ClaimRules& rules) override;
+  std::optional<int> SealPlainPayloads(
+      const std::function<std::string(const std::string& playerId, const std::string& payload)>& seal) override;
 
  private:
   BackupSqliteStore(sqlite3* db, engine::Log& log) : db_(db), log_(log) {}
@@ -42,6 +44,8 @@ class BackupSqliteStore final : public BackupStore {
   bool InTransaction(const char* what, Body&& body);
   std::optional<BackupSlot> ReadSlot(const std::string& playerId, bool& ok);
   std::optional<AttemptState> ReadAttempts(AttemptScope scope, const std::string& key, bool& ok);
+  bool WriteAttempts(AttemptScope scope, const std::string& key, const AttemptState& state);
+  bool Migrate();
   bool SetFlag(const std::string& playerId, const char* key, const std::string& value);
 
   sqlite3* db_;

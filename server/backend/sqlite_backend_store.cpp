@@ -4,7 +4,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <string_view>
+
 #include "engine/log.h"
+#include "server/data/private_file.h"
 
 namespace zt::server {
 
@@ -35,6 +38,10 @@ CREATE TABLE IF NOT EXISTS user_data (
 CREATE TABLE IF NOT EXISTS statistic_versions (
   name TEXT PRIMARY KEY,
   version INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS meta (
+  name TEXT PRIMARY KEY,
+  value BLOB NOT NULL
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS statistics (
   player_id TEXT NOT NULL,
@@ -105,12 +112,16 @@ struct SqliteBackendStore::Statements {
   Stmt findAccount, setDisplayName, setAvatar;
   Stmt readAllData, readPublicData, countKeys, upsertData, deleteData;
   Stmt writeStatistic, readStatistics, bumpVersion, statisticVersion, allCurrentStatistics;
+  Stmt countAccounts, readMeta, writeMeta;
 };
 
 std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesystem::path& file, engine::Log& log) {
   // Private player data: only the server's user may read the file (SQLite gives its -wal and
   // -shm files the same mode).
-  if (const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) close(fd);
+  if (!MakePrivateDataFile(file)) {
+    log.Error("backend: cannot create " + file.string() + " for this user alone");
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   // One connection shared by many threads under our own mutex: no SQLite-level mutex needed.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -121,6 +132,21 @@ std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesyst
   }
   std::unique_ptr<SqliteBackendStore> store(new SqliteBackendStore(db, log));
   sqlite3_busy_timeout(db, 5000);
+  std::string damage;
+  const int checked = sqlite3_exec(
+      db, "PRAGMA quick_check(5)",
+      [](void* out, int, char** values, char**) {
+        std::string& text = *static_cast<std::string*>(out);
+        if (values[0] && std::string_view(values[0]) != "ok") text += (text.empty() ? "" : "; ") + std::string(values[0]);
+        return 0;
+      },
+      &damage, nullptr);
+  if (checked != SQLITE_OK || !damage.empty()) {
+    log.Error("backend: " + file.string() + " fails its integrity check (" +
+              (damage.empty() ? std::string(sqlite3_errmsg(db)) : damage) +
+              "): restore it from a backup taken with its backend.key; the server does not start on a damaged store");
+    return nullptr;
+  }
   // WAL with NORMAL sync: a crash loses at most the last commits, never the file's integrity.
   if (!store->Exec("PRAGMA journal_mode=WAL") || !store->Exec("PRAGMA synchronous=NORMAL") ||
       !store->Exec("PRAGMA foreign_keys=ON") || !store->Exec(kSchema) || !store->Prepare()) {
@@ -180,6 +206,10 @@ bool SqliteBackendStore::Prepare() {
        "INSERT INTO statistic_versions (name, version) VALUES (?, 1) "
        "ON CONFLICT (name) DO UPDATE SET version = version + 1 RETURNING version"},
       {&s.statisticVersion, "SELECT coalesce((SELECT version FROM statistic_versions WHERE name = ?), 0)"},
+      {&s.countAccounts, "SELECT count(*) FROM accounts"},
+      {&s.readMeta, "SELECT value FROM meta WHERE name = ?"},
+      {&s.writeMeta,
+       "INSERT INTO meta (name, value) VALUES (?, ?) ON CONFLICT (name) DO UPDATE SET value = excluded.value"},
       {&s.allCurrentStatistics,
        "SELECT s.player_id, s.name, s.value, s.version, s.updated FROM statistics s "
        "WHERE s.version = coalesce((SELECT v.version FROM statistic_versions v WHERE v.name = s.name), 0)"},
@@ -258,6 +288,50 @@ LoginOutcome SqliteBackendStore::Login(const LoginRequest& r) {
   if (!Commit()) return out;
   out.result = LoginOutcome::Result::Ok;
   return out;
+}
+
+std::optional<int64_t> SqliteBackendStore::CountAccounts() {
+  std::lock_guard lock(mutex_);
+  Use q(st_->countAccounts);
+  if (q.Step() != SQLITE_ROW) {
+    Fail("count accounts");
+    return std::nullopt;
+  }
+  return q.ColumnInt(0);
+}
+
+std::optional<std::string> SqliteBackendStore::Meta(const std::string& name, bool& ok) {
+  std::lock_guard lock(mutex_);
+  Use q(st_->readMeta);
+  const int rc = q.Text(name).Step();
+  ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+  if (!ok) Fail("read bookkeeping");
+  if (rc != SQLITE_ROW) return std::nullopt;
+  return q.ColumnText(0);
+}
+
+bool SqliteBackendStore::SetMeta(const std::string& name, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  if (Use(st_->writeMeta).Text(name).Blob(value).Done()) return true;
+  Fail("write bookkeeping");
+  return false;
+}
+
+std::string SqliteBackendStore::Probe(int64_t now) {
+  std::lock_guard lock(mutex_);
+  const auto why = [&](const char* what) {
+    const std::string reason = std::string("the store cannot be ") + what + ": " + sqlite3_errmsg(db_);
+    Rollback();
+    return reason;
+  };
+  {
+    Use read(st_->countAccounts);
+    if (read.Step() != SQLITE_ROW) return why("read");
+  }
+  if (!Use(st_->begin).Done()) return why("written");
+  if (!Use(st_->writeMeta).Text("health").Blob(std::to_string(now)).Done()) return why("written");
+  if (!Use(st_->commit).Done()) return why("written");
+  return {};
 }
 
 std::optional<std::string> SqliteBackendStore::SessionPlayer(const SecretHash& sessionHash, int64_t now) {

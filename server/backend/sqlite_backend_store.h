@@ -20,8 +20,17 @@ namespace zt::server {
 
 class SqliteBackendStore final : public BackendStore {
  public:
-  // Opens (creating) the database; none, with a log line, when it cannot be opened.
+  // Opens (creating) the database; none, with a log line, when it cannot be opened or fails
+  // SQLite's quick check: a damaged file is reported at start, not found out by each login.
   static std::unique_ptr<SqliteBackendStore> Open(const std::filesystem::path& file, engine::Log& log);
+
+  // The number of accounts; none on failure.
+  std::optional<int64_t> CountAccounts();
+  // A value of the store's own bookkeeping ("key_check"); none when absent or on failure
+  // (`ok` tells which).
+  std::optional<std::string> Meta(const std::string& name, bool& ok);
+  bool SetMeta(const std::string& name, const std::string& value);
+  std::string Probe(int64_t now) override;
   ~SqliteBackendStore() override;
 
   LoginOutcome Login(const LoginRequest& request) override;

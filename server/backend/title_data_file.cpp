@@ -52,29 +52,12 @@ std::shared_ptr<const TitleData> ParseTitleData(const std::string& text, std::st
   return data;
 }
 
-bool TitleDataFile::Stamp::operator==(const Stamp& o) const {
-  return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-         mtime.tv_nsec == o.mtime.tv_nsec;
-}
-
-TitleDataFile::Stamp TitleDataFile::StatFile(const std::filesystem::path& path) {
-  Stamp s;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return s;
-  s.exists = true;
-  s.dev = st.st_dev;
-  s.ino = st.st_ino;
-  s.size = st.st_size;
-  s.mtime = st.st_mtim;
-  return s;
-}
-
 TitleDataFile::TitleDataFile(std::filesystem::path path, engine::Log& log)
     : path_(std::move(path)), log_(log), data_(std::make_shared<TitleData>()) {}
 
 std::shared_ptr<const TitleData> TitleDataFile::Get() {
   std::lock_guard lock(mutex_);
-  const Stamp now = StatFile(path_);
+  const FileStamp now = FileStamp::Of(path_);
   if (checked_ && now == stamp_) return data_;
   checked_ = true;
   stamp_ = now;

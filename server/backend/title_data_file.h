@@ -13,6 +13,8 @@
 #include <mutex>
 #include <string>
 
+#include "server/backend/file_stamp.h"
+
 namespace zt::engine {
 class Log;
 }
@@ -38,21 +40,11 @@ class TitleDataFile {
                      std::string& error);
 
  private:
-  struct Stamp {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-    bool operator==(const Stamp& o) const;
-  };
-  static Stamp StatFile(const std::filesystem::path& path);
-
   std::filesystem::path path_;
   engine::Log& log_;
   std::mutex mutex_;
   bool checked_ = false;
-  Stamp stamp_;
+  FileStamp stamp_;
   std::shared_ptr<const TitleData> data_;
 };
 

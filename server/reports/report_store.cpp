@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "server/data/private_file.h"
+
 namespace zt::server {
 namespace {
 
@@ -50,6 +52,11 @@ ReportStore::~ReportStore() { sqlite3_close(db_); }
 
 bool ReportStore::Open(const std::filesystem::path& file, bool readOnly, std::string& error) {
   std::lock_guard lock(mutex_);
+  // Reports hold payloads and players' names.
+  if (!readOnly && !MakePrivateDataFile(file)) {
+    error = "cannot create " + file.string() + " for this user alone";
+    return false;
+  }
   const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   if (sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
     error = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -18,14 +18,24 @@ class TokenBucket {
  public:
   TokenBucket(double rate, double burst, double now) : rate_(rate), burst_(burst), tokens_(burst), last_(now) {}
   bool Take(double now, double cost = 1.0) {
-    if (now > last_) tokens_ = std::min(burst_, tokens_ + (now - last_) * rate_);
-    last_ = std::max(last_, now);
+    Refill(now);
     if (tokens_ < cost) return false;
     tokens_ -= cost;
     return true;
   }
+  // Spends what is owed for something already decided, into debt if need be: later takes wait
+  // until it is paid back.
+  void Spend(double now, double cost) {
+    Refill(now);
+    tokens_ -= cost;
+  }
 
  private:
+  void Refill(double now) {
+    if (now > last_) tokens_ = std::min(burst_, tokens_ + (now - last_) * rate_);
+    last_ = std::max(last_, now);
+  }
+
   double rate_;
   double burst_;
   double tokens_;
@@ -35,8 +45,57 @@ class TokenBucket {
 // Encoded bytes of a property map as it travels (the map inside a message, a few bytes over).
 size_t EncodedBytes(const Properties& props) { return wire::Encode(wire::PlayerProps{0, props}).size(); }
 
+// A refusal's answer may be this much longer than the request it answers: room for the
+// answer's framing and a short reason, never a way to turn a small request into a large reply.
+constexpr size_t kRefusalAllowance = 96;
+
+// The longest prefix of `text` of at most `bytes` bytes that does not cut a UTF-8 sequence.
+std::string Clipped(std::string text, size_t bytes) {
+  if (text.size() <= bytes) return text;
+  size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
+
+// At least the bytes one property takes in a message, key and value, framing included.
+size_t PropertyBytesAtMost(const std::string& key, const wire::PropertyValue& value) {
+  const std::string* text = std::get_if<std::string>(&value);
+  return key.size() + 5 + 2 + (text ? text->size() + 5 : 5);
+}
+
+// The current values of the keys a refused change named, as many as fit in `budget` bytes
+// besides `framing`: what puts the sender back in step, within what it may be answered.
+Properties CurrentOf(const Properties& current, const Properties& changed, size_t framing, size_t budget) {
+  Properties out;
+  size_t used = framing + 5;  // the map's own header
+  for (const auto& kv : changed) {
+    auto it = current.find(kv.first);
+    if (it == current.end()) continue;
+    const size_t one = PropertyBytesAtMost(it->first, it->second);
+    if (used + one > budget) continue;
+    used += one;
+    out.insert(*it);
+  }
+  return out;
+}
+
 // Names, numbers and framing of a snapshot stay well under this.
 constexpr size_t kSnapshotFraming = 1024;
+
+// Why the snapshot would not reach its receiver: over the byte limit, or refused by the
+// receiver's own decoder; empty when it goes through. Checked on the bytes themselves, so no
+// estimate or rounding can seat a player whose snapshot never arrives.
+std::string SnapshotProblem(const wire::Joined& joined, size_t maxBytes) {
+  const std::vector<uint8_t> bytes = wire::Encode(joined);
+  const size_t limit = std::min(maxBytes, wire::kMaxMessageBytes);
+  if (bytes.size() > limit)
+    return "the room's snapshot of " + std::to_string(bytes.size()) + " bytes would be over " + std::to_string(limit);
+  wire::Message decoded;
+  std::string error;
+  if (!wire::Decode(bytes, decoded, error)) return "the room's snapshot would not be readable: " + error;
+  return {};
+}
 
 }  // namespace
 
@@ -88,6 +147,7 @@ struct RoomLogic::Session {
   Room* room = nullptr;
   int32_t actor = 0;
   double lobbySince = 0.0;
+  size_t requestBytes = 0;  // of the message being handled: what a refusal may answer with
   TokenBucket bucket;
   TokenBucket bytes;
   LogThrottle warnings;
@@ -99,7 +159,8 @@ RoomLogic::RoomLogic(RoomTransport& transport, engine::Log& log, Clock clock, Ro
       log_(log),
       clock_(std::move(clock)),
       limits_(limits),
-      infoLines_(limits.infoLinesPerSecond) {}
+      infoLines_(limits.infoLinesPerSecond, "lines suppressed server-wide"),
+      warningLines_(limits.warningLinesPerSecond, "warnings suppressed server-wide") {}
 
 RoomLogic::~RoomLogic() = default;
 
@@ -137,7 +198,22 @@ bool RoomLogic::Fits(const wire::Message& m, std::span<const uint8_t> bytes) {
 }
 
 void RoomLogic::Fail(Session& s, wire::Operation op, RoomErrorCode code, std::string message) {
-  Send(s.id, wire::OpFailed{op, code, std::move(message)});
+  // The reason is cut to what the request may be answered with; the code says what happened.
+  const size_t framing = wire::Encode(wire::OpFailed{op, code, {}}).size() + 5;
+  const size_t room = s.requestBytes + kRefusalAllowance;
+  Answer(s, wire::OpFailed{op, code, Clipped(std::move(message), room > framing ? room - framing : 0)});
+}
+
+void RoomLogic::Answer(Session& s, const wire::Message& m) {
+  const std::vector<uint8_t> bytes = wire::Encode(m);
+  if (bytes.size() > s.requestBytes + kRefusalAllowance) {
+    log_.Debug("rooms: session " + std::to_string(s.id) + ": answer " + wire::MessageName(m) + " of " +
+               std::to_string(bytes.size()) + " bytes to a request of " + std::to_string(s.requestBytes) +
+               " not sent");
+    return;
+  }
+  s.bytes.Spend(clock_(), static_cast<double>(bytes.size()));
+  transport_.Send(s.id, bytes);
 }
 
 void RoomLogic::Drop(Session& s, const std::string& what) {
@@ -147,14 +223,18 @@ void RoomLogic::Drop(Session& s, const std::string& what) {
 
 void RoomLogic::Warn(Session& s, const std::string& what) {
   std::string line = "rooms: session " + std::to_string(s.id) + ": " + what;
-  if (s.warnings.Admit(clock_(), line)) log_.Warning(line);
+  if (AdmitBoth(&s.warnings, warningLines_, clock_(), line))
+    log_.Warning(line);
+  else
+    ++stats_.linesLeftOut;
 }
 
 void RoomLogic::Info(Session* s, std::string line) {
   if (!log_.Enabled(engine::LogLevel::Info)) return;
-  const double now = clock_();
-  if (s && !s->infoLines.Admit(now, line)) return;
-  if (infoLines_.Admit(now, line)) log_.Info(line);
+  if (AdmitBoth(s ? &s->infoLines : nullptr, infoLines_, clock_(), line))
+    log_.Info(line);
+  else
+    ++stats_.linesLeftOut;
 }
 
 void RoomLogic::RoomEvent(const Room& room, const std::string& what, Session* by) {
@@ -204,6 +284,7 @@ void RoomLogic::Receive(SessionId session, std::span<const uint8_t> bytes) {
   if (!s.greeted && !std::holds_alternative<wire::Hello>(message))
     return Drop(s, std::string(wire::MessageName(message)) + " before hello dropped");
   ++stats_.messages;
+  s.requestBytes = bytes.size();
   std::visit([this, &s](const auto& m) { Handle(s, m); }, message);
 }
 
@@ -253,7 +334,20 @@ RoomLogic::Room* RoomLogic::PickJoinable(const Session& s, const Properties& pro
 }
 
 bool RoomLogic::SnapshotFits(const Room& room, const Properties& props) const {
-  return SnapshotBytes(room, 0, EncodedBytes(props)) <= limits_.maxSnapshotBytes;
+  // The estimate spares most rooms an encoding; the one that passes is checked on its bytes.
+  if (SnapshotBytes(room, 0, EncodedBytes(props)) > limits_.maxSnapshotBytes) return false;
+  return SnapshotProblem(JoinSnapshot(room, props, false), limits_.maxSnapshotBytes).empty();
+}
+
+wire::Joined RoomLogic::JoinSnapshot(const Room& room, const Properties& props, bool created) {
+  wire::Joined joined;
+  joined.created = created;
+  joined.room = room.state;
+  joined.masterActor = room.masterActor == 0 ? room.nextActor : room.masterActor;
+  joined.yourActor = room.nextActor;
+  for (const auto& p : room.players) joined.players.push_back({p.actor, p.properties});
+  joined.players.push_back({room.nextActor, props});
+  return joined;
 }
 
 size_t RoomLogic::SnapshotBytes(const Room& room, size_t replaced, size_t added) const {
@@ -317,6 +411,12 @@ bool RoomLogic::CanCreate(Session& s, wire::Operation op, const wire::RoomOption
   if (why.empty() && kSnapshotFraming + EncodedBytes(options.customProperties) + EncodedBytes(props) + reserve >
                          limits_.maxSnapshotBytes)
     why = "the room's snapshot would be over " + std::to_string(limits_.maxSnapshotBytes) + " bytes";
+  if (why.empty()) {
+    Room probe;
+    probe.state = {"", options.maxPlayers, options.isOpen, options.isVisible, options.customProperties};
+    probe.state.name.assign(wire::kMaxNameBytes, 'n');  // the longest name the room may get
+    why = SnapshotProblem(JoinSnapshot(probe, props, true), limits_.maxSnapshotBytes);
+  }
   if (why.empty()) return true;
   Fail(s, op, RoomErrorCode::InvalidRequest, "room or player properties too large: " + why);
   Drop(s, "room refused, " + why);
@@ -505,8 +605,10 @@ void RoomLogic::Handle(Session& s, const wire::PlayerProps& m) {
     why = ChangeTooLarge(*room, p->properties, p->propertyBytes, m.changed, limits_.maxPlayerPropertyBytes);
   if (!why.empty()) {
     Drop(s, why + ", change dropped");
-    // The player's properties as the room keeps them.
-    return Send(s.id, wire::PlayerProps{s.actor, p->properties});
+    // The named properties as the room keeps them.
+    const size_t framing = wire::Encode(wire::PlayerProps{s.actor, {}}).size();
+    return Answer(s, wire::PlayerProps{s.actor, CurrentOf(p->properties, m.changed, framing,
+                                                          s.requestBytes + kRefusalAllowance)});
   }
   wire::MergeProperties(p->properties, m.changed);
   p->propertyBytes = EncodedBytes(p->properties);
@@ -528,9 +630,12 @@ void RoomLogic::Handle(Session& s, const wire::RoomUpdate& m) {
     why = big + ", room change dropped";
   if (!why.empty()) {
     Drop(s, why);
-    // Put the sender back in step with the room as it is.
-    wire::RoomUpdate current{true, room->state.open, true, room->state.visible, room->state.properties};
-    return Send(s.id, current);
+    // Put the sender back in step with the room as it is, as far as its change went.
+    wire::RoomUpdate current{m.hasOpen, room->state.open, m.hasVisible, room->state.visible, {}};
+    const size_t framing = wire::Encode(current).size();
+    current.changed =
+        CurrentOf(room->state.properties, m.changed, framing, s.requestBytes + kRefusalAllowance);
+    return Answer(s, current);
   }
   if (m.hasOpen) room->state.open = m.open;
   if (m.hasVisible) room->state.visible = m.visible;

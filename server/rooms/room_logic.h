@@ -51,8 +51,10 @@ struct RoomLimits {
   size_t maxPropertiesPerPlayer = wire::kMaxPropertiesPerMessage;
   size_t maxPropertiesPerRoom = wire::kMaxPropertiesPerMessage;
   size_t maxObjectsPerPlayer = 64;
-  // Warning lines about one session's input per second; the rest are counted.
+  // Warning lines about one session's input per second, and about all sessions' input; the
+  // rest are counted, and the next line written says how many.
   int warningsPerSecond = 5;
+  int warningLinesPerSecond = 100;
   // Info lines (sessions, rooms) per second: per session, and for the whole server.
   int infoLinesPerSession = 20;
   int infoLinesPerSecond = 200;
@@ -77,6 +79,7 @@ struct RoomStats {
   uint64_t dropped = 0;   // rate-limited, oversized, malformed or refused
   uint64_t relayed = 0;   // remote calls and object updates passed on (per receiver)
   uint64_t unsent = 0;    // messages too large to arrive, never sent
+  uint64_t linesLeftOut = 0;  // warning and info lines held back by a budget
 };
 
 class RoomLogic {
@@ -134,6 +137,8 @@ class RoomLogic {
   Room* PickJoinable(const Session& s, const wire::Properties& props);
   // Whether a join with `props` keeps the room's snapshot within one message.
   bool SnapshotFits(const Room& room, const wire::Properties& props) const;
+  // The snapshot the next player to enter `room` with `props` would be sent.
+  static wire::Joined JoinSnapshot(const Room& room, const wire::Properties& props, bool created);
   // The snapshot's bytes when a property map of `replaced` bytes becomes one of `added`.
   size_t SnapshotBytes(const Room& room, size_t replaced, size_t added) const;
   bool SeatsAllowed(Session& s, wire::Operation op, const wire::RoomOptions& options);
@@ -159,6 +164,9 @@ class RoomLogic {
   // To every player of the room but `except` (0: to all).
   void Broadcast(const Room& room, const wire::Message& m, SessionId except = 0);
   void Fail(Session& s, wire::Operation op, wire::RoomErrorCode code, std::string message);
+  // The answer to a refused request: never more bytes than the request carried and a small
+  // allowance, and paid from the sender's byte budget like what it sent.
+  void Answer(Session& s, const wire::Message& m);
   // A warning line about a session's input, throttled per session; Drop also counts a drop.
   void Warn(Session& s, const std::string& what);
   void Drop(Session& s, const std::string& what);
@@ -180,6 +188,7 @@ class RoomLogic {
   using JoinOrder = std::pair<uint32_t, uint64_t>;  // abandoned joins, sequence
   std::unordered_map<std::string, std::map<JoinOrder, Room*>> joinable_;
   LogThrottle infoLines_;
+  LogThrottle warningLines_;
   uint64_t roomSequence_ = 0;
 };
 

@@ -11,15 +11,13 @@
 #include <chrono>
 #include <cstring>
 
+#include <sodium.h>
+
 #include "engine/log.h"
 #include "platform/sntp_packet.h"
 
 namespace zt::server {
 namespace {
-
-// Buckets kept at most; past it the full ones are forgotten, so spoofed senders cannot grow
-// the table without end.
-constexpr size_t kMaxBuckets = 4096;
 
 double MonotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -34,10 +32,35 @@ std::string AddressText(const sockaddr_storage& from) {
   return text;
 }
 
+// The raw address bytes of a sender: what its buckets are chosen by.
+size_t AddressBytes(const sockaddr_storage& from, const uint8_t*& bytes) {
+  if (from.ss_family == AF_INET6) {
+    bytes = reinterpret_cast<const sockaddr_in6&>(from).sin6_addr.s6_addr;
+    return 16;
+  }
+  bytes = reinterpret_cast<const uint8_t*>(&reinterpret_cast<const sockaddr_in&>(from).sin_addr.s_addr);
+  return 4;
+}
+
+size_t PowerOfTwoAtLeast(size_t n) {
+  size_t p = 2;
+  while (p < n && p < (size_t{1} << 24)) p <<= 1;
+  return p;
+}
+
 }  // namespace
 
 TimeServer::TimeServer(engine::Log& log, TimeServerOptions options)
-    : log_(log), options_(std::move(options)), offsetSeconds_(options_.offsetSeconds) {}
+    : log_(log), options_(std::move(options)), offsetSeconds_(options_.offsetSeconds) {
+  if (options_.hashKey) {
+    hashKey_ = *options_.hashKey;
+  } else {
+    // randombytes_buf starts libsodium by itself when needed.
+    randombytes_buf(hashKey_.data(), hashKey_.size());
+  }
+  started_ = MonotonicSeconds();
+  buckets_.assign(PowerOfTwoAtLeast(options_.buckets), Bucket{static_cast<float>(options_.burst), 0});
+}
 
 TimeServer::~TimeServer() { Stop(); }
 
@@ -61,6 +84,9 @@ bool TimeServer::Start() {
     fd_ = -1;
     return false;
   }
+  // Room for a burst of a flood, so honest requests are not lost before they are read.
+  const int buffer = 1 << 20;
+  setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
   sockaddr_storage local{};
   socklen_t length = sizeof local;
   getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length);
@@ -81,19 +107,27 @@ void TimeServer::Stop() {
   fd_ = -1;
 }
 
-bool TimeServer::Allow(const std::string& address, double nowSeconds) {
-  if (buckets_.size() >= kMaxBuckets && !buckets_.contains(address)) {
-    std::erase_if(buckets_, [&](const auto& entry) {
-      return entry.second.tokens + (nowSeconds - entry.second.updated) * options_.perSecond >= options_.burst;
-    });
-    if (buckets_.size() >= kMaxBuckets) return false;
+bool TimeServer::Allow(const uint8_t* address, size_t length, double nowSeconds) {
+  static_assert(crypto_shorthash_KEYBYTES == 16 && crypto_shorthash_BYTES == 8);
+  uint8_t digest[crypto_shorthash_BYTES];
+  crypto_shorthash(digest, address, length, hashKey_.data());
+  uint64_t h = 0;
+  for (uint8_t b : digest) h = (h << 8) | b;
+  const size_t mask = buckets_.size() - 1;
+  Bucket* mine[2] = {&buckets_[h & mask], &buckets_[(h >> 32) & mask]};
+  if (mine[0] == mine[1]) mine[1] = &buckets_[((h >> 32) + 1) & mask];
+  const float now = static_cast<float>(nowSeconds - started_);
+  bool allowed = false;
+  for (Bucket* b : mine) {
+    const float refill = std::max(0.0f, now - b->updated) * static_cast<float>(options_.perSecond);
+    b->tokens = std::min(static_cast<float>(options_.burst), b->tokens + refill);
+    b->updated = now;
+    allowed = allowed || b->tokens >= 1;
   }
-  auto [it, fresh] = buckets_.try_emplace(address, Bucket{options_.burst, nowSeconds});
-  Bucket& b = it->second;
-  if (!fresh) b.tokens = std::min(options_.burst, b.tokens + (nowSeconds - b.updated) * options_.perSecond);
-  b.updated = nowSeconds;
-  if (b.tokens < 1) return false;
-  b.tokens -= 1;
+  if (!allowed) return false;
+  // Each bucket that can pay does: a source's own rate drains both of its buckets.
+  for (Bucket* b : mine)
+    if (b->tokens >= 1) b->tokens -= 1;
   return true;
 }
 
@@ -118,7 +152,9 @@ void TimeServer::Serve() {
       log_.Debug("time: ignored " + std::to_string(n) + " bytes from " + address + ": not an SNTP client request");
       continue;
     }
-    if (!Allow(address, MonotonicSeconds())) {
+    const uint8_t* raw = nullptr;
+    const size_t rawLength = AddressBytes(from, raw);
+    if (!Allow(raw, rawLength, MonotonicSeconds())) {
       log_.Debug("time: " + address + " asks too often, not answered");
       continue;
     }

@@ -155,7 +155,8 @@ TEST_F(RealWindow, TheSameKeywordTypedInTwoWindowsStartsAFriendMatch) {
   const auto rooms = e2e::StartRoomServer(dir_.path(), "rooms", "127.0.0.1", port);
   ASSERT_TRUE(rooms);
 
-  const std::vector<std::string> env = {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+  const std::vector<std::string> env = {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0",
+                                        "ZT_LOG_SHOWN_TEXT=1", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
   std::vector<std::unique_ptr<ChildProcess>> games;
   std::vector<std::string> windows;
   for (int i = 0; i < 2; ++i) {
@@ -178,13 +179,26 @@ TEST_F(RealWindow, TheSameKeywordTypedInTwoWindowsStartsAFriendMatch) {
   }
   std::this_thread::sleep_for(400ms);  // the moves and resizes settle
 
-  for (const std::string& window : windows) {
-    ASSERT_TRUE(Click(window, layout->screen, layout->friendButton));
-    std::this_thread::sleep_for(800ms);  // the menu opens in 0.25 s, on a busy machine later
-    ASSERT_TRUE(Click(window, layout->screen, layout->field));
-    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window}));
-    ASSERT_TRUE(Xdotool({"type", "--delay", "30", "neko 42"}));
-    std::this_thread::sleep_for(200ms);
+  // Each step waits for what the game shows, not for a fixed time: on a busy machine the menu's
+  // opening or a focus change can take longer than any sleep, and a keyword typed too early is lost.
+  const std::string menuOpen = "/" + std::string(title::friend_menu::kRoomInputField) + ": \n";
+  const std::string typed = "/" + std::string(title::friend_menu::kRoomInputField) + ": neko42\n";
+  for (size_t i = 0; i < windows.size(); ++i) {
+    const std::string& window = windows[i];
+    ChildProcess& game = *games[i];
+    ASSERT_TRUE(UntilSeen(game, menuOpen, 1, [&] { return Click(window, layout->screen, layout->friendButton); }, 1s,
+                          Clock::now() + 10s))
+        << game.Stderr();
+    std::this_thread::sleep_for(400ms);  // the menu's opening (0.25 s) moves the field
+    ASSERT_TRUE(UntilSeen(game, typed, 1,
+                          [&] {
+                            return Click(window, layout->screen, layout->field) &&
+                                   Xdotool({"windowfocus", "--sync", window}) &&
+                                   Xdotool({"key", "--delay", "20", "--repeat", "8", "BackSpace"}) &&
+                                   Xdotool({"type", "--delay", "30", "neko 42"});
+                          },
+                          1s, Clock::now() + 20s))
+        << game.Stderr();
     ASSERT_TRUE(Click(window, layout->screen, layout->join));
   }
   EXPECT_TRUE(rooms->WaitForStderr("[ZipTumble10season7roomneko42]: actor 2 joined", Clock::now() + 10s))

@@ -18,10 +18,12 @@
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "engine/log.h"
+#include "match/game_scene.h"
 #include "match/matchmaking/player_properties.h"
 #include "platform/http.h"
 #include "platform/test_support/temp_dir.h"
 #include "tests/backend/backend_phone_fixture.h"
+#include "title/events/dinosaur_event_menu.h"
 #include "title/title_manager.h"
 
 namespace zt::backend {
@@ -131,6 +133,31 @@ TEST_F(PlayfabManagerTest, TitleDataIsAppliedAndAFailedReadKeepsThePreviousValue
   EXPECT_EQ(config.fileServer, "aws");
 }
 
+TEST_F(PlayfabManagerTest, TheGameSceneRereadsItsTitleDataEveryFifthMatchAndInTournaments) {
+  ASSERT_TRUE(server_.ok());
+  const struct {
+    int32_t playCount;
+    bool tournament;
+    bool rereads;
+  } cases[] = {{4, false, true}, {9, false, true}, {3, false, false}, {5, false, false}, {2, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("PlayCount " + std::to_string(c.playCount) + (c.tournament ? ", tournament" : ""));
+    WriteTitleData(R"({"StrictMode2": "false", "SendGameInfo": "false"})");
+    auto rt = Phone(dir_.path() / ("phone" + std::to_string(c.playCount) + (c.tournament ? "tv" : "")), BackendUrl());
+    match::RegisterGameScene(*rt);
+    ASSERT_TRUE(LoggedIn(*rt).successLogin);
+    auto& config = core::QZMrxConfig::Instance(*rt);
+    ASSERT_FALSE(config.isStrictModeOn);
+    WriteTitleData(R"({"StrictMode2": "true", "SendGameInfo": "true"})");
+    keys::Write(core::StoresOf(*rt), keys::PlayCount, c.playCount);
+    config.isGameTV = c.tournament;
+    rt->LoadScene("GameScene");
+    ASSERT_TRUE(Settle(*rt));
+    EXPECT_EQ(config.isStrictModeOn, c.rereads);
+    EXPECT_EQ(keys::Read(core::StoresOf(*rt), keys::SendGameInfo), c.rereads);
+  }
+}
+
 TEST_F(PlayfabManagerTest, ABackendThatIsDownLeavesTheTitlePlayable) {
   auto rt = Phone(dir_.path() / "phone", ClosedUrl());
   title::RegisterTitleScene(*rt);
@@ -184,6 +211,33 @@ TEST_F(PlayfabManagerTest, TheEventEndSetsThePeriodAndItsTexts) {
   }
 }
 
+
+// Title data that no longer names the event's end ends the period for this load, whatever
+// an earlier load stored: the button goes, and the menu it opened with it.
+TEST_F(PlayfabManagerTest, TitleDataWithoutTheEventEndHidesTheEvent) {
+  ASSERT_TRUE(server_.ok());
+  WriteTitleData(R"({"EventModeServer7": "true", "EventEndDateDinosaur": "2099/03/05 21:07"})");
+  auto rt = Phone(dir_.path() / "phone", BackendUrl());
+  title::RegisterTitleScene(*rt);
+  rt->LoadScene("TitleScene");
+  ASSERT_TRUE(Settle(*rt));
+  auto shown = [&](std::string_view name) {
+    engine::GameObject* go = rt->FindIncludingInactive(name);
+    return go && go->activeInHierarchy();
+  };
+  ASSERT_TRUE(shown(title::events::kEventButton));
+
+  title::events::ShowMenu(*rt);
+  ASSERT_TRUE(shown(title::events::kEventMenu));
+
+  WriteTitleData(R"({"EventModeServer7": "true"})");
+  PlayfabManager::Instance(*rt).ClientGetTitleData();
+  ASSERT_TRUE(Settle(*rt));
+  EXPECT_TRUE(keys::Read(core::StoresOf(*rt), keys::isEventModePeriodDinosaur)) << "the earlier load's flag stays stored";
+  EXPECT_FALSE(PlayfabManager::Instance(*rt).eventPeriodOfTitleData);
+  EXPECT_FALSE(shown(title::events::kEventButton)) << "no end date: the period counts as over";
+  EXPECT_FALSE(shown(title::events::kEventMenu));
+}
 
 TEST_F(PlayfabManagerTest, TheFirstLoginBindsTheAccountToThisDeviceAndPlayer) {
   ASSERT_TRUE(server_.ok());

@@ -218,6 +218,36 @@ TEST_F(BackUpFlowTest, RepeatedWrongPasswordsLockTheBackupWithTheirOwnMessage) {
   EXPECT_EQ(keys::Read(core::StoresOf(*fresh), keys::coin_count), 100);
 }
 
+TEST_F(BackUpFlowTest, ABackupGuessedAtTooOftenIsWithdrawnAndTheOldPhoneSaysToBackUpAgain) {
+  server::BackendLimits limits = Limits();
+  limits.backup.claims.maxGuessesPerBackup = 2;
+  backend_.Restart(limits);
+  ASSERT_TRUE(backend_.ok());
+  auto old = Phone("old", 11);
+  auto fresh = Phone("new", 22);
+  const auto [id, password] = test::BackUpThroughThePanel(*old);
+  EXPECT_EQ(test::RestoreThroughThePanel(*fresh, id, "zzzzz1"), "Password Error.");
+  EXPECT_EQ(test::RestoreThroughThePanel(*fresh, id, "zzzzz2"), "Password Error.");
+  EXPECT_EQ(test::RestoreThroughThePanel(*fresh, id, password), "Error.") << "the withdrawn backup's own alert";
+  EXPECT_EQ(keys::Read(core::StoresOf(*fresh), keys::coin_count), 100) << "nothing was wiped";
+
+  // The old phone's next title start opens the waiting view, which learns why.
+  old->LoadSceneNow("TitleScene");
+  ASSERT_TRUE(Settle(*old));
+  Wait(*old, 0.2f);
+  ASSERT_TRUE(old->Find("BackUpGuessedOutHint")) << "the view says the backup was withdrawn";
+  EXPECT_FALSE(old->Find("BackUpWaitingHint"));
+  EXPECT_NE(Text(*old, "BackUpGuessedOutHint").find("Too many wrong passwords"), std::string::npos);
+  Click(*old, "BackUpSettleButton");
+  EXPECT_FALSE(keys::Read(core::StoresOf(*old), keys::WaitingBackUp));
+  Wait(*old, BackUpAcitonManager::kReloadAfterCancelSeconds + 0.1f);
+
+  const auto [again, fresher] = test::BackUpThroughThePanel(*old);
+  EXPECT_NE(fresher, password) << "a new backup, a new password";
+  EXPECT_TRUE(old->Find("BackUpWaitingHint")) << "a new backup waits as usual";
+  EXPECT_EQ(test::RestoreThroughThePanel(*fresh, again, fresher), "");
+}
+
 TEST_F(BackUpFlowTest, SettlingBeforeATakeOverWithdrawsTheBackupAndTheTitleReopensNormally) {
   auto old = Phone("old", 11);
   test::BackUpThroughThePanel(*old);
@@ -246,6 +276,7 @@ TEST_F(BackUpFlowTest, TheServerCopyOfTheSaveIsPrivateAndMakesNoMarker) {
   const std::string copy = own["gamedata_t"]["value"];
   EXPECT_NE(copy.find("\"coinCount\":777"), std::string::npos);
   EXPECT_NE(copy.find("\"hikitsugiRandomString\":\"\""), std::string::npos) << "no new marker";
+  EXPECT_EQ(copy.find(loginId), std::string::npos) << "the server keeps no login identifier";
   EXPECT_FALSE(keys::Has(stores, keys::HikitsugiRandomString));
   const std::string player = backend::PlayfabManager::Instance(*phone).myplayfabid;
   const nlohmann::json seen =

@@ -129,6 +129,7 @@ TEST(BlueGemTrade, EachTradeIsReported) {
   keys::Write(phone.stores(), keys::red_ruby_count, 4);
   keys::Write(phone.stores(), keys::red_paid_ruby_count, 6);
   keys::Write(phone.stores(), keys::BlueGemTradeCount, 2);
+  keys::Write(phone.stores(), keys::mrxplayfabid2, "LoginIdOfThePhone");
   phone.cell(20).SelectEmote(1);
   phone.shop->SimpleConfirmDialogYesButtonPressed();
   const auto stored = reports.RunUntilStored(*phone.rt, 1);
@@ -139,9 +140,12 @@ TEST(BlueGemTrade, EachTradeIsReported) {
                                       "sendermrxid", "senderplayfabid", "version", "os", "sendername", "title"}));
   const std::pair<const char*, const char*> expected[] = {{"animal", "20"},    {"spicy", "2"},     {"coincount", "100"},
                                                           {"tradecount", "3"}, {"rubycount", "10"}, {"bluegemcount", "85"},
-                                                          {"sendername", "No name"}, {"os", "other"}};
+                                                          {"sendername", "No name"}, {"os", "other"},
+                                                          {"title", ""}};
   for (const auto& [name, value] : expected) EXPECT_EQ(ReportServerFixture::Field(stored[0], name), value) << name;
-  EXPECT_NE(reports.Listing().find("/top/bluegemtrade_register"), std::string::npos) << "the server lists it";
+  const std::string listing = reports.Listing();
+  EXPECT_NE(listing.find("/top/bluegemtrade_register"), std::string::npos) << "the server lists it";
+  EXPECT_EQ(listing.find("LoginIdOfThePhone"), std::string::npos) << "the login identifier logs in: never reported";
 }
 
 }  // namespace

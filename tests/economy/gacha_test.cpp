@@ -144,6 +144,7 @@ TEST(Gacha, EachDrawIsReportedWithTheBalanceAndCountBeforeIt) {
   reports.Use(*phone.rt);
   keys::Write(phone.stores(), keys::PlayerName, "はなこ & co");
   keys::Write(phone.stores(), keys::coin_count, 250);
+  keys::Write(phone.stores(), keys::mrxplayfabid2, "LoginIdOfThePhone");
   phone.gacha->PlayGachaButtonPressed();
   const GachaResult first = phone.gacha->lastResult;
   phone.rt->Advance(EmoteGetManager::kDrawEndsAt + 0.1f, 0.05f);
@@ -163,7 +164,9 @@ TEST(Gacha, EachDrawIsReportedWithTheBalanceAndCountBeforeIt) {
   EXPECT_EQ(ReportServerFixture::Field(stored[0], "gachaspicy"), "0");
   EXPECT_EQ(ReportServerFixture::Field(stored[0], "sendername"), "はなこ & co");
   EXPECT_FALSE(ReportServerFixture::Field(stored[0], "sendermrxid").empty());
+  EXPECT_EQ(ReportServerFixture::Field(stored[0], "title"), "") << "the login identifier logs in: never reported";
   const std::string listing = reports.Listing();
+  EXPECT_EQ(listing.find("LoginIdOfThePhone"), std::string::npos) << listing;
   EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2) << listing;
   EXPECT_NE(listing.find("/top/gacharesult_register"), std::string::npos) << listing;
 }

@@ -18,6 +18,7 @@
 #include "core/ui/qz_simple_alert.h"
 #include "engine/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "forms/form_submissions.h"
@@ -190,6 +191,30 @@ TEST_F(FormsOnAPhone, HostileRequestTextIsStoredAsTypedAndAFailedOneKeepsTheText
   EXPECT_FALSE(request->sending);
   EXPECT_EQ(Text("Contents/SubText", request->gameObject()), "failed.");
   EXPECT_EQ(Field(*request).text(), "second thoughts") << "kept to send again";
+}
+
+TEST_F(FormsOnAPhone, TheThanksForARequestGoAtOkOrByThemselves) {
+  ASSERT_TRUE(reports_.started());
+  engine::GameObject* thanks = rt->FindIncludingInactive("CompleteAlert");
+  ASSERT_NE(thanks, nullptr);
+  for (const bool pressOk : {true, false}) {
+    SCOPED_TRACE(pressOk ? "OK" : "left alone");
+    request->ShowButtonPressed();
+    Field(*request).SetText("more animals please");
+    request->PostAction();
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(thanks->activeSelf());
+    EXPECT_EQ(Text("Text", *thanks), "Thank you for Reporting.");
+    if (pressOk) {
+      ASSERT_TRUE(thanks->transform().Find("OkButton")->gameObject().GetComponent<engine::Button>()->Click());
+      EXPECT_FALSE(thanks->activeSelf());
+      continue;
+    }
+    rt->Advance(GoyoubouManager::kCompleteAlertSeconds - 0.5f, 1.0f / 60.0f);
+    EXPECT_TRUE(thanks->activeSelf()) << "long enough to be read";
+    rt->Advance(1.0f, 1.0f / 60.0f);
+    EXPECT_FALSE(thanks->activeSelf());
+  }
 }
 
 }  // namespace

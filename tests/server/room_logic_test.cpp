@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -138,6 +139,29 @@ TEST_F(RoomLogicTest, WarningsAboutOneSessionAreThrottledAndCounted) {
   logic.Receive(s, junk);
   EXPECT_EQ(LinesWith("(15 similar lines suppressed)"), 1u);
   EXPECT_EQ(logic.stats().dropped, 21u);
+}
+
+// Many sessions each within their own budget must not flood the log together: the server
+// writes at most its budget a second, and every line held back is counted once.
+TEST_F(RoomLogicTest, WarningsHaveAServerWideBudgetAndCountWhatWasLeftOut) {
+  std::vector<SessionId> sessions;
+  for (int i = 0; i < 1024; ++i) sessions.push_back(Open());
+  const uint64_t leftOutBefore = logic.stats().linesLeftOut;
+  const std::vector<uint8_t> junk = {0xc1};
+  const int budget = RoomLimits{}.warningLinesPerSecond;
+  size_t written = 0;
+  for (int second = 0; second < 10; ++second) {
+    now = 10.0 + second;
+    const size_t before = LinesWith("malformed message dropped");
+    for (int i = 0; i < 5; ++i)
+      for (SessionId s : sessions) logic.Receive(s, junk);
+    const size_t thisSecond = LinesWith("malformed message dropped") - before;
+    EXPECT_EQ(thisSecond, static_cast<size_t>(budget)) << "second " << second;
+    written += thisSecond;
+  }
+  EXPECT_EQ(written + (logic.stats().linesLeftOut - leftOutBefore), 1024u * 5 * 10) << "each line written or counted";
+  EXPECT_EQ(LinesWith(std::to_string(1024 * 5 - budget) + " warnings suppressed server-wide"), 9u)
+      << "the first line of each second says how many the last one held back";
 }
 
 TEST_F(RoomLogicTest, OnlyHelloOpensASessionAndAForeignProtocolIsRefused) {
@@ -294,15 +318,17 @@ class SizeLimits : public LimitsTest {
 
 TEST_F(SizeLimits, APropertyChangeOverALimitIsRefusedAndTheRealStateSentBack) {
   auto [a, b] = Pair(4);
-  Send(a, wire::PlayerProps{0, Filled({{"keep", 1000}})});
+  Send(a, wire::PlayerProps{0, Filled({{"keep", 1000}, {"other", 10}})});
   struct Case {
     const char* what;
     wire::Properties changed;
     const char* line;
+    wire::Properties back;  // the named properties as the room keeps them
   };
   const std::vector<Case> cases = {
-      {"one property too large", Filled({{"big", 1200}}), "property big of "},
-      {"too much in all", Filled({{"p1", 1000}, {"p2", 1000}}), "bytes (at most 3000), change dropped"},
+      {"one property too large", Filled({{"keep", 1200}}), "property keep of ", Filled({{"keep", 1000}})},
+      {"too much in all", Filled({{"keep", 10}, {"p1", 1000}, {"p2", 1000}, {"p3", 1000}}),
+       "bytes (at most 3000), change dropped", Filled({{"keep", 1000}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,8 +337,83 @@ TEST_F(SizeLimits, APropertyChangeOverALimitIsRefusedAndTheRealStateSentBack) {
     EXPECT_TRUE(Got<wire::PlayerProps>(b).empty()) << "nothing reaches the room";
     const auto back = Got<wire::PlayerProps>(a);
     ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].changed, Filled({{"keep", 1000}})) << "the sender hears its properties as they are";
+    EXPECT_EQ(back[0].changed, c.back) << "the sender hears what it tried to change, as it is";
     EXPECT_EQ(LinesWith(c.line), 1u);
+  }
+}
+
+// A refused request is answered with at most its own bytes and a small allowance, and the
+// answers are paid from the sender's byte budget: a 7-byte room change refused in a room of
+// 12 KB of properties no longer brings those 12 KB back each time.
+TEST_F(GameLimits, ARefusalIsNeverAnsweredWithMoreThanItCarried) {
+  wire::Properties big;
+  for (int i = 0; i < 3; ++i) big.emplace("k" + std::to_string(i), std::string(4000, 'x'));
+  // Names a big property and pushes the set over its limit.
+  const wire::Properties overTheLimit{{"k0", std::string(4000, 'y')}, {"k3", std::string(400, 'z')}};
+  wire::RoomUpdate closeIt;
+  closeIt.hasOpen = true;
+  closeIt.open = false;
+  struct Case {
+    const char* what;
+    SessionId sender;  // 1 is the master
+    wire::Message request;
+    bool namesBackK0;
+  };
+  const std::vector<Case> cases = {
+      {"a room change by a player who is not the master", 2, closeIt, false},
+      {"a join from inside a room", 2, wire::JoinRoom{"r", {}}, false},
+      {"a room change over the size limit", 1, SetRoom(overTheLimit), true},
+      {"a player change over the size limit", 2, wire::PlayerProps{0, overTheLimit}, true},
+  };
+  struct Counting final : RoomTransport {
+    void Send(SessionId s, std::span<const uint8_t> bytes) override {
+      wire::Message m;
+      std::string error;
+      EXPECT_TRUE(wire::Decode(bytes, m, error)) << error;
+      sent[s].push_back({bytes.size(), std::move(m)});
+    }
+    void Close(SessionId) override {}
+    std::map<SessionId, std::vector<std::pair<size_t, wire::Message>>> sent;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Counting t;
+    RoomLimits limits;
+    limits.maxRoomPropertyBytes = 12 * 1024;
+    limits.maxPlayerPropertyBytes = 12 * 1024;
+    double clock = 0.0;
+    RoomLogic logic2(t, log, [&clock] { return clock; }, limits);
+    for (SessionId s : {1, 2}) {
+      logic2.OpenSession(s);
+      logic2.Receive(s, wire::Encode(wire::Hello{wire::kProtocolVersion, "v"}));
+    }
+    const wire::RoomOptions two;
+    logic2.Receive(1, wire::Encode(wire::CreateRoom{"r", two, big}));
+    logic2.Receive(2, wire::Encode(wire::JoinRandom{big}));
+    logic2.Receive(1, wire::Encode(SetRoom(big)));
+    ASSERT_EQ(logic2.Rooms().at(0).playerCount, 2);
+    clock = 100.0;  // full buckets
+    t.sent.clear();
+    const std::vector<uint8_t> bytes = wire::Encode(c.request);
+    for (int i = 0; i < 2950; ++i) logic2.Receive(c.sender, bytes);
+
+    const auto& answers = t.sent[c.sender];
+    ASSERT_FALSE(answers.empty()) << "refusals are answered";
+    size_t answered = 0;
+    for (const auto& [size, m] : answers) {
+      EXPECT_LE(size, bytes.size() + 96) << wire::MessageName(m);
+      answered += size;
+    }
+    EXPECT_TRUE(t.sent[3 - c.sender].empty()) << "nothing reaches the other player";
+    EXPECT_LE(answers.size() * bytes.size() + answered, static_cast<size_t>(limits.burstBytes) + bytes.size() + 96)
+        << "requests and their answers together spend the byte budget";
+    const wire::Properties* back = nullptr;
+    if (const auto* u = std::get_if<wire::RoomUpdate>(&answers[0].second)) back = &u->changed;
+    if (const auto* p = std::get_if<wire::PlayerProps>(&answers[0].second)) back = &p->changed;
+    if (c.namesBackK0) {
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(*back, (wire::Properties{{"k0", std::string(4000, 'x')}})) << "what it named, as the room keeps it";
+    }
   }
 }
 
@@ -351,7 +452,11 @@ TEST_F(SizeLimits, JoinRandomPassesOverARoomWithoutSpaceForTheJoiner) {
   EXPECT_EQ(Got<wire::Joined>(joiner)[0].room.name, "roomy") << "the older room has no space for its snapshot";
 }
 
-TEST_F(GameLimits, AnOversizedMessageIsNeverSentAndSaysSo) {
+// The snapshot a player is seated with is checked as the bytes it would be sent in: under
+// limits loose enough that two players' properties pass every estimate, a join whose snapshot
+// could not arrive is refused and join-random passes the room over, instead of seating a
+// player who never hears that it is in.
+TEST_F(GameLimits, ASnapshotThatCouldNotArriveNeverSeatsAPlayer) {
   struct Case {
     const char* limits;
     bool loose;
@@ -365,30 +470,67 @@ TEST_F(GameLimits, AnOversizedMessageIsNeverSentAndSaysSo) {
     }
     FakeTransport t;
     RoomLogic logic2(t, log, [] { return 0.0; }, l);
-    for (SessionId s : {1, 2}) {
+    for (SessionId s : {1, 2, 3}) {
       logic2.OpenSession(s);
       logic2.Receive(s, wire::Encode(wire::Hello{wire::kProtocolVersion, "v"}));
     }
-    wire::Properties half;
-    for (int i = 0; i < 10; ++i) half.emplace("k" + std::to_string(i), std::string(4000, 'x'));
-    const wire::RoomOptions two;
-    logic2.Receive(1, wire::Encode(wire::CreateRoom{"r", two, half}));
-    logic2.Receive(2, wire::Encode(wire::JoinRandom{half}));
-    const auto joined = [&](SessionId s) {
-      return std::count_if(t.sent[s].begin(), t.sent[s].end(),
-                           [](const auto& m) { return std::holds_alternative<wire::Joined>(m); });
+    const auto filled = [](int count) {
+      wire::Properties p;
+      for (int i = 0; i < count; ++i) p.emplace("k" + std::to_string(i), std::string(4000, 'x'));
+      return p;
     };
-    EXPECT_EQ(joined(2), 0);
-    if (c.loose) {
-      EXPECT_EQ(joined(1), 1);
-      EXPECT_EQ(logic2.stats().unsent, 1u);
-      EXPECT_TRUE(lines.Contains("Joined of 80")) << "two players' 40 KB do not fit one message";
-      EXPECT_TRUE(lines.Contains("bytes not sent: above the message limit"));
-    } else {
-      EXPECT_EQ(joined(1), 0) << "40 KB of properties are refused at the door";
-      EXPECT_EQ(logic2.stats().unsent, 0u);
+    const wire::RoomOptions two;
+    const auto count = [&](SessionId s, auto type) {
+      return std::count_if(t.sent[s].begin(), t.sent[s].end(),
+                           [](const auto& m) { return std::holds_alternative<decltype(type)>(m); });
+    };
+    logic2.Receive(1, wire::Encode(wire::CreateRoom{"r", two, filled(10)}));
+    if (!c.loose) {
+      EXPECT_EQ(count(1, wire::Joined{}), 0) << "40 KB of properties are refused at the door";
+      continue;
     }
+    ASSERT_EQ(count(1, wire::Joined{}), 1) << "40 KB alone fit one message";
+    logic2.Receive(2, wire::Encode(wire::JoinRandom{filled(10)}));
+    logic2.Receive(3, wire::Encode(wire::JoinRoom{"r", filled(10)}));
+    for (SessionId s : {2, 3}) {
+      EXPECT_EQ(count(s, wire::Joined{}), 0);
+      EXPECT_EQ(count(s, wire::OpFailed{}), 1) << "told, not left waiting";
+    }
+    ASSERT_EQ(logic2.Rooms().size(), 1u);
+    EXPECT_EQ(logic2.Rooms()[0].playerCount, 1) << "nobody seated whose snapshot of 80 KB could not arrive";
+    EXPECT_EQ(logic2.stats().unsent, 0u);
   }
+}
+
+// A float64 just below 2^63 becomes 2^63 in float32: kept, it would make the room's snapshot
+// one that no client reads, and join-random would keep seating players there.
+TEST_F(GameLimits, AFloatThatRoundsToTwoToTheSixtyThreeNeverReachesARoom) {
+  // The message with the float32 1.5 written as the float64 2^63 - 1024 instead.
+  const auto withWideFloat = [](const wire::Message& m) {
+    std::vector<uint8_t> bytes = wire::Encode(m);
+    const std::vector<uint8_t> narrow = {0xca, 0x3f, 0xc0, 0x00, 0x00};
+    const std::vector<uint8_t> wide = {0xcb, 0x43, 0xdf, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    auto at = std::search(bytes.begin(), bytes.end(), narrow.begin(), narrow.end());
+    EXPECT_NE(at, bytes.end());
+    at = bytes.erase(at, at + static_cast<std::ptrdiff_t>(narrow.size()));
+    bytes.insert(at, wide.begin(), wide.end());
+    return bytes;
+  };
+  const wire::Properties props{{"rating", 1.5f}};
+  const SessionId creator = Open();
+  wire::JoinRandomOrCreate search;
+  search.playerProperties = props;
+  logic.Receive(creator, withWideFloat(search));
+  EXPECT_EQ(logic.roomCount(), 0u) << "no room made with it";
+  EXPECT_TRUE(lines.Contains("once rounded to float32"));
+
+  auto [a, b] = Pair();
+  logic.Receive(a, withWideFloat(wire::PlayerProps{0, props}));
+  logic.Receive(a, withWideFloat(wire::RoomUpdate{false, true, false, true, props}));
+  logic.Receive(a, withWideFloat(wire::Rpc{wire::RpcTarget::All, 0, "M", {1.5f}}));
+  EXPECT_TRUE(Got<wire::PlayerProps>(b).empty());
+  EXPECT_TRUE(Got<wire::RoomUpdate>(b).empty());
+  EXPECT_TRUE(Got<wire::Rpc>(b).empty()) << "nothing relayed that the receiver would refuse";
 }
 
 TEST_F(GameLimits, JoinRandomPutsRoomsAJoinerWalkedOutOfLast) {
@@ -424,7 +566,7 @@ TEST_F(GameLimits, InfoLinesAreThrottledPerSessionAndForTheServer) {
   const size_t later = lines.lines().size();
   Send(sessions[0], wire::CreateRoom{"later", {}, {}});
   ASSERT_GT(lines.lines().size(), later);
-  EXPECT_NE(lines.lines()[later].find("similar lines suppressed"), std::string::npos) << lines.lines()[later];
+  EXPECT_NE(lines.lines()[later].find("lines suppressed server-wide"), std::string::npos) << lines.lines()[later];
 }
 
 TEST_F(GameLimits, NamesReachTheLogEscaped) {

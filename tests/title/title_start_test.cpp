@@ -15,7 +15,7 @@
 #include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/ui/input_field.h"
-#include "title/entries/scene_transition.h"
+#include "engine/ui/scene_transition.h"
 #include "title_screen.h"
 #include "title/title_scene_widgets.h"
 
@@ -162,8 +162,8 @@ TEST(TitleStart, ThePlayButtonsFadeIsTheSkyOfTheBackground) {
     EXPECT_EQ(engine::Camera::Main(*phone.rt)->backgroundColor, sky);
     EXPECT_EQ(phone.Shown(names::kNightObjects), night == 1);
     EXPECT_EQ(phone.Shown(names::kDayObjects), night == 0);
-    EXPECT_EQ(phone.Get<SceneTransition>(names::kPlayButton).fadeColor, sky);
-    EXPECT_EQ(phone.Get<SceneTransition>(names::kPlayButtonIPad).fadeColor, sky);
+    EXPECT_EQ(phone.Get<engine::SceneTransition>(names::kPlayButton).fadeColor, sky);
+    EXPECT_EQ(phone.Get<engine::SceneTransition>(names::kPlayButtonIPad).fadeColor, sky);
   }
 }
 

@@ -269,6 +269,49 @@ TEST(RoomProtocol, FloatsThePackerCannotWriteBackAreRejected) {
   EXPECT_EQ(std::get<Rpc>(out).args, (RpcArgs{9.2e18f, -9.2e18f})) << "just below still travels";
 }
 
+// The limit holds for the float32 that is kept and sent on, not for the wider value that came
+// in: a peer's double or integer just below 2^63 rounds up to exactly 2^63 in float32.
+TEST(RoomProtocol, FloatsAreCheckedAfterRoundingToFloat32) {
+  // Rpc "M" with one argument of the float type (tag 2), followed by the value's own bytes.
+  const auto rpcWith = [](std::vector<uint8_t> value) {
+    std::vector<uint8_t> bytes = {0x95, 0x11, 0x00, 0x00, 0xa1, 'M', 0x91, 0x92, 0x02};
+    bytes.insert(bytes.end(), value.begin(), value.end());
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> value;
+    float kept;  // NaN: refused
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"float64 2^63 - 1024", {0xcb, 0x43, 0xdf, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, nan},
+      {"uint64 2^63 - 1024", {0xcf, 0x7f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xfc, 0x00}, nan},
+      {"int64 -(2^63 - 1024)", {0xd3, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00}, nan},
+      {"float64 just past the float32 below 2^63", {0xcb, 0x43, 0xdf, 0xff, 0xff, 0xf0, 0x00, 0x00, 0x01}, nan},
+      {"float64 of the float32 below 2^63", {0xcb, 0x43, 0xdf, 0xff, 0xff, 0xe0, 0x00, 0x00, 0x00},
+       std::nextafter(9223372036854775808.0f, 0.0f)},
+      {"uint64 of the float32 below 2^63", {0xcf, 0x7f, 0xff, 0xff, 0x80, 0x00, 0x00, 0x00, 0x00},
+       std::nextafter(9223372036854775808.0f, 0.0f)},
+      {"float64 0.1", {0xcb, 0x3f, 0xb9, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9a}, 0.1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Message out;
+    std::string error;
+    const bool ok = Decode(rpcWith(c.value), out, error);
+    if (std::isnan(c.kept)) {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(error.find("once rounded to float32"), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(ok) << error;
+    const Rpc& rpc = std::get<Rpc>(out);
+    EXPECT_EQ(rpc.args, RpcArgs{c.kept});
+    ASSERT_TRUE(Decode(Encode(out), out, error)) << "what is kept travels on: " << error;
+  }
+}
+
 TEST(RoomProtocol, MangledMessagesNeverThrowOrCrash) {
   std::mt19937 rng(12345);
   const auto samples = Samples();

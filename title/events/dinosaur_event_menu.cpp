@@ -4,6 +4,7 @@
 #include "core/keys/key_index.h"
 #include "core/localisation/localized_text.h"
 #include "core/services.h"
+#include "engine/ui/draw_order.h"
 #include "engine/ui/input_field.h"
 #include "title/friend/friend_room_entry.h"
 #include "title/title_layout.h"
@@ -47,6 +48,9 @@ void ButtonFromStoredState(engine::Runtime& rt) {
 
 void ButtonFromServer(engine::Runtime& rt, bool isEventModeEnable) {
   ShowButton(rt, isEventModeEnable);
+  // The menu the button opened goes with it: an event that is over is not entered from there.
+  if (!isEventModeEnable)
+    if (engine::GameObject* menu = Object(rt, kEventMenu)) menu->SetActive(false);
   const std::string date = keys::Read(core::StoresOf(rt), keys::EventEndTextDinosaur);
   if (!date.empty()) SetDateLabel(rt, date);
 }
@@ -90,6 +94,7 @@ void BuildEventMenu(TitleSceneBuild& b) {
   TitleManager* manager = &b.manager;
   const Vec2 size = layout::kEventMenuSize;
   engine::GameObject& menu = widgets::AddObject(rt, b.popUps, std::string(kEventMenu), b.Centre());
+  menu.AddComponent<engine::BringToFrontOnEnable>();
   widgets::AddDimming(rt, menu.transform(), "DinosaurEventMenuBack", {0, 0});
   engine::Transform& panel =
       widgets::AddImage(rt, menu.transform(), "DinosaurEventMenuPanel", {0, 0}, size, kMenuColor).transform();

@@ -30,6 +30,7 @@ using engine::Vec2;
 namespace {
 
 constexpr float kEntryHeight = 230.0f;
+constexpr float kEntryWidth = 900.0f;
 constexpr int kFont = 36;
 
 core::LocalizedText EntryHeading(core::GameEventMode view) {
@@ -91,21 +92,14 @@ void RecordHistoryDirector::FillTexts() {
 
 void RecordHistoryDirector::LayOutEntries() {
   GameObject* content = Live(contentObjects);
-  if (!content) return;
-  const int count = static_cast<int>(kRecordHistoryEntries.size());
-  const int hidden = std::max(0, count - kVisibleEntries);
-  float value = 1.0f;
-  if (GameObject* bar = Live(scrollbar))
-    if (auto* list = bar->GetComponent<engine::ScrollList>()) value = list->verticalNormalizedPosition();
-  const int first = static_cast<int>((1.0f - value) * static_cast<float>(hidden) + 0.5f);
-  for (int i = 0; i < count; ++i) {
-    engine::Transform* entry =
-        content->transform().Find(std::string("Entries/") + kRecordHistoryEntries[static_cast<size_t>(i)].name);
-    if (!entry) continue;
-    const int row = i - first;
-    entry->gameObject().SetActive(row >= 0 && row < kVisibleEntries);
-    entry->SetLocalPosition({0.0f, -kEntryHeight * static_cast<float>(row)});
-  }
+  GameObject* bar = Live(scrollbar);
+  auto* list = bar ? bar->GetComponent<engine::ScrollList>() : nullptr;
+  if (!content || !list) return;
+  std::vector<GameObject*> rows;
+  for (const RecordHistoryEntry& e : kRecordHistoryEntries)
+    if (engine::Transform* entry = content->transform().Find(std::string("Entries/") + e.name))
+      rows.push_back(&entry->gameObject());
+  list->LayOutRows(rows, kEntryHeight, kVisibleEntries, kEntryWidth);
 }
 
 void RecordHistoryDirector::LightHaptic() {
@@ -194,6 +188,7 @@ RecordHistoryDirector& BuildRecordHistory(engine::Runtime& rt, GameObject& canva
   GameObject& entries = rt.CreateObject("Entries", &content.transform());
   entries.transform().SetLocalPosition({0.0f, top - 230.0f});
   auto* list = entries.AddComponent<engine::ScrollList>();
+  list->wheelStep = kEntryHeight;
   list->onValueChanged.AddListener(*director, [director](Vec2) { director->LayOutEntries(); });
   director->scrollbar = entries.weak();
   for (const RecordHistoryEntry& e : kRecordHistoryEntries) {

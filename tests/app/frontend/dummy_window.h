@@ -70,6 +70,16 @@ class DummyWindow {
     e.motion.y = static_cast<int>(pixel.y + 0.5f);
     SDL_PushEvent(&e);
   }
+  // Notches of the wheel, away from the player positive, where the mouse last moved.
+  void Wheel(float notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = SDL_GetWindowID(window_);
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.preciseY = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+  }
   // A finger as a touch screen reports it: 0..1 of the window.
   void Finger(Uint32 type, SDL_FingerID finger, engine::Vec2 pixel) {
     const engine::Vec2 size = SizeInPixels();

@@ -260,6 +260,17 @@ TEST(GameOverSequence, TheResultPanelSlidesInAndThenFloatsDownAndBackForEver) {
   EXPECT_GT(panel.transform().position().y, home - result_screen::kFloat - 1.0f);
 }
 
+TEST(GameOverSequence, TheResultPanelsRecordsAreWrittenAMomentAfterTheEnd) {
+  GameOverScene scene(EndSpec{});
+  engine::Label& total = scene.On<engine::Label>(names::kTotalResult);
+  total.text = "";
+  scene.gen().GameOverAction(true, true);
+  scene.RunFor(GameOverSequence::kResultPanelDelay / 2);
+  EXPECT_EQ(total.text, "") << "not at once";
+  scene.RunFor(GameOverSequence::kResultPanelDelay);
+  EXPECT_EQ(total.text, "1 W 0 L") << "the win just booked is on it";
+}
+
 TEST(GameOverSequence, WinAndLossPlayTheirSoundsAndEffectsByDayAndNight) {
   struct Case {
     bool win, night;
@@ -428,8 +439,8 @@ TEST(GameOverSequence, TheResultScreensReviewAndBackButtonsDoTheirWork) {
   EXPECT_EQ(links->opened(), std::vector<std::string>{core::BuildSettingsOf(rt).appStoreReviewUrl});
   EXPECT_EQ(scene.review->requests, 0) << "the in-app flow is Android's";
   ASSERT_TRUE(scene.On<engine::Button>(names::kBackButton2).Click());
-  scene.RunFor(0.1);
-  EXPECT_EQ(rt.activeScene().name(), names::kTitleScene);
+  scene.RunFor(0.3);
+  EXPECT_EQ(rt.activeScene().name(), names::kTitleScene) << "through the fade";
 
   EndSpec android;
   android.device = "android";

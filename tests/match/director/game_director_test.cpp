@@ -14,9 +14,12 @@
 #include "core/identity/game_id.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
+#include "engine/audio_source.h"
 #include "engine/ui/button.h"
+#include "engine/ui/scene_transition.h"
 #include "match/director/end_menu.h"
 #include "match/director/game_director.h"
+#include "platform/links.h"
 #include "platform/replay_and_review.h"
 #include "tests/match/two_client_harness.h"
 
@@ -61,7 +64,7 @@ TEST(EndMenu, AfterAFallBothSeeItAndRetryOnBothMeetsAgain) {
   h.Advance(1.0);
   engine::ObjectRef before[2] = {h.gen(0).gameObject().weak(), h.gen(1).gameObject().weak()};
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(Click(h.rt(i), end_menu::kEndButton1)) << i;
-  h.Tick();
+  h.Advance(0.3);  // the fade
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(h.rt(i).activeScene().name(), scene_names::kGameScene) << i;
     EXPECT_TRUE(before[i].expired()) << "a fresh game scene";
@@ -80,6 +83,8 @@ TEST(EndMenu, BackToTitleLeavesForTheTitleScene) {
   // Back to the title does not wait for the buttons to wake.
   ASSERT_TRUE(Click(h.rt(1), end_menu::kEndButton2));
   h.Tick();
+  EXPECT_EQ(h.rt(1).activeScene().name(), scene_names::kGameScene) << "the screen fades first";
+  h.Advance(0.3);
   EXPECT_EQ(h.rt(1).activeScene().name(), scene_names::kTitleScene);
   EXPECT_EQ(h.rt(0).activeScene().name(), scene_names::kGameScene);
 }
@@ -137,7 +142,7 @@ TEST_F(EndedScene, RetryCountsOnceAndNotBeforeTheButtonsWake) {
       at = t;
       Click(*rt, end_menu::kEndButton1);
     }
-    rt->Tick(kFrame);
+    RunFor(0.3);  // the fade
     EXPECT_EQ(GameSceneLoads(), c.matchesStarted);
   }
 }
@@ -175,13 +180,112 @@ TEST_F(EndedScene, RetryGatesSendElsewhereOrHoldStill) {
     // A match still booked as running shows whether retry cleared it.
     keys::Write(core::StoresOf(*rt), keys::PlayingNow2, 1);
     EXPECT_EQ(Director().RetryButtonPressed(), c.outcome);
-    rt->Tick(kFrame);
+    RunFor(0.3);  // a fade, where there is one
     EXPECT_EQ(rt->activeScene().name(), c.sceneAfter);
     const bool started = c.outcome == RetryOutcome::Started;
     EXPECT_EQ(keys::Read(core::StoresOf(*rt), keys::PlayingNow2), started ? 0 : 1);
     EXPECT_EQ(GameSceneLoads(), started ? 1 : 0);
     core::QZMrxConfig::Instance(*rt).seasonNumberServer = core::QZMrxConfig::kSeasonNumberLocal;
     core::QZMrxConfig::Instance(*rt).gameMode = core::GameModeType::Rate;
+  }
+}
+
+// The retry fades in the sky of the background the player chose before the next match loads.
+TEST_F(EndedScene, RetryFadesInTheSkyBeforeTheNextMatch) {
+  for (const int night : {0, 1}) {
+    SCOPED_TRACE(night ? "night" : "day");
+    SetUp();
+    keys::Write(core::StoresOf(*rt), keys::NightMode, night);
+    RunFor(1.0);
+    ASSERT_EQ(Director().RetryButtonPressed(), RetryOutcome::Started);
+    RunFor(0.05);
+    EXPECT_EQ(GameSceneLoads(), 0) << "not before the screen has faded";
+    auto* fade = Director().gameObject().GetComponent<engine::SceneTransition>();
+    ASSERT_NE(fade, nullptr);
+    const core::QZMrxConfig& config = core::QZMrxConfig::Instance(*rt);
+    EXPECT_EQ(fade->fadeColor, night ? config.darkSkyColor : config.skyColor);
+    RunFor(0.3);
+    EXPECT_EQ(GameSceneLoads(), 1);
+  }
+}
+
+// The end menu's three buttons of each kind of match, on each shape of device: tablets
+// shrink them, a notched phone raises each in turn, other phones grow them in.
+TEST(EndMenu, ThreeButtonsOfTheMatchesKindTakeTheDevicesEntrance) {
+  struct Case {
+    const char* device;
+    core::GameModeType mode;
+    std::string_view third;
+  };
+  const Case cases[] = {
+      {"iphone-x", core::GameModeType::Rate, end_menu::kEndButton3},
+      {"ipad", core::GameModeType::Event, end_menu::kEndButton3},
+      {"android", core::GameModeType::Friend, end_menu::kEndWobblerockStoreButton},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    engine::Log hubLog{"hub"};
+    hubLog.SetSink({});
+    auto hub = std::make_shared<server::LoopbackRoomHub>(hubLog, [] { return 0.0; });
+    std::unique_ptr<engine::Runtime> rt = CreateLoopbackClient(hub, {"A", c.device});
+    core::QZMrxConfig::Instance(*rt).gameMode = c.mode;
+    ASSERT_TRUE(rt->LoadSceneNow(scene_names::kGameScene));
+    rt->Tick(kFrame);
+    const std::string_view buttons[] = {end_menu::kEndButton1, end_menu::kEndButton2, c.third};
+    struct Before {
+      engine::Vec2 at, scale;
+    } before[3];
+    for (int k = 0; k < 3; ++k) {
+      engine::GameObject* b = rt->FindIncludingInactive(buttons[k]);
+      ASSERT_NE(b, nullptr) << buttons[k];
+      before[k] = {b->transform().localPosition(), b->transform().localScale()};
+    }
+    rt->Find(scene_names::kAnimalGenerator)->GetComponent<AnimalGenerator>()->GameOverAction(false, false);
+    const bool notch = std::string_view(c.device) == "iphone-x", tablet = std::string_view(c.device) == "ipad";
+    // Halfway through the entrance the first button is further on than the third.
+    rt->Advance(0.35f, kFrame);
+    if (notch) {
+      const float first = rt->Find(buttons[0])->transform().localPosition().y - before[0].at.y;
+      const float third = rt->Find(buttons[2])->transform().localPosition().y - before[2].at.y;
+      EXPECT_GT(first, third) << "button k starts after k x 0.2 s";
+    }
+    rt->Advance(1.0f, kFrame);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(buttons[k]);
+      const engine::Transform& t = rt->Find(buttons[k])->transform();
+      EXPECT_TRUE(rt->Find(buttons[k])->activeInHierarchy());
+      EXPECT_NEAR(t.localPosition().y - before[k].at.y, notch ? end_menu::kNotchRise : 0.0f, 0.5f);
+      EXPECT_NEAR(t.localScale().x, before[k].scale.x * (tablet ? 0.9f : 1.0f), 1e-3f);
+    }
+  }
+}
+
+TEST(EndMenu, TheFriendMatchsStoreButtonOpensTheOtherGamesPage) {
+  const struct {
+    const char* device;
+    bool opens;
+    bool android;
+  } cases[] = {{"android", true, true}, {"iphone-x", true, false}, {"desktop", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    engine::Log hubLog{"hub"};
+    hubLog.SetSink({});
+    auto hub = std::make_shared<server::LoopbackRoomHub>(hubLog, [] { return 0.0; });
+    std::unique_ptr<engine::Runtime> rt = CreateLoopbackClient(hub, {"A", c.device});
+    auto links = std::make_shared<platform::RecordingLinks>();
+    rt->services().Set<platform::Links>(links);
+    core::QZMrxConfig::Instance(*rt).gameMode = core::GameModeType::Friend;
+    ASSERT_TRUE(rt->LoadSceneNow(scene_names::kGameScene));
+    rt->Tick(kFrame);
+    rt->Find(scene_names::kAnimalGenerator)->GetComponent<AnimalGenerator>()->GameOverAction(false, false);
+    rt->Advance(1.0f, kFrame);
+    EXPECT_EQ(rt->FindIncludingInactive(end_menu::kEndButton3), nullptr) << "a friend room has no board";
+    ASSERT_TRUE(Click(*rt, end_menu::kEndWobblerockStoreButton));
+    const core::BuildSettings& settings = core::BuildSettingsOf(*rt);
+    const std::vector<std::string> want =
+        !c.opens ? std::vector<std::string>{}
+                 : std::vector<std::string>{c.android ? settings.otherGamePlayStoreUrl : settings.otherGameAppStoreUrl};
+    EXPECT_EQ(links->opened(), want);
   }
 }
 
@@ -206,6 +310,24 @@ TEST_F(EndedScene, TheBackKeyLeavesOnlyOnAndroidBetweenMatches) {
     EXPECT_EQ(Director().BackKeyPressed(), c.leaves);
     rt->Tick(kFrame);
     EXPECT_EQ(rt->activeScene().name(), c.leaves ? scene_names::kTitleScene : scene_names::kGameScene);
+  }
+}
+
+TEST(SceneStart, TheEffectsVolumeScalesTheSoundsTheSceneHas) {
+  engine::Log hubLog{"hub"};
+  hubLog.SetSink({});
+  auto hub = std::make_shared<server::LoopbackRoomHub>(hubLog, [] { return 0.0; });
+  std::unique_ptr<engine::Runtime> rt = CreateLoopbackClient(hub, {"A"});
+  keys::Write(core::StoresOf(*rt), keys::soundvolume, 0.25f);
+  ASSERT_TRUE(rt->LoadSceneNow(scene_names::kGameScene));
+  rt->Tick(kFrame);
+  for (std::string_view name : {scene_names::kKiraSound, scene_names::kMakeSound, scene_names::kCloudParticle,
+                                scene_names::kBubbleButtonSound}) {
+    engine::GameObject* go = rt->FindIncludingInactive(name);
+    ASSERT_NE(go, nullptr) << name;
+    auto* source = go->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr) << name;
+    EXPECT_FLOAT_EQ(source->volume(), 0.25f) << name << ": the win and lose sounds follow the effects volume";
   }
 }
 

@@ -3,6 +3,7 @@
 // (the switch, a friend match) is seen in the client's queue at the moment of the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -11,7 +12,10 @@
 #include "core/http_pump.h"
 #include "core/keys/key_index.h"
 #include "core/services.h"
+#include "core/ui/qz_simple_alert.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "forms/report_form_manager.h"
 #include "match/match_log/game_info_sender.h"
 #include "match/match_log/report_manager.h"
 #include "platform/http.h"
@@ -148,27 +152,57 @@ TEST_F(MatchLogUpload, NoLogWithTheSwitchOffOrInAFriendMatchAndTheReportAlways) 
   }
 }
 
+// Through the game scene's own report form: the typed comment is the reason, the chosen
+// button its number, and the player is told the report went out.
 TEST_F(MatchLogUpload, TheOpponentReportArrivesWithTheReasonAndTheRecords) {
   HarnessOptions o;
-  o.prepare = Device(false, "Alice", "Bob");
+  auto device = Device(false, "Alice", "Bob");
+  const std::string forms = "http://127.0.0.1:" + std::to_string(server_->port()) + "/forms/opponent-report";
+  o.prepare = [device, forms](engine::Runtime& rt, int i) {
+    device(rt, i);
+    core::BuildSettings settings = core::BuildSettingsOf(rt);
+    settings.reportFormUrl = forms;
+    core::SetBuildSettings(rt, settings);
+  };
   TwoClientHarness h(o);
   ASSERT_TRUE(h.StartMatch());
   engine::Runtime& rt = h.rt(1);
-  ReportManager& reports = TwoClientHarness::Must(ReportManager::Find(rt), "ReportManager");
-  engine::GameObject& reason = rt.CreateObject("ReasonText");
-  reason.AddComponent<engine::Label>()->text = "rude name";
-  reports.reasonText = reason.weak();
-  reports.selectedReportNum = [] { return 3; };
-  ASSERT_TRUE(reports.ReportViolatorNoAlert());
-  ASSERT_TRUE(WaitForReports(h, 1));
-  const server::StoredReport r = Stored().at(0);
-  EXPECT_EQ(r.path, "/top/register2");
-  ExpectFields(r, {{"sender_username", "Bob"},
-                   {"violator_username", "Alice"},
-                   {"reason", "rude name"},
-                   {"reasonnum", "3"},
-                   {"ratemode", "1"},
-                   {"score", "0"}});
+  auto* form = TwoClientHarness::Must(rt.FindIncludingInactive(forms::ReportFormManager::kObjectName), "report form")
+                   .GetComponent<forms::ReportFormManager>();
+  ASSERT_NE(form, nullptr);
+  form->ShowButtonPressed();
+  form->SelectingButtonPressed(3);
+  form->inputField.lock()->GetComponent<engine::InputField>()->SetText("rude name");
+  form->PostAction();
+  ASSERT_TRUE(WaitForReports(h, 2));
+  const std::vector<server::StoredReport> stored = Stored();
+  const auto violator = std::find_if(stored.begin(), stored.end(), [](const auto& r) { return r.path == "/top/register2"; });
+  ASSERT_NE(violator, stored.end());
+  ExpectFields(*violator, {{"sender_username", "Bob"},
+                           {"violator_username", "Alice"},
+                           {"reason", "rude name"},
+                           {"reasonnum", "3"},
+                           {"ratemode", "1"},
+                           {"score", "0"}});
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (form->sending && std::chrono::steady_clock::now() < deadline) {
+    h.Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(form->sending);
+  core::QZSimpleAlert* alert = core::QZSimpleAlert::InScene(rt);
+  ASSERT_NE(alert, nullptr) << "the game scene has an alert to say what happened";
+  EXPECT_EQ(alert->titleText->text, "Thank you for reporting.");
+  h.Advance(0.5);
+  auto open = [&] {
+    auto contents = alert->popUp->contents.lock();
+    return contents->activeInHierarchy() && contents->transform().localScale().x > 0.5f;
+  };
+  EXPECT_TRUE(open());
+  alert->OkButtonPressed();
+  h.Advance(0.5);
+  EXPECT_FALSE(open()) << "OK puts it away";
 }
 
 }  // namespace

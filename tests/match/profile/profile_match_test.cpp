@@ -148,7 +148,7 @@ TEST(VSProfileBanner, ShowsOnlyTheChosenIconOrTheFirstPastTheEnd) {
   EXPECT_FALSE(banner.collaborationIcon.lock()->activeSelf());
 }
 
-TEST(ProfileMatch, EachBannerShowsTheOpponentsFavouriteBadges) {
+TEST(ProfileMatch, EachBannerShowsItsPlayersFavouriteBadges) {
   static const Profile profiles[2] = {{"A", 1500, 0, 0, 0, core::MRXLanguage::English},
                                       {"B", 1500, 0, 0, 0, core::MRXLanguage::English}};
   HarnessOptions o = WithProfiles(profiles);
@@ -162,13 +162,16 @@ TEST(ProfileMatch, EachBannerShowsTheOpponentsFavouriteBadges) {
   };
   TwoClientHarness h(o);
   StartAndShowProfiles(h);
-  auto row = [&](int client) {
-    return h.rt(client).FindIncludingInactive(N::kBannerProfileOpponent)->transform().Find("BadgeRow")->gameObject()
+  auto row = [&](int client, std::string_view banner) {
+    return h.rt(client).FindIncludingInactive(banner)->transform().Find("BadgeRow")->gameObject()
         .GetComponent<economy::BadgeBannerController>();
   };
-  EXPECT_TRUE(row(1)->gameObject().activeSelf());
-  EXPECT_EQ(row(1)->shown(), (std::vector<int>{2, -1, 7})) << "A chose badges 2 and 7";
-  EXPECT_FALSE(row(0)->gameObject().activeSelf()) << "B chose none";
+  EXPECT_TRUE(row(1, N::kBannerProfileOpponent)->gameObject().activeSelf());
+  EXPECT_EQ(row(1, N::kBannerProfileOpponent)->shown(), (std::vector<int>{2, -1, 7})) << "A chose badges 2 and 7";
+  EXPECT_TRUE(row(0, N::kBannerProfileMe)->gameObject().activeSelf()) << "A's own banner shows them too";
+  EXPECT_EQ(row(0, N::kBannerProfileMe)->shown(), (std::vector<int>{2, -1, 7}));
+  EXPECT_FALSE(row(0, N::kBannerProfileOpponent)->gameObject().activeSelf()) << "B chose none";
+  EXPECT_FALSE(row(1, N::kBannerProfileMe)->gameObject().activeSelf());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <cstdlib>
@@ -85,6 +86,88 @@ TEST(BackendProcess, AccountsTitleDataAndStatisticsAcrossOperatorCommands) {
   const std::string log = server.process->Stderr();
   EXPECT_NE(log.find("account created player " + created["player_id"].get<std::string>()), std::string::npos) << log;
   EXPECT_EQ(log.find(secret), std::string::npos) << log;
+}
+
+// What the operator's command printed.
+std::string RunForOutput(const std::filesystem::path& outputs, std::vector<std::string> args, int& code) {
+  e2e::ChildProcess p(ZT_SERVER_BINARY, std::move(args), outputs, "output");
+  code = p.Wait(steady_clock::now() + seconds(10)).value_or(-1);
+  return p.Stdout() + p.Stderr();
+}
+
+TEST(BackendProcess, TheOperatorSetsAndListsAPlayersServerOwnedData) {
+  testing::TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  StartedService server = StartService(dir.path(), "backend", {"--data", data});
+  ASSERT_FALSE(server.url.empty()) << server.process->Stderr();
+  httplib::Client c(server.url);
+  const std::string loginId = "OperatorCaseId01";
+  const json login = PostJson(c, "/v1/login", {{"custom_id", loginId}, {"create", true}});
+  const std::string player = login["player_id"], token = login["session"];
+  const std::string copy = R"({"coinCount":5,"playfabLoginID":")" + loginId + R"(","hikitsugiRandomString":""})";
+  PostJson(c, "/v1/user-data", {{"data", {{"gamedata_t", copy}, {"icon", "4"}}}, {"permission", "Private"}}, token);
+  EXPECT_EQ(PostJson(c, "/v1/user-data", {{"data", {{"leaderboard_ban", "false"}}}}, token)["error"], "bad_request");
+
+  EXPECT_EQ(RunToEnd(dir.path(), {"backend", "--set-player-data", player, "leaderboard_ban", "true", "--data", data}), 0);
+  EXPECT_EQ(RunToEnd(dir.path(), {"backend", "--set-player-data", player, "StopUpdateDeviceAndMrxID", "true", "--data",
+                                  data}),
+            0);
+  const json own = GetJson(c, "/v1/user-data", token)["data"];
+  EXPECT_EQ(own["leaderboard_ban"], (json{{"value", "true"}, {"permission", "Private"}})) << "the player reads it";
+  EXPECT_EQ(own["StopUpdateDeviceAndMrxID"]["value"], "true");
+  EXPECT_EQ(PostJson(c, "/v1/user-data", {{"data", {{"leaderboard_ban", nullptr}}}}, token)["error"], "bad_request")
+      << "and cannot clear it";
+
+  int code = 0;
+  const std::string listing = RunForOutput(dir.path(), {"backend", "--list-player-data", player, "--data", data}, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(listing.find("leaderboard_ban Private \"true\"\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("icon Private \"4\"\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("gamedata_t Private"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find(loginId), std::string::npos) << "the login identifier is not shown: " << listing;
+
+  RunForOutput(dir.path(), {"backend", "--set-player-data", "0000000000000000", "leaderboard_ban", "true", "--data", data},
+               code);
+  EXPECT_EQ(code, 1) << "no such player";
+  RunForOutput(dir.path(), {"backend", "--list-player-data", player, "--data", (dir.path() / "typo").string()}, code);
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "typo" / "backend.sqlite")) << "no empty database was made";
+  RunForOutput(dir.path(), {"backend", "--bump-statistic", "Spam_000001", "--data", data}, code);
+  EXPECT_EQ(code, 2) << "only a declared statistic has versions";
+}
+
+TEST(BackendProcess, TwoProcessesOnOneDatabaseCheckNoMoreGuessesThanTheLimit) {
+  testing::TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  StartedService first = StartService(dir.path(), "backend", {"--data", data});
+  ASSERT_FALSE(first.url.empty()) << first.process->Stderr();
+  e2e::ChildProcess secondProcess(ZT_SERVER_BINARY, {"backend", "--data", data, "--port", "0"}, dir.path(), "second");
+  ASSERT_TRUE(secondProcess.WaitForStderr("listening on ", steady_clock::now() + seconds(5))) << secondProcess.Stderr();
+  const std::string err = secondProcess.Stderr();
+  const size_t at = err.find("listening on ") + 13;
+  const std::string secondUrl = err.substr(at, err.find('\n', at) - at);
+
+  httplib::Client c(first.url);
+  const json owner = PostJson(c, "/v1/login", {{"custom_id", "TwoProcOwner0001"}, {"create", true}});
+  const json guesser = PostJson(c, "/v1/login", {{"custom_id", "TwoProcGuesser01"}, {"create", true}});
+  const std::string payload = R"({"playfabLoginID":"TwoProcOwner0001","hikitsugiRandomString":"TwoPr1"})";
+  ASSERT_TRUE(PostJson(c, "/v1/backup", {{"payload", payload}, {"password", "Right1"}}, owner["session"]).contains("saved"));
+
+  std::atomic<int> checked{0}, locked{0};
+  std::vector<std::thread> claims;
+  for (int i = 0; i < 20; ++i) {
+    claims.emplace_back([&, i] {
+      httplib::Client to(i % 2 ? first.url : secondUrl);
+      const json answer = PostJson(to, "/v1/backup/claim", {{"player_id", owner["player_id"]}, {"password", "Wrong" + std::to_string(i)}},
+                                   guesser["session"]);
+      const std::string error = answer.value("error", "");
+      checked += error == "wrong_password";
+      locked += error == "locked";
+    });
+  }
+  for (std::thread& t : claims) t.join();
+  EXPECT_EQ(checked, 5) << "the count is the database's, shared by both processes";
+  EXPECT_EQ(locked, 15);
 }
 
 TEST(BackendProcess, AllStartsEveryServiceAndStopsOnSigint) {

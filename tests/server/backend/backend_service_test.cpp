@@ -193,6 +193,54 @@ TEST(BackendProfile, DisplayNameAndAvatarAreCheckedAndStored) {
   EXPECT_EQ(session["avatar_url"], "12");
 }
 
+TEST(BackendStatistics, OnlyDeclaredNamesAreWrittenOrRanked) {
+  BackendFixture b;
+  ASSERT_TRUE(b.ok());
+  const std::filesystem::path declared = server::BackendService::StatisticsPath(b.dataDir());
+  ASSERT_TRUE(std::filesystem::exists(declared)) << "a fresh data directory gets the game's list";
+  const std::string token = b.NewSession("stat-declarer");
+  const auto write = [&](const char* name) {
+    return b.PostJson("/v1/statistics", {{"statistics", {{{"name", name}, {"value", 7}}}}}, token);
+  };
+  EXPECT_EQ(write("EventRateDinosaur").status, 200);
+  const Answer unknown = write("Spam_000001");
+  EXPECT_EQ(unknown.status, 400);
+  EXPECT_EQ(unknown.body["error"], "unknown_statistic");
+  EXPECT_EQ(b.PostJson("/v1/statistics",
+                       {{"statistics", {{{"name", "Rate_All"}, {"value", 1}}, {{"name", "Spam_000002"}, {"value", 1}}}}},
+                       token)
+                .status,
+            400)
+      << "one unknown name refuses the whole write";
+  EXPECT_EQ(b.Get("/v1/leaderboard?statistic=Spam_000001", token).body["error"], "unknown_statistic");
+  const json stored = b.Get("/v1/statistics", token).body["statistics"];
+  ASSERT_EQ(stored.size(), 1u) << stored;
+  EXPECT_EQ(stored[0]["name"], "EventRateDinosaur");
+
+  // The operator declares a new event's statistics; the running server takes them.
+  WriteFile(declared, R"({"statistics": ["EventRateDinosaur", "EventRateSpring2027"]})");
+  EXPECT_EQ(write("EventRateSpring2027").status, 200);
+  EXPECT_EQ(write("Rate_All").status, 400) << "the file is the whole list";
+  WriteFile(declared, R"({"statistics": "EventRateSpring2027"})");
+  EXPECT_EQ(write("EventRateSpring2027").status, 200) << "a broken file keeps the names read before";
+}
+
+TEST(BackendUserData, KeysTheServerOwnsAreReadOnlyToPlayers) {
+  BackendFixture b;
+  ASSERT_TRUE(b.ok());
+  const std::string token = b.NewSession("owned-keys-tester");
+  for (const char* key : {"leaderboard_ban", "StopUpdateDeviceAndMrxID"}) {
+    for (const json& value : {json("true"), json("false"), json(nullptr)}) {
+      SCOPED_TRACE(std::string(key) + " " + value.dump());
+      for (const char* permission : {"Public", "Private"}) {
+        const Answer a = b.PostJson("/v1/user-data", {{"data", {{key, value}, {"icon", "3"}}}, {"permission", permission}}, token);
+        EXPECT_EQ(a.status, 400);
+      }
+    }
+  }
+  EXPECT_TRUE(b.Get("/v1/user-data", token).body["data"].empty()) << "nothing of those writes was kept";
+}
+
 TEST(BackendTitleData, AChangedFileIsSeenAndABrokenOneKeepsThePreviousValues) {
   BackendFixture b;
   ASSERT_TRUE(b.ok());
@@ -332,6 +380,46 @@ TEST(BackendRateLimit, LoginsAndWritesBeyondTheBucketAre429WithRetryAfter) {
   EXPECT_EQ(b.PostJson("/v1/user-data", write, fourth["session"]).status, 200);
   b.Advance(2);
   EXPECT_EQ(b.PostJson("/v1/user-data", write, token).status, 200);
+}
+
+// Players behind one address (a carrier NAT) are neighbours: what one of them does with bad
+// tokens or new accounts must not lock the others out.
+TEST(BackendNeighbours, WritesWithBadTokensSpendNothingOfTheAddress) {
+  server::BackendLimits limits;
+  limits.writePerAddress = {0.001, 3};
+  BackendFixture b(limits);
+  ASSERT_TRUE(b.ok());
+  const std::string honest = b.NewSession("honest-neighbour");
+  const json write = {{"data", {{"k", "v"}}}};
+  for (int i = 0; i < 20; ++i) {
+    const std::string forged(64, static_cast<char>('a' + i % 6));
+    EXPECT_EQ(b.PostJson("/v1/user-data", write, forged).status, 401);
+    EXPECT_EQ(b.PostJson("/v1/statistics", {{"statistics", json::array()}}, "").status, 401);
+  }
+  EXPECT_EQ(b.PostJson("/v1/user-data", write, honest).status, 200) << "the address's budget is untouched";
+  EXPECT_EQ(b.PostJson("/v1/user-data", write, honest).status, 200);
+  EXPECT_EQ(b.PostJson("/v1/user-data", write, honest).status, 200);
+  EXPECT_EQ(b.PostJson("/v1/user-data", write, honest).status, 429) << "authenticated writes still count";
+}
+
+TEST(BackendNeighbours, NewAccountsFromOneAddressComeAtARateNotATotal) {
+  server::BackendLimits limits;
+  limits.accountsPerAddress = {2.0 / 60, 3};  // a burst of 3, then 2 a minute
+  limits.loginPerAddress = {1000, 1000};
+  BackendFixture b(limits);
+  ASSERT_TRUE(b.ok());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(b.Login("burst-" + std::to_string(i))["created"], true) << i;
+  const Answer refused = b.PostJson("/v1/login", {{"custom_id", "burst-3"}, {"create", true}});
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.body["error"], "rate_limited");
+  EXPECT_EQ(refused.retryAfter, "30");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(b.Login("burst-" + std::to_string(i))["created"], false) << "existing accounts log in at once";
+  b.Advance(30);
+  EXPECT_EQ(b.Login("burst-3")["created"], true) << "the steady rate goes on";
+  EXPECT_EQ(b.PostJson("/v1/login", {{"custom_id", "burst-4"}, {"create", true}}).status, 429);
+  b.Advance(3600);
+  for (int i = 4; i < 7; ++i) EXPECT_EQ(b.Login("burst-" + std::to_string(i))["created"], true) << "never a total";
 }
 
 }  // namespace

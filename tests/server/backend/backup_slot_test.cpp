@@ -1,10 +1,16 @@
 // The backend's transfer slot over HTTP on a hand-run clock: a backup is readable only
 // through a claim with its password, a claim succeeds once inside 2 hours and not within 30
-// days of the last take-over, wrong passwords are counted and locked per account and per
-// address, and the old device's settle and the new device's completion write the flags.
+// days of the last take-over, wrong passwords are counted and locked per claimer (account and
+// address) and per backup, and the old device's settle and the new device's completion write
+// the flags.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <fstream>
+
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "server/backend/backend_fixture.h"
 
@@ -150,31 +156,137 @@ TEST_F(BackupSlotTest, AnAccountIsTakenOverAtMostOnceIn30Days) {
   EXPECT_EQ(Value(OwnData(oldPhone_), "hikitsugiEndGeneratedStringArray"), "First1,Third3");
 }
 
-TEST_F(BackupSlotTest, RepeatedWrongPasswordsLockTheBackupWithAClearMessage) {
+TEST_F(BackupSlotTest, AStrangersWrongGuessesLockTheStrangerNotTheOwner) {
   ASSERT_EQ(Publish(oldPhone_, "secret").status, 200);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(Claim(newPhone_, oldPhone_, "guess" + std::to_string(i)).status, 403);
-  server_.Restart(Limits());  // the count is kept by the store, not by one process
+  const Player stranger = Account("StrangerCustomId"), other = Account("OtherStrangerId1");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Claim(stranger, oldPhone_, "guess" + std::to_string(i)).status, 403);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Claim(other, oldPhone_, "guess" + std::to_string(i)).status, 403);
+  server_.Restart(Limits());  // the counts are kept by the store, not by one process
   ASSERT_TRUE(server_.ok());
-  const Answer locked = Claim(newPhone_, oldPhone_, "secret");
-  EXPECT_EQ(locked.status, 429) << "even the right password waits out the lock";
+  const Answer locked = Claim(stranger, oldPhone_, "secret");
+  EXPECT_EQ(locked.status, 429) << "the guesser waits out its lock, even with the right password";
   EXPECT_EQ(locked.body["error"], "locked");
   EXPECT_EQ(locked.body["message"], "too many failed attempts; try again in 15 minutes");
   EXPECT_EQ(locked.retryAfter, "900");
-  server_.Advance(15 * 60);
-  EXPECT_EQ(Claim(newPhone_, oldPhone_, "secret").status, 200);
+  const Answer owner = Claim(newPhone_, oldPhone_, "secret");
+  EXPECT_EQ(owner.status, 200) << "the owner's new phone is not locked by strangers: " << owner.body;
 }
 
-TEST_F(BackupSlotTest, OneAddressGuessingAtManyAccountsIsLocked) {
-  std::vector<Player> victims;
-  for (int i = 0; i < 21; ++i) {
+TEST_F(BackupSlotTest, ParallelWrongClaimsCheckNoMorePasswordsThanTheLimit) {
+  ASSERT_EQ(Publish(oldPhone_, "secret").status, 200);
+  std::vector<std::thread> claims;
+  std::atomic<int> checked{0}, locked{0};
+  for (int i = 0; i < 20; ++i) {
+    claims.emplace_back([&, i] {
+      const int status = Claim(newPhone_, oldPhone_, "guess" + std::to_string(i)).status;
+      (status == 403 ? checked : locked) += status == 403 || status == 429;
+    });
+  }
+  for (std::thread& t : claims) t.join();
+  EXPECT_EQ(checked, 5) << "each checked password answers 403";
+  EXPECT_EQ(locked, 15);
+}
+
+TEST_F(BackupSlotTest, ABackupGuessedAtTooOftenIsWithdrawnAndTheOwnerBacksUpAgain) {
+  server::BackendLimits limits = Limits();
+  limits.backup.claims.maxGuessesPerBackup = 3;
+  BackendFixture server(limits);
+  ASSERT_TRUE(server.ok());
+  const auto login = [&](const std::string& id) {
+    const json l = server.Login(id);
+    return Player{l.value("player_id", ""), l.value("session", "")};
+  };
+  const Player owner = login("OwnerOldPhone001"), ownerNew = login("OwnerNewPhone001");
+  const auto claim = [&](const Player& by, const std::string& password) {
+    return server.PostJson("/v1/backup/claim", {{"player_id", owner.id}, {"password", password}}, by.session);
+  };
+  ASSERT_EQ(server.PostJson("/v1/backup", {{"payload", Payload("Guess1")}, {"password", "secret"}}, owner.session).status, 200);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(claim(login("Guesser" + std::to_string(i) + "Custom00"), "wrong0").status, 403);
+  EXPECT_EQ(server.Get("/v1/backup", owner.session).body["state"], "guessed_out");
+  const Answer late = claim(ownerNew, "secret");
+  EXPECT_EQ(late.status, 409) << "the right password learns the backup was withdrawn";
+  EXPECT_EQ(late.body["error"], "not_waiting");
+  EXPECT_EQ(Value(server.Get("/v1/user-data", owner.session).body["data"], "dc_waitingBackUp"), "false");
+  EXPECT_EQ(server.PostJson("/v1/backup/settle", {{"marker", "Guess1"}}, owner.session).body["state"], "guessed_out")
+      << "the old device's waiting view learns why";
+
+  ASSERT_EQ(server.PostJson("/v1/backup", {{"payload", Payload("Guess2")}, {"password", "fresh1"}}, owner.session).status, 200);
+  EXPECT_EQ(server.Get("/v1/backup", owner.session).body["state"], "waiting");
+  EXPECT_EQ(claim(login("Guesser9Custom00"), "wrong0").status, 403) << "a new backup has its own count";
+  EXPECT_EQ(claim(ownerNew, "fresh1").status, 200);
+}
+
+TEST_F(BackupSlotTest, ANewBackupNeverReplacesOneClaimedButNotYetReported) {
+  ASSERT_EQ(Publish(oldPhone_, "secret", "Taken1").status, 200);
+  ASSERT_EQ(Claim(newPhone_, oldPhone_, "secret").status, 200);
+  const Answer again = Publish(oldPhone_, "other1", "Later1");
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(again.body["error"], "claimed");
+  ASSERT_EQ(Complete(oldPhone_).status, 200) << "the new device's report still finds its claim";
+  EXPECT_EQ(Value(OwnData(oldPhone_), "hikitsugiEndGeneratedStringArray"), "Taken1");
+  EXPECT_EQ(Publish(oldPhone_, "other1", "Later1").status, 200) << "after the report a new backup may start";
+}
+
+// Every byte the backend keeps of its database, the WAL included.
+std::string StoredBytes(const std::filesystem::path& dataDir) {
+  std::string all;
+  for (const char* suffix : {"", "-wal"}) {
+    std::ifstream in(server::BackendService::DatabaseFile(dataDir).string() + suffix, std::ios::binary);
+    all += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
+}
+
+TEST_F(BackupSlotTest, TheLoginIdRestsSealedAndIsErasedOnceClaimed) {
+  ASSERT_EQ(Publish(oldPhone_, "secret", "Sealed").status, 200);
+  EXPECT_EQ(StoredBytes(server_.dataDir()).find("OldPhoneCustomId1"), std::string::npos)
+      << "the payload's login identifier is not in the database in clear";
+  const Answer claimed = Claim(newPhone_, oldPhone_, "secret");
+  ASSERT_EQ(claimed.status, 200);
+  EXPECT_EQ(claimed.body["payload"], Payload("Sealed")) << "the claim opens it as it was sent";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(server::BackendService::DatabaseFile(server_.dataDir()).c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT length(payload) FROM backup_slots", -1, &q, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(q, 0), 0) << "a claimed backup keeps no payload";
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+}
+
+TEST_F(BackupSlotTest, PayloadsAnOlderBuildStoredInClearAreSealedAtStart) {
+  ASSERT_EQ(Publish(oldPhone_, "secret", "Waits1").status, 200);
+  const Player other = Account("OtherOldPhone001");
+  ASSERT_EQ(Publish(other, "secret", "Claim1").status, 200);
+  // What an older build left: the payloads as text, one of them already claimed.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(server::BackendService::DatabaseFile(server_.dataDir()).c_str(), &db), SQLITE_OK);
+  const std::string sql = "UPDATE backup_slots SET payload = '" + Payload("Waits1") + "' WHERE player_id = '" +
+                          oldPhone_.id + "'; UPDATE backup_slots SET state = 2, payload = '" + Payload("Claim1") +
+                          "' WHERE player_id = '" + other.id + "';";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  server_.Restart(Limits());
+  ASSERT_TRUE(server_.ok());
+  EXPECT_EQ(StoredBytes(server_.dataDir()).find("OldPhoneCustomId1"), std::string::npos)
+      << "the waiting payload is sealed, the claimed one erased, and no old page keeps them";
+  const Answer claimed = Claim(newPhone_, oldPhone_, "secret");
+  ASSERT_EQ(claimed.status, 200) << claimed.body;
+  EXPECT_EQ(claimed.body["payload"], Payload("Waits1"));
+}
+
+TEST_F(BackupSlotTest, OneAddressGuessingWithManyAccountsIsLocked) {
+  std::vector<Player> victims, guessers;
+  for (int i = 0; i < 6; ++i) {
     victims.push_back(Account("VictimCustomId" + std::to_string(100 + i)));
     ASSERT_EQ(Publish(victims.back(), "secret").status, 200);
+    guessers.push_back(Account("GuesserCustomId" + std::to_string(100 + i)));
   }
-  // Four tries each stay under every account's own lock, yet the address runs out.
+  // Four tries each stay under every claimer's own lock, yet the address runs out at 20.
   int refused = 0;
-  for (int i = 0; i < 20; ++i) refused += Claim(newPhone_, victims[i / 4], "wrong" + std::to_string(i)).status == 403;
+  for (int i = 0; i < 20; ++i) refused += Claim(guessers[i / 4], victims[i / 4], "wrong" + std::to_string(i)).status == 403;
   EXPECT_EQ(refused, 20);
-  const Answer locked = Claim(newPhone_, victims[20], "secret");
+  const Answer locked = Claim(guessers[5], victims[5], "secret");
   EXPECT_EQ(locked.status, 429) << locked.body;
 }
 
@@ -242,7 +354,7 @@ TEST_F(BackupSlotTest, MalformedRequestsAreRefusedAndStoreNothing) {
               400);
   }
   EXPECT_EQ(Value(OwnData(oldPhone_), "dc_waitingBackUp"), "<absent>");
-  EXPECT_EQ(Claim(newPhone_, oldPhone_, "secret").status, 404);
+  EXPECT_EQ(Claim(newPhone_, oldPhone_, "secret").status, 403) << "an account without a backup answers as a wrong password";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -99,6 +101,57 @@ TEST_F(InProcessTime, EachAddressIsAnsweredAtABoundedRate) {
   const UdpTestSocket other(0x7f000002);  // 127.0.0.2, another address of loopback
   other.SendTo(server_->port(), Request(4, 9));
   EXPECT_TRUE(other.Receive(2000)) << "another address has its own allowance";
+}
+
+// Datagrams from many loopback addresses (127.1.0.0 onwards), each as its own source: what
+// spoofed senders look like to the server.
+class SpoofedSources {
+ public:
+  static uint32_t Address(uint32_t n) { return 0x7f010000u + n; }
+  // `perSource` requests from each of `sources` addresses, about `perSecond` in all.
+  static void Flood(uint16_t port, uint32_t sources, int perSource, int perSecond,
+                    const std::vector<uint8_t>& request) {
+    constexpr uint32_t kBatch = 50;
+    const auto pause = std::chrono::microseconds(1'000'000LL * kBatch * perSource / perSecond);
+    auto next = std::chrono::steady_clock::now();
+    for (uint32_t first = 0; first < sources; first += kBatch) {
+      for (uint32_t n = first; n < std::min(sources, first + kBatch); ++n) {
+        const UdpTestSocket source(Address(n));
+        for (int i = 0; i < perSource; ++i) source.SendTo(port, request);
+      }
+      next += pause;
+      std::this_thread::sleep_until(next);
+    }
+  }
+};
+
+TEST_F(InProcessTime, AnHonestClientIsAnsweredWhileThousandsOfSpoofedSourcesFlood) {
+  // A low allowance so that every spoofed source runs out of it: the case where the sources
+  // whose buckets an honest client shares refuse it. The key is fixed so that the run is the
+  // same each time.
+  StartWith({.burst = 3, .perSecond = 2, .hashKey = std::array<uint8_t, 16>{7, 1, 2, 3}});
+  const size_t memory = server_->limiterBytes();
+  constexpr uint32_t kSources = 4200;
+  constexpr int kPerSource = 5;
+  std::thread flood([&] { SpoofedSources::Flood(server_->port(), kSources, kPerSource, 10000, Request(4, 1)); });
+  int asked = 0, answered = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1800);
+  while (std::chrono::steady_clock::now() < end) {
+    ++asked;
+    // A datagram lost in a full socket buffer is not the limiter's doing: a client asks again.
+    bool heard = false;
+    for (int attempt = 0; attempt < 3 && !heard; ++attempt)
+      heard = platform::QueryTimeServer(address(), 0.5).milliseconds >= 0;
+    answered += heard;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  }
+  flood.join();
+  EXPECT_EQ(answered, asked) << "the honest client asks within its own allowance";
+  EXPECT_GE(asked, 3);
+  EXPECT_EQ(server_->limiterBytes(), memory) << "the limiter does not grow with the sources";
+  // Each spoofed source gets its burst at most (and a little refill), not all it asks.
+  EXPECT_LT(server_->answered(), static_cast<uint64_t>(kSources) * 4);
+  EXPECT_GT(server_->answered(), static_cast<uint64_t>(kSources) * 2) << "sources are told apart, not lumped";
 }
 
 TEST_F(InProcessTime, ClientTakesTheFirstServerThatAnswers) {

@@ -39,7 +39,9 @@ void TitleDataArrives(TitleScreen& phone, bool serverOn, bool inPeriod, std::str
   keys::Write(phone.stores(), keys::EventEnd7, !serverOn);
   keys::Write(phone.stores(), keys::isEventModePeriodDinosaur, inPeriod);
   keys::Write(phone.stores(), keys::EventEndTextDinosaur, endText);
-  backend::PlayfabManager::Instance(*phone.rt).onTitleDataApplied.Invoke();
+  backend::PlayfabManager& playfab = backend::PlayfabManager::Instance(*phone.rt);
+  playfab.eventPeriodOfTitleData = inPeriod;
+  playfab.onTitleDataApplied.Invoke();
 }
 
 TEST(EventButton, OnAFirstLaunchItAppearsWithTheTitleData) {

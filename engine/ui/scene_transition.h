@@ -1,6 +1,5 @@
-// The play buttons' way into the game scene: the screen fades to the button's colour (the
-// sky of the current background), then the scene loads. A second press while it fades does
-// nothing.
+// A way from one scene to another: the screen fades to a colour (the game uses its sky),
+// then the target scene loads. A second start while it fades does nothing.
 #pragma once
 
 #include <string>
@@ -8,14 +7,14 @@
 #include "engine/component.h"
 #include "engine/math.h"
 
-namespace zt::title {
+namespace zt::engine {
 
-class SceneTransition final : public engine::Component {
+class SceneTransition final : public Component {
  public:
   static constexpr float kFadeSeconds = 0.15f;
   static constexpr std::string_view kFadeObject = "SceneFade";
 
-  engine::Color fadeColor = engine::Color::White();
+  Color fadeColor = Color::White();
   std::string scene = "GameScene";
 
   void PerformTransition();
@@ -25,4 +24,4 @@ class SceneTransition final : public engine::Component {
   bool performing_ = false;
 };
 
-}  // namespace zt::title
+}  // namespace zt::engine
