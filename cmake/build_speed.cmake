@@ -47,6 +47,7 @@ endif()
 # each object on the compiler, its flags and the preprocessed input, so a stale entry cannot be
 # used; CCACHE_BASEDIR makes paths inside the checkout relative so that clones in other
 # folders hit. A launcher given on the command line wins.
+option(ZT_PCH "Precompile the standard and third-party headers of each target" ON)
 option(ZT_CCACHE "Compile through ccache when it is installed" ON)
 if(ZT_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(ZT_CCACHE_PROGRAM ccache)
@@ -59,19 +60,32 @@ if(ZT_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
       set(zt_ccache_default "$ENV{HOME}/.cache/ziptumble/ccache")
     endif()
     set(ZT_CCACHE_DIR "${zt_ccache_default}" CACHE PATH "Where the compile cache lives")
-    # The precompiled header is the first thing every source includes (-include), and no
-    # source uses __DATE__ or __TIME__: the two conditions under which ccache documents
-    # pch_defines,time_macros as exact. The .gch itself is part of each object's key.
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_DIR=${ZT_CCACHE_DIR}
-        CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_SLOPPINESS=pch_defines,time_macros
-        ${ZT_CCACHE_PROGRAM})
+    set(zt_ccache_env CCACHE_DIR=${ZT_CCACHE_DIR} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR})
+    if(ZT_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # ccache caches sources that use a precompiled header only with these two. They are
+      # exact here: the header is the first thing each source includes (-include), the .pch
+      # is part of every object's key, and no source uses the time macros (checked here, at
+      # each configure; with one, those sources are compiled uncached).
+      file(GLOB_RECURSE zt_all_sources ${PROJECT_SOURCE_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/*.h)
+      list(FILTER zt_all_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/(build[^/]*|\\.git)/")
+      set(zt_time_macros "")
+      foreach(source ${zt_all_sources})
+        file(STRINGS ${source} hits REGEX "__(DATE|TIME|TIMESTAMP)__")
+        if(hits)
+          list(APPEND zt_time_macros ${source})
+        endif()
+      endforeach()
+      if(NOT zt_time_macros)
+        list(APPEND zt_ccache_env CCACHE_SLOPPINESS=pch_defines,time_macros)
+      endif()
+    endif()
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${zt_ccache_env} ${ZT_CCACHE_PROGRAM})
   endif()
 endif()
 
 # Precompiled headers: the standard library and the heavy third-party headers are parsed once
 # per target instead of once per source. Only system headers go in, so a source that forgets
-# one of our own includes still fails to build.
-option(ZT_PCH "Precompile the standard and third-party headers of each target" ON)
+# one of our own includes still fails to build (and the GCC build has none at all).
 set(ZT_PCH_STANDARD_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstring> <deque>
   <filesystem> <functional> <iostream> <limits> <map> <memory> <mutex> <optional> <set>
@@ -103,13 +117,12 @@ function(zt_pch_carriers)
   set_property(GLOBAL PROPERTY ZT_PCH_CARRIERS_DONE TRUE)
 endfunction()
 
-# Precompiles the standard headers and the heavy headers that the target's sources share.
-# GCC loads its whole header image into every source, which costs a light source more than it
-# saves; it gains only on the test sources (gtest and the harnesses), so a library precompiles
-# with clang only.
+# Precompiles the standard headers and the heavy headers that the target's sources share, in
+# clang's builds. Clang reads a precompiled header lazily and saves a fifth or more of each
+# source; GCC maps its whole header image into every source, which measured no faster here and
+# makes GCC 12 report false -Warray-bounds findings inside libstdc++'s strings.
 function(zt_precompile target)
-  cmake_parse_arguments(ARG "LIBRARY" "" "" ${ARGN})
-  if(NOT ZT_PCH OR (ARG_LIBRARY AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+  if(NOT ZT_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
@@ -145,8 +158,6 @@ function(zt_precompile target)
     endif()
   endforeach()
   target_precompile_headers(${target} PRIVATE ${picked})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # No timestamp in the header, so the compile cache can key objects on its content.
-    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-  endif()
+  # No timestamp in the header, so the compile cache can key objects on its content.
+  target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
 endfunction()
