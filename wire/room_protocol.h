@@ -16,8 +16,8 @@ namespace zt::wire {
 
 // Raised when one side would need a message the other lacks, so such a pair fails at the
 // hello with a clear refusal instead of waiting for an answer that never comes. 2: the
-// one-step search JoinRandomOrCreate.
-inline constexpr int32_t kProtocolVersion = 2;
+// one-step search JoinRandomOrCreate. 3: the connect echoes the server's cookie.
+inline constexpr int32_t kProtocolVersion = 3;
 
 // The code a transport's disconnect carries when the server ends a session itself.
 inline constexpr uint32_t kClosedByServer = 1;

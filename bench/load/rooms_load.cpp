@@ -24,6 +24,7 @@
 
 #include "bench/load/latency_histogram.h"
 #include "bench/load/load_pattern.h"
+#include "platform/enet/enet_handshake.h"
 #include "platform/enet/enet_library.h"
 
 namespace {
@@ -106,6 +107,7 @@ class Worker {
     }
   }
   ~Worker() {
+    connectors_.clear();
     for (ENetHost* h : hosts_) enet_host_destroy(h);
   }
 
@@ -124,6 +126,13 @@ class Worker {
       ENetHost* h = enet_host_create(loopback ? &source : nullptr, peers, 1, 0, 0);
       if (!h) return false;
       hosts_.push_back(h);
+      // The room server's connects echo its cookie; a connection's next attempt is a new peer.
+      auto connector = std::make_unique<zt::platform::handshake::Connector>(h, 1);
+      connector->onReplaced = [this](void* data, ENetPeer* now) {
+        const auto k = static_cast<size_t>(reinterpret_cast<uintptr_t>(data));
+        if (k > 0) pairs_[(k - 1) / 2].c[(k - 1) % 2].peer = now;
+      };
+      connectors_.push_back(std::move(connector));
       if (o_.socketBufferKb > 0) {
         enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, o_.socketBufferKb * 1024);
         enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, o_.socketBufferKb * 1024);
@@ -142,8 +151,8 @@ class Worker {
       const uint64_t now = NowNs();
       const auto due = static_cast<size_t>(static_cast<double>(now - startNs) * 1e-9 * share) + 1;
       while (nextToConnect < total && nextToConnect < due) Connect(nextToConnect++);
-      for (ENetHost* h : hosts_)
-        for (int handled = 0; handled < 4096 && enet_host_service(h, &event, 0) > 0; ++handled) Handle(event);
+      for (auto& connector : connectors_)
+        for (int handled = 0; handled < 4096 && connector->Service(&event, 0) > 0; ++handled) Handle(event);
       const uint64_t after = NowNs();
       for (Pair& p : pairs_) Play(p, after);
       for (ENetHost* h : hosts_) enet_host_flush(h);
@@ -307,6 +316,7 @@ class Worker {
   uint64_t turnNs_;
   std::vector<Pair> pairs_;
   std::vector<ENetHost*> hosts_;
+  std::vector<std::unique_ptr<zt::platform::handshake::Connector>> connectors_;
   std::vector<pollfd> sockets_;
   LatencyHistogram latency_;
   uint64_t random_;

@@ -41,10 +41,13 @@ bool EnetRoomService::OpenLink() {
     return false;
   }
   enet_peer_timeout(peer_, 0, options_.timeoutMinimumMs, options_.timeoutMaximumMs);
+  connector_ = std::make_unique<handshake::Connector>(host_, 1);
+  connector_->onReplaced = [this](void*, ENetPeer* now) { peer_ = now; };
   return true;
 }
 
 void EnetRoomService::DestroyHost() {
+  connector_.reset();
   if (host_) enet_host_destroy(host_);
   host_ = nullptr;
   peer_ = nullptr;
@@ -70,7 +73,7 @@ void EnetRoomService::SendToServer(std::vector<uint8_t> bytes) {
 void EnetRoomService::PumpLink() {
   for (int handled = 0; host_ && handled < kMaxEventsPerPoll; ++handled) {
     ENetEvent event{};
-    const int r = enet_host_service(host_, &event, 0);
+    const int r = connector_->Service(&event, 0);
     if (r < 0) {
       // A datagram the system refused to send or receive (a full queue, a firewall, a
       // network change) is lost like any other; a link that is really gone ends by ENet's

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/log.h"
+#include "platform/enet/enet_handshake.h"
 #include "platform/enet/enet_library.h"
 #include "platform/room_client.h"
 
@@ -42,6 +44,8 @@ class EnetRoomService final : public RoomClient {
   EnetRoomServiceOptions options_;
   _ENetHost* host_ = nullptr;
   _ENetPeer* peer_ = nullptr;
+  // Answers the server's cookie and busy notices while the connection is made.
+  std::unique_ptr<handshake::Connector> connector_;
   bool up_ = false;
 };
 

@@ -106,7 +106,10 @@ PublishResult BackupSlots::Publish(const std::string& playerId, const std::strin
   slot.passwordHash = *hash;
   slot.marker = marker;
   slot.saved = now;
-  const PublishResult result = store_->Publish(playerId, slot, BackupTimeText(now));
+  // A hand-over not reported within the 30 days after which the account could be taken over
+  // again is taken as abandoned (the new device was lost): the owner may back up anew.
+  const PublishResult result =
+      store_->Publish(playerId, slot, BackupTimeText(now), now - limits_.transferIntervalSeconds);
   if (result == PublishResult::Published) log_.Info("backend: backup published, player " + playerId);
   if (result == PublishResult::ClaimedNotCompleted)
     log_.Info("backend: backup of player " + playerId + " refused: the last one was claimed, its hand-over not reported");

@@ -171,14 +171,14 @@ bool BackupSqliteStore::SetFlag(const std::string& playerId, const char* key, co
 }
 
 PublishResult BackupSqliteStore::Publish(const std::string& playerId, const BackupSlot& backup,
-                                         const std::string& savedText) {
+                                         const std::string& savedText, int64_t claimedSince) {
   std::lock_guard lock(mutex_);
   PublishResult result = PublishResult::Published;
   const bool ok = InTransaction("publish", [&] {
     bool read = false;
     const std::optional<BackupSlot> before = ReadSlot(playerId, read);
     if (!read) return false;
-    if (before && before->state == SlotState::Claimed) {
+    if (before && before->state == SlotState::Claimed && before->claimed.value_or(0) > claimedSince) {
       result = PublishResult::ClaimedNotCompleted;
       return true;
     }

@@ -24,7 +24,8 @@ class BackupSqliteStore final : public BackupStore {
   static std::unique_ptr<BackupSqliteStore> Open(const std::filesystem::path& file, engine::Log& log);
   ~BackupSqliteStore() override;
 
-  PublishResult Publish(const std::string& playerId, const BackupSlot& backup, const std::string& savedText) override;
+  PublishResult Publish(const std::string& playerId, const BackupSlot& backup, const std::string& savedText,
+                        int64_t claimedSince) override;
   SlotLookup Find(const std::string& playerId) override;
   ClaimSwap Claim(const std::string& playerId, int64_t saved, int64_t now) override;
   CompleteResult Complete(const std::string& playerId, const std::string& endText) override;

@@ -81,9 +81,10 @@ class BackupStore {
 
   // Replaces the account's backup with a waiting one (the take-over history stays) and sets
   // its Public flags "dc_waitingBackUp" = "true" and "dc_savedatatime" = `savedText`. A
-  // backup that was claimed and whose hand-over the new device has not yet reported stays:
-  // replacing it would fail that report at every later login.
-  virtual PublishResult Publish(const std::string& playerId, const BackupSlot& backup, const std::string& savedText) = 0;
+  // backup claimed after `claimedSince` whose hand-over the new device has not yet reported
+  // stays: replacing it would fail that report at every later login.
+  virtual PublishResult Publish(const std::string& playerId, const BackupSlot& backup, const std::string& savedText,
+                                int64_t claimedSince) = 0;
   virtual SlotLookup Find(const std::string& playerId) = 0;
   // The waiting backup saved at `saved` becomes claimed at `now`, once, and its payload is
   // erased: a second claim, or one racing a withdrawal or a newer backup, finds it no longer

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <utility>
 
+#include "platform/enet/enet_handshake.h"
 #include "wire/room_protocol.h"
 
 namespace zt::server {
@@ -70,6 +73,40 @@ void EnetRoomServer::ReleaseQueued(ENetPacket* packet) {
   *slot->total -= packet->dataLength;
 }
 
+// ENet hands the intercept hook the event it was given to fill: ours carries the server.
+struct EnetRoomServer::ServiceEvent {
+  ENetEvent event{};
+  EnetRoomServer* server = nullptr;
+};
+
+int EnetRoomServer::Intercept(ENetHost* host, ENetEvent* event) {
+  if (!event) return 0;
+  return reinterpret_cast<ServiceEvent*>(event)->server->Screen(host) ? 0 : 1;
+}
+
+bool EnetRoomServer::Screen(ENetHost* host) {
+  const std::span<const uint8_t> datagram(host->receivedData, host->receivedDataLength);
+  // Datagrams to a peer go to ENet, which checks them against the peer's address itself.
+  if (!options_.requireCookie || !platform::handshake::IsPeerless(datagram)) return true;
+  const std::optional<platform::handshake::Connect> connect = platform::handshake::ReadConnect(datagram);
+  if (!connect) {
+    ++strayDatagrams_;
+    return false;
+  }
+  const ENetAddress& from = host->receivedAddress;
+  const double now = clock_();
+  if (cookies_.Valid(from.host, from.port, connect->data, now)) return true;
+  // The answer is smaller than the connect, so a spoofed source cannot make it a lever.
+  const auto notice = platform::handshake::WriteNotice(
+      {platform::handshake::NoticeKind::Cookie, connect->connectId, cookies_.For(from.host, from.port, now)});
+  ENetBuffer buffer;
+  buffer.data = const_cast<uint8_t*>(notice.data());
+  buffer.dataLength = notice.size();
+  enet_socket_send(host->socket, &from, &buffer, 1);
+  ++cookiesSent_;
+  return false;
+}
+
 double MonotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -130,6 +167,7 @@ bool EnetRoomServer::Bind(uint16_t port) {
     enet_socket_set_option(h.enet->socket, ENET_SOCKOPT_SNDBUF, bytes);
   }
   h.enet->maximumPacketSize = kEnetMaximumPacket;
+  h.enet->intercept = &Intercept;
   h.enet->maximumWaitingData = kEnetMaximumWaitingData;
   // ENet itself ignores links from one address beyond this, handshakes included; those
   // can be sent in anyone's name, so the handshake cap comes on top of the address's own.
@@ -198,7 +236,9 @@ void EnetRoomServer::WaitForTraffic(uint32_t timeoutMs) {
 
 void EnetRoomServer::Service(size_t host, uint32_t timeoutMs) {
   ENetHost* enet = hosts_[host].enet;
-  ENetEvent event{};
+  ServiceEvent serviced;
+  serviced.server = this;
+  ENetEvent& event = serviced.event;
   for (int handled = 0; handled < kMaxEventsPerPoll; ++handled) {
     const int r = enet_host_service(enet, &event, handled == 0 ? timeoutMs : 0);
     if (r < 0) {

@@ -14,12 +14,14 @@
 
 #include "engine/log.h"
 #include "platform/enet/enet_library.h"
+#include "server/rooms/connect_cookie.h"
 #include "server/rooms/log_throttle.h"
 #include "server/rooms/room_logic.h"
 
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetPacket;
+struct _ENetEvent;
 
 namespace zt::server {
 
@@ -63,6 +65,10 @@ struct EnetRoomServerOptions {
   // Above 0 the owner services the hosts on this tick instead of waking on every datagram,
   // and each Poll reads a host's socket until it is empty (ENet stops after 256 datagrams).
   uint32_t serviceTickMs = 0;
+  // A connect must echo the server's cookie before ENet keeps anything for it, so a source
+  // that does not receive at its address (a spoofed one) holds no slot. Off only for
+  // comparisons with a bare relay.
+  bool requireCookie = true;
   RoomLimits limits;
 };
 
@@ -90,6 +96,9 @@ class EnetRoomServer final : private RoomTransport {
   void Poll(uint32_t timeoutMs = 0);
 
   RoomLogic& logic() { return logic_; }
+  // Connects answered with a cookie instead of a slot, and peerless datagrams that were no connect.
+  uint64_t cookiesSent() const { return cookiesSent_; }
+  uint64_t strayDatagrams() const { return strayDatagrams_; }
   // Bytes held for all peers: queued in ENet or in flight without an acknowledgement.
   size_t queuedBytes() const { return queuedBytes_; }
 
@@ -100,6 +109,7 @@ class EnetRoomServer final : private RoomTransport {
     uint16_t port = 0;
     std::unique_ptr<Slot[]> slots;  // one per ENet peer, by index
   };
+  struct ServiceEvent;
   struct Link {
     _ENetPeer* peer = nullptr;
     size_t host = 0;
@@ -111,6 +121,10 @@ class EnetRoomServer final : private RoomTransport {
   static void ReleaseQueued(_ENetPacket* packet);
 
   bool Bind(uint16_t port);
+  // ENet's hook on every datagram a host receives, before ENet reads it: 1 drops it.
+  static int Intercept(_ENetHost* host, _ENetEvent* event);
+  // Whether ENet may have the datagram just received; answers a connect without a cookie.
+  bool Screen(_ENetHost* host);
   void Service(size_t host, uint32_t timeoutMs);
   void WaitForTraffic(uint32_t timeoutMs);
   void Accept(size_t host, _ENetPeer* peer);
@@ -126,6 +140,9 @@ class EnetRoomServer final : private RoomTransport {
   void WriteLine(engine::LogLevel level, std::string line);
 
   platform::EnetLibrary library_;
+  ConnectCookies cookies_;
+  uint64_t cookiesSent_ = 0;
+  uint64_t strayDatagrams_ = 0;
   engine::Log& log_;
   Clock clock_;
   EnetRoomServerOptions options_;

@@ -241,45 +241,54 @@ TEST_F(EnetRoomServerTest, StoppingTheServerDisconnectsItsClients) {
   EXPECT_TRUE(lines.Contains("rooms: stopped"));
 }
 
+// Spoofed sources never hear the cookie, so their connects get no slot at all; sources that
+// do receive (real addresses) get half-open handshakes, and those are held to the cap.
 TEST_F(EnetRoomServerTest, AHandshakeFloodFromManyAddressesLeavesRoomForPlayers) {
-  server::EnetRoomServerOptions o;
-  o.maxPeers = 48;
-  o.maxUngreeted = 8;
-  ASSERT_NO_FATAL_FAILURE(StartServer(o));
-  // 64 sources, each under the per-address cap, together far more than the server's slots.
-  HandshakeFlood flood(server->port(), 64);
-  ASSERT_TRUE(flood.ok());
-  // About 2,000 handshakes a second, more than enough to fill every slot without the cap.
-  auto next = std::chrono::steady_clock::now();
-  const auto flooding = [&](auto done) {
-    return [&, done] {
-      if (std::chrono::steady_clock::now() >= next) {
-        flood.Send();
-        next += std::chrono::milliseconds(30);
-      }
-      return done();
+  for (const bool echo : {false, true}) {
+    SCOPED_TRACE(echo ? "sources that echo the cookie" : "spoofed sources");
+    server::EnetRoomServerOptions o;
+    o.maxPeers = 48;
+    o.maxUngreeted = 8;
+    ASSERT_NO_FATAL_FAILURE(StartServer(o));
+    const size_t capLines = LinesWith("ungreeted links over the cap of 8 dropped");
+    // 64 sources, each under the per-address cap, together far more than the server's slots.
+    HandshakeFlood flood(server->port(), 64);
+    ASSERT_TRUE(flood.ok());
+    // About 2,000 handshakes a second, more than enough to fill every slot without the cap.
+    auto next = std::chrono::steady_clock::now();
+    const auto flooding = [&](auto done) {
+      return [&, done] {
+        if (std::chrono::steady_clock::now() >= next) {
+          flood.Send();
+          next += std::chrono::milliseconds(30);
+        }
+        flood.Answer(echo);
+        return done();
+      };
     };
-  };
-  RunUntil(flooding([] { return false; }), {}, nullptr, 200);  // enough to fill every slot many times
-  auto a = Client();
-  auto b = Client();
-  a->Connect("v");
-  b->Connect("v");
-  ASSERT_TRUE(RunUntil(flooding([&] { return a->InLobby() && b->InLobby(); }), {a.get(), b.get()}));
-  a->CreateRoom("", {});
-  ASSERT_TRUE(RunUntil(flooding([&] { return a->InRoom(); }), {a.get(), b.get()}));
-  b->JoinRandomRoom();
-  ASSERT_TRUE(RunUntil(flooding([&] { return b->InRoom(); }), {a.get(), b.get()}));
-  EXPECT_GT(flood.sent, 400);
-  EXPECT_TRUE(lines.Contains("ungreeted links over the cap of 8 dropped"));
-  ExpectMatchGoesOn(*a, *b);
+    RunUntil(flooding([] { return false; }), {}, nullptr, 200);  // enough to fill every slot many times
+    auto a = Client();
+    auto b = Client();
+    a->Connect("v");
+    b->Connect("v");
+    ASSERT_TRUE(RunUntil(flooding([&] { return a->InLobby() && b->InLobby(); }), {a.get(), b.get()}));
+    a->CreateRoom("", {});
+    ASSERT_TRUE(RunUntil(flooding([&] { return a->InRoom(); }), {a.get(), b.get()}));
+    b->JoinRandomRoom();
+    ASSERT_TRUE(RunUntil(flooding([&] { return b->InRoom(); }), {a.get(), b.get()}));
+    EXPECT_GT(flood.sent, 400);
+    EXPECT_GT(flood.cookiesHeard, 200) << "every connect without a cookie is answered with one";
+    EXPECT_EQ(LinesWith("ungreeted links over the cap of 8 dropped") > capLines, echo)
+        << "only sources that receive at their address get as far as a handshake";
+    ExpectMatchGoesOn(*a, *b);
+  }
 }
 
 TEST_F(EnetRoomServerTest, AHandshakeThatNeverFinishesIsDroppedAtItsDeadline) {
   HandshakeFlood flood(server->port(), 5);
   ASSERT_TRUE(flood.ok());
   flood.Send();
-  RunUntil([] { return false; }, {}, nullptr, 100);
+  RunUntil([&] { flood.Answer(true); return false; }, {}, nullptr, 100);
   EXPECT_FALSE(lines.Contains("handshakes older than")) << "not before the deadline";
   skipped = 3.5;
   EXPECT_TRUE(RunUntil([&] { return lines.Contains("5 handshakes older than 3 s and 0 ungreeted links"); }, {}));
@@ -290,7 +299,7 @@ TEST_F(EnetRoomServerTest, HandshakesInAnAddresssNameDoNotTakeItsPlaces) {
   HandshakeFlood forged(server->port(), 12, HandshakeFlood::Sources::Loopback);
   ASSERT_TRUE(forged.ok());
   forged.Send();
-  RunUntil([] { return false; }, {}, nullptr, 50);
+  RunUntil([&] { forged.Answer(true); return false; }, {}, nullptr, 50);
   auto a = Client();
   auto b = Client();
   ASSERT_NO_FATAL_FAILURE(StartMatch(*a, *b));

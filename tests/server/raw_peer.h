@@ -12,9 +12,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/enet/enet_handshake.h"
 #include "platform/enet/enet_library.h"
 
 namespace zt::test {
@@ -27,8 +30,12 @@ class RawPeer {
     enet_address_set_host(&a, "127.0.0.1");
     a.port = port;
     peer_ = host_ ? enet_host_connect(host_, &a, 1, 0) : nullptr;
+    if (!peer_) return;
+    connector_ = std::make_unique<platform::handshake::Connector>(host_, 1);
+    connector_->onReplaced = [this](void*, ENetPeer* now) { peer_ = now; };
   }
   ~RawPeer() {
+    connector_.reset();
     if (host_) enet_host_destroy(host_);
   }
   RawPeer(const RawPeer&) = delete;
@@ -36,7 +43,7 @@ class RawPeer {
 
   void Poll() {
     ENetEvent e{};
-    while (host_ && enet_host_service(host_, &e, 0) > 0) {
+    while (connector_ && connector_->Service(&e, 0) > 0) {
       if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
       if (e.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
       if (e.type == ENET_EVENT_TYPE_RECEIVE) {
@@ -58,6 +65,7 @@ class RawPeer {
   platform::EnetLibrary library_;
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
+  std::unique_ptr<platform::handshake::Connector> connector_;
 };
 
 // Connect commands as an ENet client's first datagram, each with its own connect id, from
@@ -97,10 +105,29 @@ class HandshakeFlood {
       ++sent;
     }
   }
+  // Reads what the server answered; with `echo`, connects again with each cookie heard, as
+  // a source that receives at its address can (and then never finishes the handshake).
+  void Answer(bool echo) {
+    uint8_t buffer[64];
+    for (int fd : sockets_) {
+      for (;;) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0) break;
+        const auto notice = platform::handshake::ReadNotice({buffer, static_cast<size_t>(n)});
+        if (!notice || notice->kind != platform::handshake::NoticeKind::Cookie) continue;
+        ++cookiesHeard;
+        if (!echo) continue;
+        const std::vector<uint8_t> d = Datagram(++connectId_, notice->value);
+        sendto(fd, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&server_), sizeof server_);
+        ++sent;
+      }
+    }
+  }
   int sent = 0;
+  int cookiesHeard = 0;
 
  private:
-  static std::vector<uint8_t> Datagram(uint32_t connectId) {
+  static std::vector<uint8_t> Datagram(uint32_t connectId, uint32_t cookie = 0) {
     ENetProtocolHeader header{};
     header.peerID =
         htons(static_cast<uint16_t>(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME}));
@@ -120,6 +147,7 @@ class HandshakeFlood {
     connect.packetThrottleAcceleration = htonl(ENET_PEER_PACKET_THROTTLE_ACCELERATION);
     connect.packetThrottleDeceleration = htonl(ENET_PEER_PACKET_THROTTLE_DECELERATION);
     connect.connectID = htonl(connectId);
+    connect.data = htonl(cookie);
     std::vector<uint8_t> out(sizeof header + sizeof connect);
     std::memcpy(out.data(), &header, sizeof header);
     std::memcpy(out.data() + sizeof header, &connect, sizeof connect);

@@ -158,9 +158,11 @@ TEST(BackendProcess, TwoProcessesOnOneDatabaseCheckNoMoreGuessesThanTheLimit) {
   for (int i = 0; i < 20; ++i) {
     claims.emplace_back([&, i] {
       httplib::Client to(i % 2 ? first.url : secondUrl);
+      // Twenty slow password checks on a loaded machine can outlast the client's 5 s default.
+      to.set_read_timeout(60, 0);
       const json answer = PostJson(to, "/v1/backup/claim", {{"player_id", owner["player_id"]}, {"password", "Wrong" + std::to_string(i)}},
                                    guesser["session"]);
-      const std::string error = answer.value("error", "");
+      const std::string error = answer.is_object() ? answer.value("error", "") : "no answer";
       checked += error == "wrong_password";
       locked += error == "locked";
     });

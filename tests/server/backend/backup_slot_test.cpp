@@ -225,6 +225,14 @@ TEST_F(BackupSlotTest, ANewBackupNeverReplacesOneClaimedButNotYetReported) {
   ASSERT_EQ(Complete(oldPhone_).status, 200) << "the new device's report still finds its claim";
   EXPECT_EQ(Value(OwnData(oldPhone_), "hikitsugiEndGeneratedStringArray"), "Taken1");
   EXPECT_EQ(Publish(oldPhone_, "other1", "Later1").status, 200) << "after the report a new backup may start";
+
+  server_.Advance(31 * kDay);
+  ASSERT_EQ(Publish(oldPhone_, "fourth", "Fourth").status, 200);
+  ASSERT_EQ(Claim(newPhone_, oldPhone_, "fourth").status, 200);
+  server_.Advance(29 * kDay);
+  EXPECT_EQ(Publish(oldPhone_, "third1", "Third1").status, 409);
+  server_.Advance(kDay);
+  EXPECT_EQ(Publish(oldPhone_, "third1", "Third1").status, 200) << "a hand-over unreported for 30 days is abandoned";
 }
 
 // Every byte the backend keeps of its database, the WAL included.
