@@ -8,6 +8,7 @@
 #include "headless/bot_level.h"
 #include "headless/host_port.h"
 #include "platform/device.h"
+#include "platform/http.h"
 #include "platform/link_socket.h"
 #include "platform/network_time.h"
 
@@ -62,9 +63,9 @@ std::string* ServiceUrlOption(GameOptions& o, const std::string& name) {
 }  // namespace
 
 bool IsServiceBaseUrl(const std::string& url) {
-  static constexpr std::string_view kScheme = "http://";
-  if (!url.starts_with(kScheme)) return false;
-  const std::string rest = url.substr(kScheme.size());
+  const size_t scheme = url.starts_with("http://") ? 7 : url.starts_with("https://") ? 8 : 0;
+  if (scheme == 0) return false;
+  const std::string rest = url.substr(scheme);
   const size_t colon = rest.find(':');
   const std::string host = rest.substr(0, colon);
   if (host.empty()) return false;
@@ -89,7 +90,8 @@ std::string GameUsage() {
          "--autoplay     the automatic player plays the turns (else the countdown drops each animal)\n"
          "--level N      how well it plays: 1 sloppy to 5 careful (default 3)\n"
          "--time         up to three time servers asked in order (port 1123 when none is given)\n"
-         "--backend, --files, --reports  the game backend, file server and report server, http://HOST[:PORT]\n"
+         "--backend, --files, --reports  the game backend, file server and report server, https://HOST[:PORT]\n"
+         "               (http://HOST[:PORT] only when HOST is this machine)\n"
          "--keyword K    the friend room's keyword (--mode friend)\n"
          "--screenshot   draws the title into FILE (PNG) and exits; needs no display and no services\n"
          "--open-url     hands a room or partner link to the game running on this profile and exits,\n"
@@ -119,7 +121,8 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
     if (i + 1 >= args.size() || args[i + 1].empty()) return fail(a + " needs a value");
     const std::string& v = args[++i];
     if (std::string* url = ServiceUrlOption(o, a)) {
-      if (!IsServiceBaseUrl(v)) return fail(a + " wants http://HOST[:PORT], not \"" + v + "\"");
+      if (!IsServiceBaseUrl(v)) return fail(a + " wants http://HOST[:PORT] or https://HOST[:PORT], not \"" + v + "\"");
+      if (const std::string why = platform::PlainHttpRefusal(v); !why.empty()) return fail(a + ": " + why);
       *url = v;
     } else if (a == "--profile") {
       o.profileDir = v;

@@ -18,7 +18,7 @@ struct GameOptions {
   std::string lang;  // empty: the device's system language
   std::string rooms = "127.0.0.1:5055";
   std::vector<std::string> timeServers;  // --time; empty: the build's time servers
-  // Service base addresses, "http://host[:port]"; empty: the build's.
+  // Service base addresses, "https://host[:port]" (or "http://" on loopback); empty: the build's.
   std::string backend;
   std::string files;
   std::string reports;
@@ -40,7 +40,7 @@ struct ParseResult {
 };
 
 ParseResult ParseGameOptions(const std::vector<std::string>& args);
-// "http://host" or "http://host:port" with a port 1..65535 and nothing after it.
+// "http://host" or "https://host", with ":port" 1..65535 or without, and nothing after it.
 bool IsServiceBaseUrl(const std::string& url);
 std::string GameUsage();
 

@@ -65,7 +65,7 @@ std::unique_ptr<engine::Runtime> CreateDeviceRuntime(const DeviceRuntimeOptions&
   runtime->services().Set<platform::Haptics>(std::make_shared<platform::RecordingHaptics>());
   runtime->services().Set<platform::PlatformLeaderboard>(std::make_shared<platform::RecordingPlatformLeaderboard>());
   if (options.withHttp) {
-    runtime->services().Set(std::make_shared<platform::HttpClient>());
+    runtime->services().Set(std::make_shared<platform::HttpClient>(&runtime->log()));
     HttpPump::Instance(*runtime);
   }
   return runtime;

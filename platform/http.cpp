@@ -1,9 +1,12 @@
 #include "platform/http.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
 
 #include <cctype>
 #include <cmath>
+
+#include "engine/log.h"
 
 namespace zt::platform {
 namespace {
@@ -40,6 +43,26 @@ bool SplitUrl(std::string_view url, std::string& origin, std::string& target) {
   origin = std::string(url.substr(0, slash));
   target = slash == std::string_view::npos ? "/" : std::string(url.substr(slash));
   return origin.size() > scheme + 3;
+}
+
+// The host of "scheme://host[:port]/...": a bracketed IPv6 address without its brackets.
+std::string HostOf(std::string_view url) {
+  const size_t scheme = url.find("://");
+  std::string_view rest = url.substr(scheme + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+  if (!rest.empty() && rest.front() == '[') return std::string(rest.substr(1, rest.find(']') - 1));
+  return std::string(rest.substr(0, rest.find(':')));
+}
+
+bool IsLoopbackHost(const std::string& host) {
+  std::string lower;
+  for (const char c : host) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  if (lower == "localhost" || lower == "localhost.") return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 void SetTimeouts(httplib::Client& client, double seconds) {
@@ -97,12 +120,23 @@ std::string FormEncode(const HttpFields& fields) {
   return out;
 }
 
+std::string PlainHttpRefusal(std::string_view url) {
+  if (url.substr(0, 7) != "http://") return {};
+  const std::string host = HostOf(url);
+  if (IsLoopbackHost(host)) return {};
+  return "refused plain http to " + host + ": only https leaves this machine";
+}
+
 HttpResponse PerformHttpRequest(const HttpRequest& request) {
   HttpResponse result;
   std::string origin;
   std::string target;
   if (!SplitUrl(request.url, origin, target)) {
     result.error = "bad address: " + request.url;
+    return result;
+  }
+  if (std::string why = PlainHttpRefusal(request.url); !why.empty()) {
+    result.error = std::move(why);
     return result;
   }
   httplib::Client client(origin);
@@ -149,7 +183,7 @@ HttpResponse PerformHttpRequest(const HttpRequest& request) {
   return result;
 }
 
-HttpClient::HttpClient() : worker_([this] { Work(); }) {}
+HttpClient::HttpClient(engine::Log* log) : log_(log), worker_([this] { Work(); }) {}
 
 HttpClient::~HttpClient() {
   {
@@ -162,6 +196,9 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::Send(HttpRequest request, Callback done) {
+  // The worker refuses it too, so that its answer keeps its place in the order.
+  if (log_)
+    if (const std::string why = PlainHttpRefusal(request.url); !why.empty()) log_->Warning("http: " + why);
   {
     std::lock_guard lock(mutex_);
     queue_.push_back({std::move(request), std::move(done)});

@@ -1,6 +1,7 @@
 // The one way the game makes HTTP calls: GET and POST with headers and a timeout. Requests
 // run in order on a worker thread; their results wait in a queue until the main thread's
 // Poll() delivers them, so every callback runs on the thread that polls, never the worker.
+// Plain http goes to this machine only (the local stack); anything else must be https.
 #pragma once
 
 #include <condition_variable>
@@ -15,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+namespace zt::engine {
+class Log;
+}
+
 namespace zt::platform {
 
 using HttpFields = std::vector<std::pair<std::string, std::string>>;
@@ -22,7 +27,7 @@ using HttpFields = std::vector<std::pair<std::string, std::string>>;
 struct HttpRequest {
   enum class Method { Get, Post };
   Method method = Method::Get;
-  std::string url;  // "http://host[:port]/path[?query]"; https when the library has TLS
+  std::string url;  // "https://host[:port]/path[?query]"; "http://" only to a loopback host
   HttpFields headers;
   std::string body;
   std::string contentType;  // of the body (POST)
@@ -51,7 +56,8 @@ class HttpClient {
  public:
   using Callback = std::function<void(const HttpResponse&)>;
 
-  HttpClient();
+  // `log`, when given, must outlive the client: it gets a line for each refused address.
+  explicit HttpClient(engine::Log* log = nullptr);
   // Waits for the request on the wire (bounded by its timeout); queued ones are dropped
   // and their callbacks never run.
   ~HttpClient();
@@ -76,6 +82,7 @@ class HttpClient {
   };
   void Work();
 
+  engine::Log* log_ = nullptr;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> queue_;
@@ -87,5 +94,9 @@ class HttpClient {
 
 // Runs one request on the calling thread; the worker uses it, and so may a tool.
 HttpResponse PerformHttpRequest(const HttpRequest& request);
+
+// Why `url` is not sent: plain http to a host that is not loopback ("" when it may go).
+// Anyone on the path could read or change such a request, its session token included.
+std::string PlainHttpRefusal(std::string_view url);
 
 }  // namespace zt::platform

@@ -40,6 +40,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: ziptumble-server rooms [--host 127.0.0.1] [--port N[,N...]] [--ports COUNT]\n"
     "                              [--max-peers N] [--max-per-address N] [--max-seats N]\n"
+    "                              [--max-handshakes N]\n"
     "                              [--hello-timeout SECONDS] [--lobby-timeout SECONDS]\n"
     "                              [--service-tick-ms MS] [--socket-buffer-kb KB]\n"
     "       ziptumble-server backend --help\n"
@@ -49,6 +50,7 @@ constexpr const char* kUsage =
     "  --ports COUNT COUNT hosts on consecutive ports from --port\n"
     "  --max-peers N peers a host, 1 to 4095 (default 1024)\n"
     "  --max-seats N players a room may seat (default 2)\n"
+    "  --max-handshakes N  handshakes a host takes at once; more are told to come back (64)\n"
     "  --service-tick-ms MS  service the hosts every MS ms instead of on every datagram\n"
     "  --socket-buffer-kb KB socket buffers of each host (default ENet's 256)\n";
 
@@ -134,6 +136,10 @@ Parsed Parse(const std::vector<std::string_view>& args) {
       const auto cap = ParseUnsigned(value, 1, static_cast<unsigned>(zt::server::kMaxEnetPeers));
       if (!cap) return bad("expected a number from 1 to 4095");
       o.rooms.maxPeersPerAddress = *cap;
+    } else if (flag == "--max-handshakes") {
+      const auto cap = ParseUnsigned(value, 1, static_cast<unsigned>(zt::server::kMaxEnetPeers));
+      if (!cap) return bad("expected a number from 1 to 4095");
+      o.rooms.maxUngreeted = *cap;
     } else if (flag == "--max-seats") {
       const auto seats = ParseUnsigned(value, 1, static_cast<unsigned>(zt::wire::kMaxRoomPlayers));
       if (!seats) return bad("expected a number of seats from 1 to " + std::to_string(zt::wire::kMaxRoomPlayers));
@@ -232,6 +238,7 @@ std::optional<int> RunHttpService(const std::vector<std::string_view>& args) {
     }
     if (parsed.command->help) {
       std::fputs(usage, stdout);
+      if (args[0] != "time") std::fputs(zt::server::kHttpUsage, stdout);
       return 0;
     }
     return start(*parsed.command);
@@ -250,9 +257,12 @@ std::optional<int> RunHttpService(const std::vector<std::string_view>& args) {
 constexpr const char* kAllUsage =
     "usage: ziptumble-server all [--host 127.0.0.1] [--data DIR]\n"
     "                            [--rooms-port N] [--backend-port N] [--reports-port N] [--files-port N]\n"
+    "                            [--tls-cert FILE --tls-key FILE] [--trusted-proxy LIST [--proxy-protocol]]\n"
+    "                            [--max-connections N] [--max-connections-per-address N]\n"
     "  starts in one process, each with its default options: rooms (UDP 5055), backend\n"
     "  (HTTP 8080), reports (HTTP 8081) and files (HTTP 8082, DIR/files, seeded from the\n"
-    "  example folder). DIR defaults to ./ziptumble-data. Port 0 takes a free port.\n";
+    "  example folder). DIR defaults to ./ziptumble-data. Port 0 takes a free port.\n"
+    "  The HTTP options apply to backend, reports and files alike.\n";
 
 int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
   std::string host = "127.0.0.1";
@@ -261,21 +271,31 @@ int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
   uint16_t backendPort = zt::server::kDefaultBackendPort;
   uint16_t reportsPort = zt::server::kDefaultReportsPort;
   uint16_t filesPort = zt::server::kDefaultFilesPort;
+  zt::server::HttpOptions http;
   const std::pair<std::string_view, uint16_t*> portFlags[] = {
       {"--backend-port", &backendPort}, {"--reports-port", &reportsPort}, {"--files-port", &filesPort}};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view flag = args[i];
     if (flag == "--help" || flag == "-h") {
       std::fputs(kAllUsage, stdout);
+      std::fputs(zt::server::kHttpUsage, stdout);
       return 0;
     }
-    const auto refuse = [&](const char* why) {
-      std::fprintf(stderr, "ziptumble-server all: %.*s: %s\n%s", static_cast<int>(flag.size()), flag.data(), why,
-                   kAllUsage);
+    const auto refuse = [&](const std::string& why) {
+      std::fprintf(stderr, "ziptumble-server all: %.*s: %s\n%s", static_cast<int>(flag.size()), flag.data(),
+                   why.c_str(), kAllUsage);
       return 2;
     };
+    if (zt::server::IsHttpSwitch(flag)) {
+      zt::server::HttpFlag(flag, {}, http);
+      continue;
+    }
     if (i + 1 >= args.size()) return refuse("unknown option or missing value");
     const std::string_view value = args[++i];
+    if (const auto taken = zt::server::HttpFlag(flag, value, http)) {
+      if (!taken->empty()) return refuse(*taken);
+      continue;
+    }
     if (flag == "--host") {
       host = std::string(value);
       continue;
@@ -296,16 +316,21 @@ int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
       rooms.ports = {static_cast<uint16_t>(*port)};
     }
   }
+  if (const std::string why = zt::server::CheckHttpOptions(http); !why.empty()) {
+    std::fprintf(stderr, "ziptumble-server all: %s\n%s", why.c_str(), kAllUsage);
+    return 2;
+  }
   rooms.host = host;
   zt::server::BlockStopSignals();
 
-  const auto backend = zt::server::BackendService::Open(log, zt::server::BackendConfig{data, {}, {}});
+  const auto backend = zt::server::BackendService::Open(log, zt::server::BackendConfig{data, {}, {}, {}, http});
   if (!backend || !backend->Start(host, backendPort)) return 1;
 
   zt::server::ReportServerOptions reportOptions;
   reportOptions.host = host;
   reportOptions.port = reportsPort;
   reportOptions.data = data;
+  reportOptions.http = http;
   zt::server::ReportServer reports(log, reportOptions);
   if (!reports.Start()) return 1;
 
@@ -321,6 +346,7 @@ int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
   fileOptions.host = host;
   fileOptions.port = filesPort;
   fileOptions.root = folder;
+  fileOptions.http = http;
   zt::server::FileServer fileServer(log, fileOptions);
   if (!fileServer.Start()) return 1;
 

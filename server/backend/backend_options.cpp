@@ -20,6 +20,8 @@ const char* const kBackendUsage =
     "                                [--login-rate N] [--write-rate N] [--account-rate N]\n"
     "                                [--session-hours H]\n"
     "                                [--clock-offset-file FILE]\n"
+    "                                [--tls-cert FILE --tls-key FILE] [--trusted-proxy LIST [--proxy-protocol]]\n"
+    "                                [--max-connections N] [--max-connections-per-address N]\n"
     "       ziptumble-server backend --set-title-data KEY VALUE [--data DIR]\n"
     "       ziptumble-server backend --bump-statistic NAME [--data DIR]\n"
     "       ziptumble-server backend --set-player-data PLAYER KEY VALUE [--data DIR]\n"
@@ -149,6 +151,10 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
       o.help = true;
       continue;
     }
+    if (IsHttpSwitch(flag)) {
+      HttpFlag(flag, {}, o.http);
+      continue;
+    }
     const size_t needed = flag == "--set-player-data" ? 3 : flag == "--set-title-data" ? 2 : 1;
     if (i + needed >= args.size()) {
       error = std::string(flag) + " needs " +
@@ -160,7 +166,12 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
       error = std::string(flag) + " " + std::string(value) + ": " + what;
       return std::nullopt;
     };
-    if (flag == "--host") {
+    if (auto http = HttpFlag(flag, value, o.http)) {
+      if (!http->empty()) {
+        error = *http;
+        return std::nullopt;
+      }
+    } else if (flag == "--host") {
       o.host = std::string(value);
     } else if (flag == "--port") {
       const auto port = ParseDecimal(value, 0, 65535);
@@ -202,6 +213,10 @@ std::optional<BackendOptions> ParseBackendOptions(const std::vector<std::string_
       return std::nullopt;
     }
   }
+  if (std::string why = CheckHttpOptions(o.http); !why.empty()) {
+    error = why;
+    return std::nullopt;
+  }
   if (int{o.setTitleData.has_value()} + o.bumpStatistic.has_value() + o.setPlayerData.has_value() +
           o.listPlayerData.has_value() > 1) {
     error = "--set-title-data, --bump-statistic, --set-player-data and --list-player-data go one at a time";
@@ -220,6 +235,7 @@ int RunBackendCommand(const std::vector<std::string_view>& args, engine::Log& lo
   const BackendOptions& o = *parsed;
   if (o.help) {
     std::fputs(kBackendUsage, stdout);
+    std::fputs(kHttpUsage, stdout);
     return 0;
   }
   if (o.setTitleData) return SetTitleData(o);
@@ -227,7 +243,7 @@ int RunBackendCommand(const std::vector<std::string_view>& args, engine::Log& lo
   if (o.setPlayerData) return SetPlayerData(o, log);
   if (o.listPlayerData) return ListPlayerData(o, log);
   BlockStopSignals();
-  BackendConfig config{o.data, o.limits, {}};
+  BackendConfig config{o.data, o.limits, {}, {}, o.http};
   if (!o.clockOffsetFile.empty()) config.clock = OffsetFileClock(o.clockOffsetFile, log);
   const auto service = BackendService::Open(log, std::move(config));
   if (!service || !service->Start(o.host, o.port)) return 1;

@@ -33,6 +33,7 @@ struct BackendOptions {
   std::optional<PlayerData> setPlayerData;
   std::optional<std::string> listPlayerData;
   std::filesystem::path clockOffsetFile;  // empty: the machine's clock
+  HttpOptions http;
 };
 
 extern const char* const kBackendUsage;

@@ -1,7 +1,5 @@
 #include "server/backend/backend_service.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -34,15 +32,16 @@ Reply Error(int status, const char* code, std::string message) {
 Reply BadRequest(std::string message) { return Error(400, "bad_request", std::move(message)); }
 Reply StoreError() { return Error(503, "store_unavailable", "the store could not complete the request"); }
 
-void Send(httplib::Response& res, const Reply& r) {
+void Send(HttpResponse& res, const Reply& r) {
   res.status = r.status;
-  if (r.retryAfter > 0) res.set_header("Retry-After", std::to_string(r.retryAfter));
+  if (r.retryAfter > 0) res.SetHeader("Retry-After", std::to_string(r.retryAfter));
   // Text that came from a client is valid UTF-8 (the parser checks it); replace keeps any
   // stray byte from turning an answer into an exception.
-  res.set_content(r.body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+  res.SetContent(r.body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
 }
 
-// The answer httplib gives on its own (unknown route, oversized body, broken request line).
+// The answers the HTTP layer gives on its own (unknown route, oversized body or head,
+// broken request, a queue that is full, a handler that failed).
 std::pair<const char*, const char*> DefaultError(int status) {
   switch (status) {
     case 404: return {"not_found", "no such route"};
@@ -50,6 +49,7 @@ std::pair<const char*, const char*> DefaultError(int status) {
     case 413: return {"too_large", "the request body is too large"};
     case 414: return {"too_large", "the request line is too long"};
     case 431: return {"too_large", "the request headers are too large"};
+    case 503: return {"busy", "the server is busy; retry later"};
     default: break;
   }
   if (status >= 500) return {"internal", "the server could not answer"};
@@ -66,7 +66,7 @@ std::string IsoTime(int64_t unixSeconds) {
 }
 
 // The JSON object of a request body, or the answer that refuses it.
-std::optional<Reply> ParseObject(const httplib::Request& req, json& out) {
+std::optional<Reply> ParseObject(const HttpRequest& req, json& out) {
   out = json::parse(req.body, nullptr, false);
   if (out.is_discarded()) return Error(400, "bad_json", "the body is not valid JSON");
   if (!out.is_object()) return Error(400, "bad_json", "the body is not a JSON object");
@@ -91,10 +91,10 @@ bool IsPlayerId(const std::string& id) {
 }
 
 // A whole decimal number in [low, high] from a query parameter, `fallback` when it is absent.
-std::optional<int64_t> IntParam(const httplib::Request& req, const char* name, int64_t fallback, int64_t low,
+std::optional<int64_t> IntParam(const HttpRequest& req, const char* name, int64_t fallback, int64_t low,
                                 int64_t high) {
-  if (!req.has_param(name)) return fallback;
-  const std::string text = req.get_param_value(name);
+  if (!req.HasParam(name)) return fallback;
+  const std::string text = req.Param(name);
   if (text.empty() || text.size() > 12) return std::nullopt;
   int64_t v = 0;
   for (char c : text) {
@@ -140,9 +140,9 @@ struct BackendService::Routes {
   }
 
   // The player of the request's session, or the 401 that refuses it.
-  std::optional<Reply> Authenticate(const httplib::Request& req, std::string& playerId,
+  std::optional<Reply> Authenticate(const HttpRequest& req, std::string& playerId,
                                     std::optional<std::string>* tokenHash = nullptr) {
-    const std::string header = req.get_header_value("Authorization");
+    const std::string header = req.Header("Authorization");
     constexpr std::string_view kBearer = "Bearer ";
     if (header.size() <= kBearer.size() || header.compare(0, kBearer.size(), kBearer) != 0)
       return Error(401, "unauthorized", "a session token is needed (Authorization: Bearer)");
@@ -158,9 +158,9 @@ struct BackendService::Routes {
   // Authentication, then the write limits of address and account: a request without a
   // valid session spends nothing, so one player behind a shared address cannot use up the
   // others' writes with bad tokens.
-  std::optional<Reply> AuthenticateWrite(const httplib::Request& req, std::string& playerId) {
+  std::optional<Reply> AuthenticateWrite(const HttpRequest& req, std::string& playerId) {
     if (auto r = Authenticate(req, playerId)) return r;
-    if (auto r = Limit(s.writeByAddress_, req.remote_addr, "writes from this address")) return r;
+    if (auto r = Limit(s.writeByAddress_, req.remoteAddr, "writes from this address")) return r;
     return Limit(s.writeByAccount_, playerId, "writes for this account");
   }
 
@@ -174,15 +174,15 @@ struct BackendService::Routes {
 
   // Whether the store can be read and written now: scripts and balancers stop sending to a
   // backend whose every call would fail.
-  Reply Health(const httplib::Request&) {
+  Reply Health(const HttpRequest&) {
     const std::string why = s.store_->Probe(NowSeconds());
     if (why.empty()) return {200, json{{"status", "ok"}}, 0};
     s.log_.Error("backend: health: " + why);
     return {503, json{{"status", "unavailable"}, {"error", "store_unavailable"}, {"message", why}}, 0};
   }
 
-  Reply Login(const httplib::Request& req) {
-    if (auto r = Limit(s.loginByAddress_, req.remote_addr, "logins from this address")) return *r;
+  Reply Login(const HttpRequest& req) {
+    if (auto r = Limit(s.loginByAddress_, req.remoteAddr, "logins from this address")) return *r;
     json body;
     if (auto r = ParseObject(req, body)) return *r;
     std::optional<Reply> refusal;
@@ -207,7 +207,7 @@ struct BackendService::Routes {
     request.create = false;
     LoginOutcome out = s.store_->Login(request);
     if (out.result == LoginOutcome::Result::NotFound && create) {
-      if (auto r = Limit(s.accountsByAddress_, req.remote_addr, "new accounts from this address")) return *r;
+      if (auto r = Limit(s.accountsByAddress_, req.remoteAddr, "new accounts from this address")) return *r;
       request.create = true;
       for (int attempt = 0; attempt < kPlayerIdAttempts; ++attempt) {
         request.newPlayerId = BackendSecrets::NewPlayerId();
@@ -218,7 +218,7 @@ struct BackendService::Routes {
     switch (out.result) {
       case LoginOutcome::Result::Ok: break;
       case LoginOutcome::Result::NotFound:
-        s.log_.Info("backend: login refused, no account for the identifier, from " + req.remote_addr);
+        s.log_.Info("backend: login refused, no account for the identifier, from " + req.remoteAddr);
         return Error(404, "account_not_found", "no account has this custom_id; log in with \"create\": true");
       case LoginOutcome::Result::PlayerIdTaken:
       case LoginOutcome::Result::Failed: return StoreError();
@@ -232,7 +232,7 @@ struct BackendService::Routes {
     return {200, std::move(answer), 0};
   }
 
-  Reply Session(const httplib::Request& req) {
+  Reply Session(const HttpRequest& req) {
     std::string player;
     if (auto r = Authenticate(req, player)) return *r;
     const std::optional<Account> account = s.store_->FindAccount(player);
@@ -245,7 +245,7 @@ struct BackendService::Routes {
             0};
   }
 
-  Reply Logout(const httplib::Request& req) {
+  Reply Logout(const HttpRequest& req) {
     std::string player;
     std::optional<std::string> tokenHash;
     if (auto r = Authenticate(req, player, &tokenHash)) return *r;
@@ -254,14 +254,14 @@ struct BackendService::Routes {
     return {200, json{{"logged_out", true}}, 0};
   }
 
-  Reply TitleData(const httplib::Request& req) {
+  Reply TitleData(const HttpRequest& req) {
     std::string player;
     if (auto r = Authenticate(req, player)) return *r;
     const std::shared_ptr<const zt::server::TitleData> data = s.titleData_.Get();
     return {200, json{{"data", *data}}, 0};
   }
 
-  Reply ReadOwnData(const httplib::Request& req) {
+  Reply ReadOwnData(const HttpRequest& req) {
     std::string player;
     if (auto r = Authenticate(req, player)) return *r;
     const auto entries = s.store_->ReadUserData(player, false);
@@ -269,10 +269,10 @@ struct BackendService::Routes {
     return {200, json{{"data", DataObject(*entries)}}, 0};
   }
 
-  Reply ReadPublicData(const httplib::Request& req) {
+  Reply ReadPublicData(const HttpRequest& req) {
     std::string player;
     if (auto r = Authenticate(req, player)) return *r;
-    const std::string other = req.matches[1];
+    const std::string& other = req.pathParams.at(0);
     if (!IsPlayerId(other) || !s.store_->FindAccount(other))
       return Error(404, "player_not_found", "no player has this identifier");
     const auto entries = s.store_->ReadUserData(other, true);
@@ -280,7 +280,7 @@ struct BackendService::Routes {
     return {200, json{{"player_id", other}, {"data", DataObject(*entries)}}, 0};
   }
 
-  Reply WriteOwnData(const httplib::Request& req) {
+  Reply WriteOwnData(const HttpRequest& req) {
     std::string player;
     if (auto r = AuthenticateWrite(req, player)) return *r;
     json body;
@@ -319,7 +319,7 @@ struct BackendService::Routes {
     return {200, json{{"updated", changes.size()}}, 0};
   }
 
-  Reply SetDisplayName(const httplib::Request& req) {
+  Reply SetDisplayName(const HttpRequest& req) {
     std::string player;
     if (auto r = AuthenticateWrite(req, player)) return *r;
     json body;
@@ -335,7 +335,7 @@ struct BackendService::Routes {
     return {200, json{{"display_name", *name}}, 0};
   }
 
-  Reply SetAvatar(const httplib::Request& req) {
+  Reply SetAvatar(const HttpRequest& req) {
     std::string player;
     if (auto r = AuthenticateWrite(req, player)) return *r;
     json body;
@@ -349,7 +349,7 @@ struct BackendService::Routes {
     return {200, json{{"avatar_url", *url}}, 0};
   }
 
-  Reply WriteStatistics(const httplib::Request& req) {
+  Reply WriteStatistics(const HttpRequest& req) {
     std::string player;
     if (auto r = AuthenticateWrite(req, player)) return *r;
     json body;
@@ -390,7 +390,7 @@ struct BackendService::Routes {
     return Error(400, "unknown_statistic", "\"" + name + "\" is not a statistic of this game");
   }
 
-  Reply ReadStatistics(const httplib::Request& req) {
+  Reply ReadStatistics(const HttpRequest& req) {
     std::string player;
     if (auto r = Authenticate(req, player)) return *r;
     const auto values = s.store_->ReadStatistics(player);
@@ -401,8 +401,8 @@ struct BackendService::Routes {
   }
 
   // The board a leaderboard request names: its statistic and current version, or the refusal.
-  std::optional<Reply> BoardOf(const httplib::Request& req, std::string& name, int64_t& version) {
-    name = req.get_param_value("statistic");
+  std::optional<Reply> BoardOf(const HttpRequest& req, std::string& name, int64_t& version) {
+    name = req.Param("statistic");
     if (std::string why = CheckStatisticName(name); !why.empty()) return BadRequest("\"statistic\": " + why);
     if (auto r = Undeclared(name)) return *r;
     const std::optional<int64_t> current = s.store_->StatisticVersion(name);
@@ -425,7 +425,7 @@ struct BackendService::Routes {
     return {200, json{{"statistic", name}, {"version", version}, {"entries", std::move(entries)}}, 0};
   }
 
-  Reply LeaderboardTop(const httplib::Request& req) {
+  Reply LeaderboardTop(const HttpRequest& req) {
     std::string player, name;
     int64_t version = 0;
     if (auto r = Authenticate(req, player)) return *r;
@@ -438,7 +438,7 @@ struct BackendService::Routes {
     return Board(name, version, s.leaderboards_.Top(name, version, *start, *max));
   }
 
-  Reply LeaderboardAround(const httplib::Request& req) {
+  Reply LeaderboardAround(const HttpRequest& req) {
     std::string player, name;
     int64_t version = 0;
     if (auto r = Authenticate(req, player)) return *r;
@@ -465,7 +465,7 @@ BackendService::BackendService(engine::Log& log, BackendConfig config)
       loginByAccount_(config_.limits.loginPerAccount),
       writeByAddress_(config_.limits.writePerAddress),
       writeByAccount_(config_.limits.writePerAccount),
-      http_(log_, "backend") {
+      http_(log_, "backend", config_.http) {
   log_.SetSink([this, &log](engine::LogLevel level, std::string_view line) {
     std::lock_guard lock(logMutex_);
     log.Write(level, line);
@@ -556,29 +556,28 @@ bool BackendService::OpenStoreAndKey() {
 BackendService::~BackendService() { Stop(); }
 
 bool BackendService::Start(const std::string& host, uint16_t port) {
-  httplib::Server& http = http_.server();
-  http.set_payload_max_length(config_.limits.maxBodyBytes);
-  // Answers go out in several writes; without this each waits for the client's delayed ACK.
-  http.set_tcp_nodelay(true);
+  http_.SetMaxBodyBytes(config_.limits.maxBodyBytes);
   auto routes = std::make_shared<Routes>(Routes{*this});
-  const auto wrap = [routes](Reply (Routes::*handler)(const httplib::Request&)) {
-    return [routes, handler](const httplib::Request& req, httplib::Response& res) { Send(res, ((*routes).*handler)(req)); };
+  const auto route = [&](const char* method, const char* path, Reply (Routes::*handler)(const HttpRequest&)) {
+    http_.Route(method, path, [routes, handler](const HttpRequest& req, HttpResponse& res) {
+      Send(res, ((*routes).*handler)(req));
+    });
   };
-  http.Get("/health", wrap(&Routes::Health));
-  http.Post("/v1/login", wrap(&Routes::Login));
-  http.Get("/v1/session", wrap(&Routes::Session));
-  http.Post("/v1/logout", wrap(&Routes::Logout));
-  http.Get("/v1/title-data", wrap(&Routes::TitleData));
-  http.Get("/v1/user-data", wrap(&Routes::ReadOwnData));
-  http.Post("/v1/user-data", wrap(&Routes::WriteOwnData));
-  http.Get(R"(/v1/players/([^/]+)/public-data)", wrap(&Routes::ReadPublicData));
-  http.Post("/v1/display-name", wrap(&Routes::SetDisplayName));
-  http.Post("/v1/avatar", wrap(&Routes::SetAvatar));
-  http.Post("/v1/statistics", wrap(&Routes::WriteStatistics));
-  http.Get("/v1/statistics", wrap(&Routes::ReadStatistics));
-  http.Get("/v1/leaderboard", wrap(&Routes::LeaderboardTop));
-  http.Get("/v1/leaderboard/around", wrap(&Routes::LeaderboardAround));
-  RegisterBackupRoutes(http, *backup_, config_.clock, [routes](const httplib::Request& req, httplib::Response& res) {
+  route("GET", "/health", &Routes::Health);
+  route("POST", "/v1/login", &Routes::Login);
+  route("GET", "/v1/session", &Routes::Session);
+  route("POST", "/v1/logout", &Routes::Logout);
+  route("GET", "/v1/title-data", &Routes::TitleData);
+  route("GET", "/v1/user-data", &Routes::ReadOwnData);
+  route("POST", "/v1/user-data", &Routes::WriteOwnData);
+  route("GET", "/v1/players/*/public-data", &Routes::ReadPublicData);
+  route("POST", "/v1/display-name", &Routes::SetDisplayName);
+  route("POST", "/v1/avatar", &Routes::SetAvatar);
+  route("POST", "/v1/statistics", &Routes::WriteStatistics);
+  route("GET", "/v1/statistics", &Routes::ReadStatistics);
+  route("GET", "/v1/leaderboard", &Routes::LeaderboardTop);
+  route("GET", "/v1/leaderboard/around", &Routes::LeaderboardAround);
+  RegisterBackupRoutes(http_, *backup_, config_.clock, [routes](const HttpRequest& req, HttpResponse& res) {
     std::string player;
     if (auto refusal = routes->AuthenticateWrite(req, player)) {
       Send(res, *refusal);
@@ -586,18 +585,12 @@ bool BackendService::Start(const std::string& host, uint16_t port) {
     }
     return std::optional<std::string>(player);
   });
-  // What httplib answers by itself (no route, a body over the cap, a broken request) and a
-  // handler that throws still get the JSON error shape.
-  http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+  // What the layer answers by itself (no route, a body over the cap, a broken request, a
+  // full queue) and a handler that throws still get the JSON error shape.
+  http_.SetErrorBody([](HttpResponse& res) {
     const auto [code, message] = DefaultError(res.status);
     const int status = res.status;
     Send(res, Error(status, code, message));
-    return httplib::Server::HandlerResponse::Handled;
-  }));
-  http.set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-    log_.Error("backend: " + req.method + " " + req.path + " failed inside its handler");
-    Send(res, Error(500, "internal", "the server could not answer"));
   });
   if (!http_.Start(host, port)) return false;
   log_.Info("backend: data in " + config_.dataDir.string());

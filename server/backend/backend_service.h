@@ -1,6 +1,7 @@
 // The game backend over HTTP and JSON: login and sessions, title data, per-user data,
 // display name, avatar, statistics and their leaderboards, with rate limits, on the shared
-// HTTP service thread.
+// HTTP server (its handlers run on a worker pool; the backup's password hashing on the
+// costly pool).
 // It owns its store, its secrets and the title-data file of the data directory.
 #pragma once
 
@@ -21,7 +22,7 @@
 #include "server/backend/backup_slots.h"
 #include "server/backend/title_data_file.h"
 #include "server/backend/token_buckets.h"
-#include "server/http/http_service.h"
+#include "server/http/http_server.h"
 
 namespace zt::server {
 
@@ -53,6 +54,8 @@ struct BackendConfig {
   std::function<double()> clock;
   // What a data directory without statistics.json starts with; empty: the game's own list.
   std::filesystem::path statisticsSeed{};
+  // TLS, trusted balancers, connection caps and deadlines.
+  HttpOptions http{};
 };
 
 class BackendService {
@@ -96,7 +99,7 @@ class BackendService {
   LeaderboardIndex leaderboards_;
   TokenBuckets accountsByAddress_, loginByAddress_, loginByAccount_, writeByAddress_, writeByAccount_;
   std::atomic<double> nextPrune_{0};
-  HttpService http_;
+  HttpServer http_;
 };
 
 }  // namespace zt::server

@@ -1,10 +1,9 @@
 #include "server/backend/backup_routes.h"
 
-#include <httplib.h>
-
 #include <nlohmann/json.hpp>
 
 #include "server/backend/backup_slots.h"
+#include "server/http/http_server.h"
 
 namespace zt::server {
 
@@ -12,18 +11,18 @@ namespace {
 
 using nlohmann::json;
 
-void Answer(httplib::Response& res, int status, const json& body, int64_t retryAfter = 0) {
+void Answer(HttpResponse& res, int status, const json& body, int64_t retryAfter = 0) {
   res.status = status;
-  if (retryAfter > 0) res.set_header("Retry-After", std::to_string(retryAfter));
-  res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+  if (retryAfter > 0) res.SetHeader("Retry-After", std::to_string(retryAfter));
+  res.SetContent(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
 }
 
-void Refuse(httplib::Response& res, int status, const char* code, const std::string& message, int64_t retryAfter = 0) {
+void Refuse(HttpResponse& res, int status, const char* code, const std::string& message, int64_t retryAfter = 0) {
   Answer(res, status, json{{"error", code}, {"message", message}}, retryAfter);
 }
 
 // The body's object, or none after refusing it.
-std::optional<json> Body(const httplib::Request& req, httplib::Response& res) {
+std::optional<json> Body(const HttpRequest& req, HttpResponse& res) {
   json body = json::parse(req.body, nullptr, false);
   if (body.is_discarded() || !body.is_object()) {
     Refuse(res, 400, "bad_json", "the body is not a JSON object");
@@ -34,7 +33,7 @@ std::optional<json> Body(const httplib::Request& req, httplib::Response& res) {
 
 // The string members named, in order; none after refusing the request.
 std::optional<std::vector<std::string>> Strings(const json& body, std::initializer_list<const char*> names,
-                                                httplib::Response& res) {
+                                                HttpResponse& res) {
   std::vector<std::string> out;
   for (const char* name : names) {
     const auto it = body.find(name);
@@ -47,15 +46,15 @@ std::optional<std::vector<std::string>> Strings(const json& body, std::initializ
   return out;
 }
 
-void StoreFailed(httplib::Response& res) { Refuse(res, 503, "store_unavailable", "the store could not complete the request"); }
+void StoreFailed(HttpResponse& res) { Refuse(res, 503, "store_unavailable", "the store could not complete the request"); }
 
 }  // namespace
 
-void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::function<double()> clock,
+void RegisterBackupRoutes(HttpServer& http, BackupSlots& slots, std::function<double()> clock,
                           BackupAuthenticator authenticate) {
   auto now = [clock] { return static_cast<int64_t>(clock()); };
 
-  http.Post("/v1/backup", [&slots, now, authenticate](const httplib::Request& req, httplib::Response& res) {
+  http.Route("POST", "/v1/backup", [&slots, now, authenticate](const HttpRequest& req, HttpResponse& res) {
     const auto player = authenticate(req, res);
     if (!player) return;
     const auto body = Body(req, res);
@@ -74,16 +73,16 @@ void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::functi
         return Refuse(res, 409, "claimed", "the last backup was taken over; the new device has not reported it yet");
       case PublishResult::Failed: return StoreFailed(res);
     }
-  });
+  }, HttpWork::Costly);
 
-  http.Post("/v1/backup/claim", [&slots, now, authenticate](const httplib::Request& req, httplib::Response& res) {
+  http.Route("POST", "/v1/backup/claim", [&slots, now, authenticate](const HttpRequest& req, HttpResponse& res) {
     const auto player = authenticate(req, res);
     if (!player) return;
     const auto body = Body(req, res);
     if (!body) return;
     const auto fields = Strings(*body, {"player_id", "password"}, res);
     if (!fields) return;
-    const ClaimOutcome out = slots.Claim((*fields)[0], (*fields)[1], Claimer{*player, req.remote_addr}, now());
+    const ClaimOutcome out = slots.Claim((*fields)[0], (*fields)[1], Claimer{*player, req.remoteAddr}, now());
     using R = ClaimOutcome::Result;
     switch (out.result) {
       case R::Ok:
@@ -104,9 +103,9 @@ void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::functi
       case R::Expired: return Refuse(res, 410, "expired", "this backup is more than 2 hours old");
       case R::Failed: return StoreFailed(res);
     }
-  });
+  }, HttpWork::Costly);
 
-  http.Get("/v1/backup", [&slots, authenticate](const httplib::Request& req, httplib::Response& res) {
+  http.Route("GET", "/v1/backup", [&slots, authenticate](const HttpRequest& req, HttpResponse& res) {
     const auto player = authenticate(req, res);
     if (!player) return;
     const std::optional<std::string> state = slots.State(*player);
@@ -114,7 +113,7 @@ void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::functi
     Answer(res, 200, json{{"state", *state}});
   });
 
-  http.Post("/v1/backup/complete", [&slots, now, authenticate](const httplib::Request& req, httplib::Response& res) {
+  http.Route("POST", "/v1/backup/complete", [&slots, now, authenticate](const HttpRequest& req, HttpResponse& res) {
     const auto player = authenticate(req, res);
     if (!player) return;
     switch (slots.Complete(*player, now())) {
@@ -125,7 +124,7 @@ void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::functi
     }
   });
 
-  http.Post("/v1/backup/settle", [&slots, authenticate](const httplib::Request& req, httplib::Response& res) {
+  http.Route("POST", "/v1/backup/settle", [&slots, authenticate](const HttpRequest& req, HttpResponse& res) {
     const auto player = authenticate(req, res);
     if (!player) return;
     const auto body = Body(req, res);

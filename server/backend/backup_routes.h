@@ -10,21 +10,19 @@
 #include <optional>
 #include <string>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace zt::server {
 
 class BackupSlots;
+class HttpServer;
+struct HttpRequest;
+struct HttpResponse;
 
 // The player of the request's session; none after writing the refusal into the response.
-using BackupAuthenticator = std::function<std::optional<std::string>(const httplib::Request&, httplib::Response&)>;
+using BackupAuthenticator = std::function<std::optional<std::string>(const HttpRequest&, HttpResponse&)>;
 
-// `slots` and `clock` (unix seconds) must outlive the server's handlers.
-void RegisterBackupRoutes(httplib::Server& http, BackupSlots& slots, std::function<double()> clock,
+// `slots` and `clock` (unix seconds) must outlive the server's handlers. Publish and claim
+// hash a password, so they run on the server's costly pool.
+void RegisterBackupRoutes(HttpServer& http, BackupSlots& slots, std::function<double()> clock,
                           BackupAuthenticator authenticate);
 
 }  // namespace zt::server

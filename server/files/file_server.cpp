@@ -25,16 +25,16 @@ bool IsInside(const fs::path& path, const fs::path& root) {
 }  // namespace
 
 FileServer::FileServer(engine::Log& log, FileServerOptions options)
-    : log_(log), options_(std::move(options)), http_(log, "files") {
-  httplib::Server& s = http_.server();
+    : log_(log), options_(std::move(options)), http_(log, "files", options_.http) {
   // The game only reads; nothing it sends has a body worth taking.
-  s.set_payload_max_length(1024);
-  s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
-  http_.RouteEveryPath({"POST", "PUT", "PATCH", "DELETE", "OPTIONS"},
-                       [](const httplib::Request&, httplib::Response& res) {
-                         res.status = 405;
-                         res.set_header("Allow", "GET, HEAD");
-                       });
+  http_.SetMaxBodyBytes(1024);
+  http_.Route("GET", "", [this](const HttpRequest& req, HttpResponse& res) { Serve(req, res); });
+  for (const char* method : {"POST", "PUT", "PATCH", "DELETE", "OPTIONS"}) {
+    http_.Route(method, "", [](const HttpRequest&, HttpResponse& res) {
+      res.status = 405;
+      res.SetHeader("Allow", "GET, HEAD");
+    });
+  }
 }
 
 bool FileServer::Start() {
@@ -48,7 +48,7 @@ bool FileServer::Start() {
   return http_.Start(options_.host, options_.port);
 }
 
-void FileServer::Serve(const httplib::Request& req, httplib::Response& res) {
+void FileServer::Serve(const HttpRequest& req, HttpResponse& res) {
   const std::string name = req.path.size() > 1 ? req.path.substr(1) : std::string();
   if (!IsServedFile(name)) {
     res.status = 404;
@@ -79,8 +79,8 @@ void FileServer::Serve(const httplib::Request& req, httplib::Response& res) {
     res.status = 500;
     return;
   }
-  res.set_header("Cache-Control", "no-cache");
-  res.set_content(std::move(body), ContentTypeOf(file));
+  res.SetHeader("Cache-Control", "no-cache");
+  res.SetContent(std::move(body), ContentTypeOf(file));
 }
 
 bool SeedFolder(engine::Log& log, const fs::path& folder, const fs::path& example) {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "server/http/http_service.h"
+#include "server/http/http_server.h"
 
 namespace zt::server {
 
@@ -17,6 +17,7 @@ struct FileServerOptions {
   uint16_t port = 8082;  // 0: a free port
   std::filesystem::path root;  // the folder served
   size_t maxFileBytes = 1024 * 1024;
+  HttpOptions http;  // TLS, trusted balancers, connection caps
 };
 
 class FileServer {
@@ -27,12 +28,12 @@ class FileServer {
   uint16_t port() const { return http_.port(); }
 
  private:
-  void Serve(const httplib::Request& req, httplib::Response& res);
+  void Serve(const HttpRequest& req, HttpResponse& res);
 
   engine::Log& log_;
   FileServerOptions options_;
   std::filesystem::path canonicalRoot_;
-  HttpService http_;
+  HttpServer http_;
 };
 
 // Copies the example folder into `folder` when `folder` is missing or empty, so a fresh

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/http/http_options.h"
+
 namespace zt::engine {
 class Log;
 }
@@ -20,6 +22,7 @@ struct ServiceOptions {
   std::string host = "127.0.0.1";
   std::optional<uint16_t> port;  // empty: the service's default
   std::filesystem::path data;    // empty: not given
+  HttpOptions http;              // read by the HTTP services' parsers (HttpFlag)
 };
 
 // A service's command line as read, or why it is refused.

@@ -72,20 +72,20 @@ std::string ReportLine(const StoredReport& report) {
 
 ReportServer::ReportServer(engine::Log& log, ReportServerOptions options)
     : log_(log), options_(std::move(options)), limiter_(options_.postsPerMinute, options_.postsPerMinute),
-      http_(log, "reports") {
-  httplib::Server& s = http_.server();
-  // A longer body is answered 413 by the library before any handler runs.
-  s.set_payload_max_length(options_.maxBodyBytes);
-  s.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Receive(req, res); });
-  http_.RouteEveryPath({"GET", "PUT", "PATCH", "DELETE", "OPTIONS"},
-                       [](const httplib::Request& req, httplib::Response& res) {
-                         if (!IsReportPath(req.path)) {
-                           res.status = 404;
-                           return;
-                         }
-                         res.status = 405;
-                         res.set_header("Allow", "POST");
-                       });
+      http_(log, "reports", options_.http) {
+  // A longer body is answered 413 from its declared length, before it is read.
+  http_.SetMaxBodyBytes(options_.maxBodyBytes);
+  http_.Route("POST", "", [this](const HttpRequest& req, HttpResponse& res) { Receive(req, res); });
+  for (const char* method : {"GET", "PUT", "PATCH", "DELETE", "OPTIONS"}) {
+    http_.Route(method, "", [](const HttpRequest& req, HttpResponse& res) {
+      if (!IsReportPath(req.path)) {
+        res.status = 404;
+        return;
+      }
+      res.status = 405;
+      res.SetHeader("Allow", "POST");
+    });
+  }
 }
 
 bool ReportServer::Start() {
@@ -99,25 +99,25 @@ bool ReportServer::Start() {
   return http_.Start(options_.host, options_.port);
 }
 
-void ReportServer::Receive(const httplib::Request& req, httplib::Response& res) {
+void ReportServer::Receive(const HttpRequest& req, HttpResponse& res) {
   if (!IsReportPath(req.path)) {
     res.status = 404;
     return;
   }
   double retryAfter = 0;
-  if (!limiter_.Allow(req.remote_addr, MonotonicNow(), retryAfter)) {
-    log_.Warning("reports: " + req.remote_addr + " posts too often; refused " + req.path);
+  if (!limiter_.Allow(req.remoteAddr, MonotonicNow(), retryAfter)) {
+    log_.Warning("reports: " + req.remoteAddr + " posts too often; refused " + req.path);
     res.status = 429;
-    res.set_header("Retry-After", std::to_string(static_cast<long>(std::ceil(retryAfter))));
+    res.SetHeader("Retry-After", std::to_string(static_cast<long>(std::ceil(retryAfter))));
     return;
   }
   std::string error;
   const std::optional<ReportFields> fields =
-      ParseReportBody(req.get_header_value("Content-Type"), req.body, options_.body, error);
+      ParseReportBody(req.Header("Content-Type"), req.body, options_.body, error);
   if (!fields) {
-    log_.Warning("reports: refused a post to " + req.path + " from " + req.remote_addr + ": " + error);
+    log_.Warning("reports: refused a post to " + req.path + " from " + req.remoteAddr + ": " + error);
     res.status = 400;
-    res.set_content(error, "text/plain");
+    res.SetContent(error, "text/plain");
     return;
   }
   if (!store_.Add(UtcNowText(), req.path, *fields, error)) {
@@ -126,7 +126,7 @@ void ReportServer::Receive(const httplib::Request& req, httplib::Response& res) 
     return;
   }
   log_.Info("reports: stored " + req.path + " (" + std::to_string(fields->size()) + " fields)");
-  res.set_content("ok", "text/plain");
+  res.SetContent("ok", "text/plain");
 }
 
 }  // namespace zt::server

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/http/http_service.h"
+#include "server/http/http_server.h"
 #include "server/reports/rate_limiter.h"
 #include "server/reports/report_body.h"
 #include "server/reports/report_store.h"
@@ -33,6 +33,7 @@ struct ReportServerOptions {
   size_t maxBodyBytes = 64 * 1024;
   double postsPerMinute = 60;  // per address, after a burst of as many
   ReportBodyLimits body;
+  HttpOptions http;  // TLS, trusted balancers, connection caps
 };
 
 class ReportServer {
@@ -43,13 +44,13 @@ class ReportServer {
   uint16_t port() const { return http_.port(); }
 
  private:
-  void Receive(const httplib::Request& req, httplib::Response& res);
+  void Receive(const HttpRequest& req, HttpResponse& res);
 
   engine::Log& log_;
   ReportServerOptions options_;
   ReportStore store_;
   RateLimiter limiter_;
-  HttpService http_;
+  HttpServer http_;
 };
 
 // The database file of a data directory.

@@ -9,6 +9,8 @@ namespace zt::server {
 const char* const kReportsUsage =
     "usage: ziptumble-server reports --data DIR [--host 127.0.0.1] [--port N]\n"
     "                                [--posts-per-minute N] [--max-body-kb KB]\n"
+    "                                [--tls-cert FILE --tls-key FILE] [--trusted-proxy LIST [--proxy-protocol]]\n"
+    "                                [--max-connections N] [--max-connections-per-address N]\n"
     "       ziptumble-server reports --list --data DIR\n"
     "  stores the game's form posts under /top/ in DIR/reports.sqlite3 (default port 8081)\n"
     "  --posts-per-minute N  posts an address may send a minute, 1 to 100000 (default 60)\n"
@@ -25,7 +27,8 @@ ReportsParse ParseReportsOptions(const std::vector<std::string_view>& args) {
     return std::string();
   };
   const std::string error =
-      ParseServiceArgs(args, {"--list"}, c.service, c.help, [&](std::string_view flag, std::string_view value) {
+      ParseServiceArgs(args, {"--list", kHttpSwitches[0]}, c.service, c.help, [&](std::string_view flag, std::string_view value) {
+        if (auto http = HttpFlag(flag, value, c.service.http)) return *http;
         if (flag == "--list") {
           c.list = true;
           return std::string();
@@ -36,6 +39,7 @@ ReportsParse ParseReportsOptions(const std::vector<std::string_view>& args) {
       });
   if (!error.empty()) return {std::nullopt, error};
   if (!c.help && c.service.data.empty()) return {std::nullopt, "reports needs --data DIR"};
+  if (std::string why = CheckHttpOptions(c.service.http); !why.empty()) return {std::nullopt, why};
   return {c, {}};
 }
 
@@ -72,6 +76,7 @@ ReportServerOptions ReportServerOptionsFor(const ReportsCommand& command) {
   options.data = command.service.data;
   options.maxBodyBytes = static_cast<size_t>(command.maxBodyKb) * 1024;
   options.postsPerMinute = command.postsPerMinute;
+  options.http = command.service.http;
   return options;
 }
 

@@ -77,14 +77,26 @@ void EnetRoomServer::ReleaseQueued(ENetPacket* packet) {
 struct EnetRoomServer::ServiceEvent {
   ENetEvent event{};
   EnetRoomServer* server = nullptr;
+  size_t host = 0;
 };
 
 int EnetRoomServer::Intercept(ENetHost* host, ENetEvent* event) {
   if (!event) return 0;
-  return reinterpret_cast<ServiceEvent*>(event)->server->Screen(host) ? 0 : 1;
+  const auto& serviced = *reinterpret_cast<ServiceEvent*>(event);
+  return serviced.server->Screen(serviced.host, host) ? 0 : 1;
 }
 
-bool EnetRoomServer::Screen(ENetHost* host) {
+void EnetRoomServer::SendBusy(ENetHost* enet, const void* address, uint32_t connectId) {
+  const auto notice =
+      platform::handshake::WriteNotice({platform::handshake::NoticeKind::Busy, connectId, options_.busyRetryMs});
+  ENetBuffer buffer;
+  buffer.data = const_cast<uint8_t*>(notice.data());
+  buffer.dataLength = notice.size();
+  enet_socket_send(enet->socket, static_cast<const ENetAddress*>(address), &buffer, 1);
+  ++busySent_;
+}
+
+bool EnetRoomServer::Screen(size_t index, ENetHost* host) {
   const std::span<const uint8_t> datagram(host->receivedData, host->receivedDataLength);
   // Datagrams to a peer go to ENet, which checks them against the peer's address itself.
   if (!options_.requireCookie || !platform::handshake::IsPeerless(datagram)) return true;
@@ -95,7 +107,29 @@ bool EnetRoomServer::Screen(ENetHost* host) {
   }
   const ENetAddress& from = host->receivedAddress;
   const double now = clock_();
-  if (cookies_.Valid(from.host, from.port, connect->data, now)) return true;
+  if (cookies_.Valid(from.host, from.port, connect->data, now)) {
+    // Many connects at once (a restart's reconnect storm) come in at the pace the handshake
+    // cap allows; the rest are told to come back.
+    Host& h = hosts_[index];
+    if (h.used + h.admitted < h.enet->peerCount && h.ungreeted + h.admitted >= options_.maxUngreeted &&
+        h.oldest && now - h.oldestSince >= options_.staleHandshakeSeconds && HalfOpen(*h.oldest) &&
+        h.oldest->connectID == h.oldestConnectId) {
+      SendBusy(host, &h.oldest->address, h.oldest->connectID);
+      enet_peer_reset(h.oldest);
+      h.oldest = nullptr;
+      --h.ungreeted;
+      --h.used;
+    }
+    size_t& fromAddress = h.handshakesFrom[from.host];
+    if (h.ungreeted + h.admitted < options_.maxUngreeted && h.used + h.admitted < h.enet->peerCount &&
+        (options_.maxHandshakesPerAddress == 0 || fromAddress < options_.maxHandshakesPerAddress)) {
+      ++h.admitted;
+      ++fromAddress;
+      return true;
+    }
+    SendBusy(host, &from, connect->connectId);
+    return false;
+  }
   // The answer is smaller than the connect, so a spoofed source cannot make it a lever.
   const auto notice = platform::handshake::WriteNotice(
       {platform::handshake::NoticeKind::Cookie, connect->connectId, cookies_.For(from.host, from.port, now)});
@@ -238,6 +272,7 @@ void EnetRoomServer::Service(size_t host, uint32_t timeoutMs) {
   ENetHost* enet = hosts_[host].enet;
   ServiceEvent serviced;
   serviced.server = this;
+  serviced.host = host;
   ENetEvent& event = serviced.event;
   for (int handled = 0; handled < kMaxEventsPerPoll; ++handled) {
     const int r = enet_host_service(enet, &event, handled == 0 ? timeoutMs : 0);
@@ -360,17 +395,23 @@ void EnetRoomServer::BoundUngreeted(size_t host, double now) {
   Host& h = hosts_[host];
   std::vector<std::pair<double, ENetPeer*>> ungreeted;
   size_t expired = 0;
+  size_t used = 0;
   for (size_t i = 0; i < h.enet->peerCount; ++i) {
     ENetPeer& peer = h.enet->peers[i];
     Slot& slot = h.slots[i];
     const SessionId id = FromPeerData(peer.data);
+    used += peer.state != ENET_PEER_STATE_DISCONNECTED;
     if (HalfOpen(peer)) {
       if (slot.since < 0.0 || slot.connectId != peer.connectID) {
         slot.connectId = peer.connectID;
         slot.since = now;
       }
       if (now - slot.since >= options_.handshakeTimeoutSeconds) {
+        // Its source echoed the cookie, so it receives at that address: a lost client hears
+        // that it may come again.
+        SendBusy(h.enet, &peer.address, peer.connectID);
         enet_peer_reset(&peer);
+        --used;
         slot.since = -1.0;
         ++expired;
         continue;
@@ -383,7 +424,22 @@ void EnetRoomServer::BoundUngreeted(size_t host, double now) {
       slot.ungreeted = false;
     }
   }
-  if (ungreeted.size() <= options_.maxUngreeted && expired == 0) return;
+  h.used = used;
+  h.admitted = 0;
+  h.handshakesFrom.clear();
+  for (const auto& [since, peer] : ungreeted) ++h.handshakesFrom[peer->address.host];
+  h.ungreeted = std::min(ungreeted.size(), options_.maxUngreeted);
+  // Those dropped below are reset by then, and no longer half-open.
+  const auto findOldest = [&] {
+    h.oldest = nullptr;
+    for (const auto& [since, peer] : ungreeted)
+      if (HalfOpen(*peer) && (!h.oldest || since < h.oldestSince)) {
+        h.oldest = peer;
+        h.oldestSince = since;
+        h.oldestConnectId = peer->connectID;
+      }
+  };
+  if (ungreeted.size() <= options_.maxUngreeted && expired == 0) return findOldest();
   size_t dropped = 0;
   if (ungreeted.size() > options_.maxUngreeted) {
     const size_t excess = ungreeted.size() - options_.maxUngreeted;
@@ -396,12 +452,18 @@ void EnetRoomServer::BoundUngreeted(size_t host, double now) {
         peers_.erase(id);
         peer->data = nullptr;
         logic_.CloseSession(id);
+        // A link without its hello is told it was closed, as any the server ends.
+        enet_peer_disconnect_now(peer, wire::kClosedByServer);
+      } else {
+        // Only sources that echoed the cookie get this far: they hear to come again later.
+        SendBusy(h.enet, &peer->address, peer->connectID);
+        enet_peer_reset(peer);
       }
-      // A handshake is forgotten without a word: its source may not be who it says.
-      enet_peer_reset(peer);
+      --h.used;
       ++dropped;
     }
   }
+  findOldest();
   WriteLine(engine::LogLevel::Warning, "rooms: port " + std::to_string(h.port) + ": " + std::to_string(expired) +
                                            " handshakes older than " + Seconds(options_.handshakeTimeoutSeconds) +
                                            " and " + std::to_string(dropped) + " ungreeted links over the cap of " +
@@ -437,6 +499,9 @@ void EnetRoomServer::Send(SessionId session, std::span<const uint8_t> bytes) {
   if (it == peers_.end()) return;
   Host& h = hosts_[it->second.host];
   ENetPeer* peer = it->second.peer;
+  // A link ENet is ending (timed out, or the peer said goodbye) takes nothing more; its
+  // disconnect event is on its way.
+  if (peer->state != ENET_PEER_STATE_CONNECTED) return;
   Slot& slot = h.slots[static_cast<size_t>(peer - h.enet->peers)];
   if (slot.queued + bytes.size() > options_.maxQueuedBytesPerPeer) {
     // Cut once the logic is done: it may be walking the room this peer is in.

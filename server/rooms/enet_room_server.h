@@ -47,6 +47,18 @@ struct EnetRoomServerOptions {
   // `handshakeTimeoutSeconds` (ENet alone would wait up to 30 s).
   size_t maxUngreeted = 64;
   double handshakeTimeoutSeconds = 3.0;
+  // A connect the server cannot take now (the handshakes begun since the last look would pass
+  // the cap, or no slot is free) is told to come back after at least this long, and the
+  // client spreads its return; so are handshakes dropped over the cap. Nobody is left to
+  // find out by ENet's timeout, as 900 of 1,024 clients reconnecting together once did.
+  uint32_t busyRetryMs = 250;
+  // A handshake older than this when the cap is reached is taken for one that will never
+  // finish (a real one takes a round trip), and makes way for a newcomer: one a look.
+  double staleHandshakeSeconds = 0.5;
+  // Handshakes one address may have under way at once; more are told to come back. A source
+  // that echoes cookies receives at its address, so it is a real one, and holding the cap
+  // takes it maxUngreeted / this many of them. 0: no such bound.
+  size_t maxHandshakesPerAddress = 8;
   // Greeted sessions outside any room. A player's search goes from the hello into a room
   // within a round trip or two, so a session that stays in the lobby is holding a slot:
   // it is cut after `lobbyTimeoutSeconds`, and sooner (after `lobbyGraceSeconds`, oldest
@@ -99,6 +111,8 @@ class EnetRoomServer final : private RoomTransport {
   // Connects answered with a cookie instead of a slot, and peerless datagrams that were no connect.
   uint64_t cookiesSent() const { return cookiesSent_; }
   uint64_t strayDatagrams() const { return strayDatagrams_; }
+  // Connects and handshakes told to come back later.
+  uint64_t busySent() const { return busySent_; }
   // Bytes held for all peers: queued in ENet or in flight without an acknowledgement.
   size_t queuedBytes() const { return queuedBytes_; }
 
@@ -108,6 +122,16 @@ class EnetRoomServer final : private RoomTransport {
     _ENetHost* enet = nullptr;
     uint16_t port = 0;
     std::unique_ptr<Slot[]> slots;  // one per ENet peer, by index
+    // As the last walk of the peer table found them, and connects let through since.
+    size_t ungreeted = 0;
+    size_t used = 0;
+    size_t admitted = 0;
+    // The oldest handshake under way and since when: one that has outlived any real round
+    // trip gives its place to a newcomer when the cap is reached.
+    std::unordered_map<uint32_t, size_t> handshakesFrom;  // by address, admitted ones included
+    _ENetPeer* oldest = nullptr;
+    uint32_t oldestConnectId = 0;
+    double oldestSince = 0.0;
   };
   struct ServiceEvent;
   struct Link {
@@ -124,7 +148,9 @@ class EnetRoomServer final : private RoomTransport {
   // ENet's hook on every datagram a host receives, before ENet reads it: 1 drops it.
   static int Intercept(_ENetHost* host, _ENetEvent* event);
   // Whether ENet may have the datagram just received; answers a connect without a cookie.
-  bool Screen(_ENetHost* host);
+  bool Screen(size_t host, _ENetHost* enet);
+  // Tells the source of a connect to come back later.
+  void SendBusy(_ENetHost* enet, const void* address, uint32_t connectId);
   void Service(size_t host, uint32_t timeoutMs);
   void WaitForTraffic(uint32_t timeoutMs);
   void Accept(size_t host, _ENetPeer* peer);
@@ -143,6 +169,7 @@ class EnetRoomServer final : private RoomTransport {
   ConnectCookies cookies_;
   uint64_t cookiesSent_ = 0;
   uint64_t strayDatagrams_ = 0;
+  uint64_t busySent_ = 0;
   engine::Log& log_;
   Clock clock_;
   EnetRoomServerOptions options_;

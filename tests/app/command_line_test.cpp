@@ -27,11 +27,11 @@ TEST(GameCommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(time.options->timeServers, (std::vector<std::string>{"127.0.0.1:1124", "time.example"}));
   EXPECT_TRUE(r.options->timeServers.empty()) << "without --time the build's servers are asked";
 
-  const auto services = ParseGameOptions({"--profile", "p", "--backend", "http://10.0.0.2:9080", "--files",
-                                           "http://files.example", "--reports", "http://127.0.0.1:1"});
+  const auto services = ParseGameOptions({"--profile", "p", "--backend", "https://10.0.0.2:9080", "--files",
+                                           "https://files.example", "--reports", "http://127.0.0.1:1"});
   ASSERT_TRUE(services.options) << services.error;
-  EXPECT_EQ(services.options->backend, "http://10.0.0.2:9080");
-  EXPECT_EQ(services.options->files, "http://files.example");
+  EXPECT_EQ(services.options->backend, "https://10.0.0.2:9080");
+  EXPECT_EQ(services.options->files, "https://files.example");
   EXPECT_EQ(services.options->reports, "http://127.0.0.1:1");
   const auto shot = ParseGameOptions({"--profile", "p", "--screenshot", "title.png"});
   ASSERT_TRUE(shot.options) << shot.error;
@@ -76,7 +76,8 @@ TEST(GameCommandLine, RefusesWhatCannotRunWithTheReason) {
       {{"--profile", "p", "--time", "h:0"}, "--time wants one to three HOST[:PORT]"},
       {{"--profile", "p", "--time", "a,b,c,d"}, "--time wants one to three HOST[:PORT]"},
       {{"--profile", "p", "--time", "a,,b"}, "--time wants one to three HOST[:PORT]"},
-      {{"--profile", "p", "--backend", "https://b:1"}, "--backend wants http://HOST[:PORT]"},
+      {{"--profile", "p", "--backend", "http://b:1"}, "--backend: refused plain http to b"},
+      {{"--profile", "p", "--backend", "ftp://b:1"}, "--backend wants http://HOST[:PORT]"},
       {{"--profile", "p", "--backend", "http://b:1/v1"}, "--backend wants http://HOST[:PORT]"},
       {{"--profile", "p", "--files", "http://:8082"}, "--files wants http://HOST[:PORT]"},
       {{"--profile", "p", "--reports", "http://h:0"}, "--reports wants http://HOST[:PORT]"},

@@ -88,6 +88,7 @@ class ChildProcess {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return Poll();
   }
+  pid_t pid() const { return pid_; }
   void Signal(int sig) {
     if (spawned_ && !exitCode_) kill(pid_, sig);
   }

@@ -2,6 +2,8 @@
 // only through Poll() on the polling thread, in the order they were sent.
 #include "platform/http.h"
 
+#include "engine/log.h"
+
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -211,6 +213,51 @@ TEST(HttpClient, DestroyingWithQueuedRequestsRunsNoCallback) {
     }
   }
   EXPECT_EQ(calls.load(), 0);
+}
+
+TEST(PlainHttpRefusal, OnlyLoopbackHostsTakePlainHttp) {
+  struct Case {
+    const char* url;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8080/v1/login", false},
+      {"http://127.9.8.7/", false},
+      {"http://localhost:8082/MRX_config_file/userban.txt", false},
+      {"http://LocalHost/", false},
+      {"http://[::1]:8081/top/register2", false},
+      {"https://10.0.0.2:9080/v1/login", false},
+      {"https://backend.example/v1/login", false},
+      {"http://10.0.0.2:9080/v1/login", true},
+      {"http://backend.example/v1/login", true},
+      {"http://127.0.0.1.example.com/", true},
+      {"http://localhost.example.com:80/", true},
+      {"http://127.0.0.1@10.0.0.2/", true},
+      {"http://[2001:db8::1]:8080/", true},
+      {"http://0.0.0.0:8080/", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(!PlainHttpRefusal(c.url).empty(), c.refused) << PlainHttpRefusal(c.url);
+  }
+}
+
+TEST(PlainHttpRefusal, TheClientAnswersWithTheReasonAndLogsIt) {
+  engine::Log log;
+  log.SetSink({});
+  const engine::LogCapture lines(log);
+  HttpClient client(&log);
+  std::optional<HttpResponse> result;
+  // A routable address that answers nothing: only the refusal can end this in time.
+  HttpRequest request = HttpRequest::Get("http://10.255.255.1:9/v1/session", {{"Authorization", "Bearer secret"}});
+  client.Send(std::move(request), [&](const HttpResponse& r) { result = r; });
+  size_t delivered = 0;
+  PollFor(client, 1, delivered);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->status, 0);
+  EXPECT_NE(result->error.find("refused plain http to 10.255.255.1"), std::string::npos) << result->error;
+  EXPECT_TRUE(lines.Contains("http: refused plain http to 10.255.255.1")) << "no log line for the refusal";
+  EXPECT_FALSE(lines.Contains("secret"));
 }
 
 TEST(FormEncode, KeepsOrderAndEscapesEveryReservedByte) {

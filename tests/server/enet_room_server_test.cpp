@@ -7,6 +7,7 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/enet/enet_room_service.h"
@@ -242,24 +243,26 @@ TEST_F(EnetRoomServerTest, StoppingTheServerDisconnectsItsClients) {
 }
 
 // Spoofed sources never hear the cookie, so their connects get no slot at all; sources that
-// do receive (real addresses) get half-open handshakes, and those are held to the cap.
+// do receive (real addresses) get half-open handshakes, a few an address, and the players'
+// handshakes still find room.
 TEST_F(EnetRoomServerTest, AHandshakeFloodFromManyAddressesLeavesRoomForPlayers) {
   for (const bool echo : {false, true}) {
     SCOPED_TRACE(echo ? "sources that echo the cookie" : "spoofed sources");
     server::EnetRoomServerOptions o;
     o.maxPeers = 48;
     o.maxUngreeted = 8;
+    o.maxHandshakesPerAddress = 1;
     ASSERT_NO_FATAL_FAILURE(StartServer(o));
-    const size_t capLines = LinesWith("ungreeted links over the cap of 8 dropped");
-    // 64 sources, each under the per-address cap, together far more than the server's slots.
-    HandshakeFlood flood(server->port(), 64);
+    // Spoofed: 64 sources, each under the per-address cap, together far more than the
+    // server's slots. Echoing: four real addresses, as many connects.
+    HandshakeFlood flood(server->port(), echo ? 4 : 64);
     ASSERT_TRUE(flood.ok());
     // About 2,000 handshakes a second, more than enough to fill every slot without the cap.
     auto next = std::chrono::steady_clock::now();
     const auto flooding = [&](auto done) {
       return [&, done] {
         if (std::chrono::steady_clock::now() >= next) {
-          flood.Send();
+          for (int i = 0; i < (echo ? 16 : 1); ++i) flood.Send();
           next += std::chrono::milliseconds(30);
         }
         flood.Answer(echo);
@@ -278,10 +281,44 @@ TEST_F(EnetRoomServerTest, AHandshakeFloodFromManyAddressesLeavesRoomForPlayers)
     ASSERT_TRUE(RunUntil(flooding([&] { return b->InRoom(); }), {a.get(), b.get()}));
     EXPECT_GT(flood.sent, 400);
     EXPECT_GT(flood.cookiesHeard, 200) << "every connect without a cookie is answered with one";
-    EXPECT_EQ(LinesWith("ungreeted links over the cap of 8 dropped") > capLines, echo)
-        << "only sources that receive at their address get as far as a handshake";
+    EXPECT_EQ(flood.busyHeard > 0, echo) << "only sources that receive at their address get as far as a "
+                                            "handshake, and those beyond their share are told to wait";
     ExpectMatchGoesOn(*a, *b);
   }
+}
+
+// A restart's reconnect storm: every client connects in the same instant. The server takes
+// them at the pace its handshake cap allows and tells the rest to come back; each comes back
+// after its own spread wait, and all are seated. None is dropped in silence.
+TEST_F(EnetRoomServerTest, AReconnectStormIsPacedAndEveryoneIsSeated) {
+  server::EnetRoomServerOptions o;
+  o.maxUngreeted = 4;
+  o.busyRetryMs = 50;
+  o.maxPeersPerAddress = 0;  // all of them come from 127.0.0.1
+  ASSERT_NO_FATAL_FAILURE(StartServer(o));
+  std::vector<std::unique_ptr<platform::EnetRoomService>> clients;
+  std::vector<platform::RoomService*> all;
+  for (int i = 0; i < 64; ++i) {
+    clients.push_back(Client());
+    all.push_back(clients.back().get());
+  }
+  for (auto& c : clients) c->Connect("v");
+  const auto inLobby = [&] {
+    return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->InLobby(); });
+  };
+  const bool ok = RunUntil(inLobby, all, nullptr, 8000);
+  int n = 0;
+  for (auto& c : clients) n += c->InLobby();
+  ASSERT_TRUE(ok) << n << " in lobby, busy " << server->busySent() << " cookies " << server->cookiesSent() << " sessions " << server->logic().sessionCount();
+  EXPECT_GT(server->busySent(), 0u) << "more came at once than the cap lets through";
+  EXPECT_EQ(heard.disconnects.size(), 0u) << "nobody was cut and left to time out";
+  EXPECT_FALSE(lines.Contains("ungreeted links over the cap"));
+  for (auto& c : clients) c->JoinRandomOrCreateRoom("", {});
+  const auto seated = [&] {
+    return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->InRoom() && c->PlayerCount() == 2; });
+  };
+  ASSERT_TRUE(RunUntil(seated, all, nullptr, 5000));
+  EXPECT_EQ(server->logic().roomCount(), 32u);
 }
 
 TEST_F(EnetRoomServerTest, AHandshakeThatNeverFinishesIsDroppedAtItsDeadline) {
@@ -299,7 +336,8 @@ TEST_F(EnetRoomServerTest, HandshakesInAnAddresssNameDoNotTakeItsPlaces) {
   HandshakeFlood forged(server->port(), 12, HandshakeFlood::Sources::Loopback);
   ASSERT_TRUE(forged.ok());
   forged.Send();
-  RunUntil([&] { forged.Answer(true); return false; }, {}, nullptr, 50);
+  RunUntil([&] { forged.Answer(false); return false; }, {}, nullptr, 50);
+  EXPECT_EQ(forged.cookiesHeard, 12) << "each forged connect got a cookie and no slot";
   auto a = Client();
   auto b = Client();
   ASSERT_NO_FATAL_FAILURE(StartMatch(*a, *b));

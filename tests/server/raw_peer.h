@@ -114,6 +114,7 @@ class HandshakeFlood {
         const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n <= 0) break;
         const auto notice = platform::handshake::ReadNotice({buffer, static_cast<size_t>(n)});
+        if (notice && notice->kind == platform::handshake::NoticeKind::Busy) ++busyHeard;
         if (!notice || notice->kind != platform::handshake::NoticeKind::Cookie) continue;
         ++cookiesHeard;
         if (!echo) continue;
@@ -125,6 +126,7 @@ class HandshakeFlood {
   }
   int sent = 0;
   int cookiesHeard = 0;
+  int busyHeard = 0;
 
  private:
   static std::vector<uint8_t> Datagram(uint32_t connectId, uint32_t cookie = 0) {

@@ -58,7 +58,7 @@ class BackendFixture {
   // A new service on the same data directory (what a server restart sees).
   void Restart(server::BackendLimits limits = {}) {
     service_.reset();
-    server::BackendConfig config{dir_.path(), limits, [this] { return now_.load(); }};
+    server::BackendConfig config{dir_.path(), limits, [this] { return now_.load(); }, {}, {}};
     service_ = server::BackendService::Open(log_, config);
     if (service_ && !service_->Start("127.0.0.1", 0)) service_.reset();
   }
