@@ -24,7 +24,12 @@ bool KnownLanguage(const std::string& name) {
 
 // What cannot go together, or means nothing without another option; empty when fine.
 std::string Conflict(const GameOptions& o, bool modeGiven, bool matchesGiven, bool levelGiven) {
-  if (o.profileDir.empty()) return "--profile DIR is required";
+  if (!o.screen.empty()) {
+    if (o.headless || !o.openUrl.empty()) return "--screen draws a screen of the gallery; it cannot go with --headless or --open-url";
+    if (o.screen != kListScreens && o.screenshot.empty()) return "--screen NAME needs --screenshot FILE";
+    if (o.screen == kListScreens && !o.screenshot.empty()) return "--screen list prints the screens' names; it draws none";
+  }
+  if (o.profileDir.empty() && o.screen.empty()) return "--profile DIR is required";
   if (o.headless && !o.screenshot.empty())
     return "--screenshot draws the title without a window; it cannot go with --headless";
   if (!o.openUrl.empty() && (o.headless || !o.screenshot.empty()))
@@ -84,6 +89,7 @@ std::string GameUsage() {
          "                 [--time HOST[:PORT][,HOST[:PORT]...]] [--backend URL] [--files URL] [--reports URL]\n"
          "                 [--headless [--autoplay [--level 1..5]] [--mode rate|friend|event] [--keyword K] [--matches N]\n"
          "                  | --screenshot FILE | --open-url URL]\n"
+         "       ziptumble --screenshot FILE --screen NAME [--device D] [--lang L]  |  ziptumble --screen list\n"
          "       ziptumble --help\n"
          "Without --headless or --screenshot the game opens its window.\n"
          "--headless     plays from matchmaking without a window, one line per match: match N: win|lose score S\n"
@@ -94,6 +100,8 @@ std::string GameUsage() {
          "               (http://HOST[:PORT] only when HOST is this machine)\n"
          "--keyword K    the friend room's keyword (--mode friend)\n"
          "--screenshot   draws the title into FILE (PNG) and exits; needs no display and no services\n"
+         "--screen       with --screenshot, draws the gallery's screen NAME in its known state instead,\n"
+         "               on an in-memory device (no --profile); \"--screen list\" prints the names\n"
          "--open-url     hands a room or partner link to the game running on this profile and exits,\n"
          "               or opens the game with it when none runs\n"
          "Headless runs also read ZT_TIME_SCALE, ZT_TIMEOUT and ZT_DUMP_TOWERS (see the README).\n";
@@ -115,7 +123,7 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (a != "--profile" && a != "--device" && a != "--lang" && a != "--rooms" && a != "--time" && a != "--mode" && a != "--keyword" &&
-        a != "--matches" && a != "--screenshot" && a != "--level" && a != "--open-url" &&
+        a != "--matches" && a != "--screenshot" && a != "--screen" && a != "--level" && a != "--open-url" &&
         !ServiceUrlOption(o, a))
       return fail("unknown option " + a);
     if (i + 1 >= args.size() || args[i + 1].empty()) return fail(a + " needs a value");
@@ -147,6 +155,8 @@ ParseResult ParseGameOptions(const std::vector<std::string>& args) {
       o.level = *level;
     } else if (a == "--screenshot") {
       o.screenshot = v;
+    } else if (a == "--screen") {
+      o.screen = v;
     } else if (a == "--open-url") {
       // The link travels as one line to the running game.
       if (v.size() > platform::kMaxLinkLineBytes) return fail("--open-url takes a link of at most " + std::to_string(platform::kMaxLinkLineBytes) + " bytes");

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "headless/bot_level.h"
@@ -11,6 +12,9 @@
 namespace zt::app {
 
 enum class PlayMode { Rate, Friend, Event };
+
+// `--screen list`: print the gallery's screen names.
+inline constexpr std::string_view kListScreens = "list";
 
 struct GameOptions {
   std::string profileDir;
@@ -29,6 +33,8 @@ struct GameOptions {
   int matches = 1;
   int level = headless::kDefaultBotLevel;  // the automatic player's level (--autoplay), 1 sloppy to 5 careful
   std::string screenshot;
+  // --screen: a gallery screen for --screenshot, or "list" to print their names.
+  std::string screen;
   // A link for the game running on this profile, or for a game started with it.
   std::string openUrl;
 };

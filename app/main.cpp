@@ -13,6 +13,7 @@
 #include "app/frontend/game_window.h"
 #include "app/frontend/screenshot.h"
 #include "app/frontend/sdl_mixer_audio.h"
+#include "app/gallery/screen_gallery.h"
 #include "app/game_setup.h"
 #include "backend/headless_backend.h"
 #include "core/services.h"
@@ -35,6 +36,31 @@ int Screenshot(zt::engine::Runtime& rt, const std::string& file) {
   // Half a second, as a person first sees it: the buttons' entrance has ended.
   for (int i = 0; i < 30; ++i) rt.Tick(kFrame);
   const bool ok = zt::app::SaveScreenshot(rt, kFontPath, file);
+  TTF_Quit();
+  SDL_Quit();
+  return ok ? 0 : 1;
+}
+
+// Draws a screen of the gallery, on an in-memory device that reaches no service.
+int GalleryScreenshot(const zt::app::GameOptions& options) {
+  if (options.screen == zt::app::kListScreens) {
+    for (const std::string& name : zt::app::gallery::ScreenNames()) std::printf("%s\n", name.c_str());
+    return 0;
+  }
+  zt::app::gallery::ScreenOptions shape;
+  if (!options.device.empty()) shape.device = options.device;
+  if (!options.lang.empty()) shape.lang = options.lang;
+  std::string error;
+  auto screen = zt::app::gallery::OpenScreen(options.screen, shape, &error);
+  if (!screen) {
+    std::fprintf(stderr, "ziptumble: %s\n", error.c_str());
+    return 2;
+  }
+  if (SDL_Init(0) != 0 || TTF_Init() != 0) {
+    std::fprintf(stderr, "ziptumble: SDL could not start: %s\n", SDL_GetError());
+    return 1;
+  }
+  const bool ok = zt::app::SaveScreenshot(screen->runtime(), kFontPath, options.screenshot);
   TTF_Quit();
   SDL_Quit();
   return ok ? 0 : 1;
@@ -75,6 +101,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const zt::app::GameOptions& options = *parsed.options;
+  if (!options.screen.empty()) return GalleryScreenshot(options);
   if (const auto handedOver = zt::app::HandLinkToRunningGame(options)) return *handedOver;
   auto runtime = zt::app::CreateGameRuntime(options);
   if (!runtime) return 1;
@@ -87,6 +114,9 @@ int main(int argc, char** argv) {
   window.touchDevice = zt::core::DeviceOf(*runtime).platform != zt::platform::PlatformKind::Other;
   // For tests and support: what the window shows, as log lines.
   if (const char* log = std::getenv("ZT_LOG_SHOWN_TEXT")) window.logShownTexts = *log && std::string(log) != "0";
+  // For the window benchmark: what frames cost, and what they cost when every one is drawn.
+  if (const char* log = std::getenv("ZT_LOG_FRAME_COSTS")) window.logFrameCosts = *log && std::string(log) != "0";
+  if (const char* all = std::getenv("ZT_DRAW_EVERY_FRAME")) window.drawEveryFrame = *all && std::string(all) != "0";
   // Without a sound device the game plays silent through the recording adapter.
   zt::core::sound::EnableSound(*runtime, zt::app::SdlMixerAudio::Open(runtime->log()));
   const int played = zt::app::PlayInWindow(*runtime, window);

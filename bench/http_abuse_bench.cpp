@@ -64,9 +64,8 @@ Server StartServer(const Settings& s, const std::filesystem::path& data) {
   Server server;
   server.port = FreePort();
   std::vector<std::string> args = {s.server, "backend", "--port", std::to_string(server.port), "--data", data.string(),
-                                   "--login-rate", "1000000", "--write-rate", "1000000"};
-  if (!s.old) args.insert(args.end(), {"--account-rate", "1000000", "--max-connections", "20000",
-                                       "--max-connections-per-address", "20000"});
+                                   "--login-rate", "1000000", "--write-rate", "1000000", "--account-rate", "1000000"};
+  if (!s.old) args.insert(args.end(), {"--max-connections", "20000", "--max-connections-per-address", "20000"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -1,6 +1,7 @@
 #include "engine/runtime.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/physics/physics_world.h"
 #include "engine/tween/tween_manager.h"
@@ -44,8 +45,10 @@ void Runtime::Tick(float dt) {
   // A small epsilon keeps 0.02 s frames from drifting into a skipped step.
   while (fixedAccumulator_ + 1e-6f >= time_.fixedDeltaTime) {
     fixedAccumulator_ -= time_.fixedDeltaTime;
+    const auto stepStart = std::chrono::steady_clock::now();
     ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
     physics_->Step(time_.fixedDeltaTime);
+    fixedStepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
   }
   if (fixedAccumulator_ < 0.0f) fixedAccumulator_ = 0.0f;
 

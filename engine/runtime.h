@@ -51,6 +51,9 @@ class Runtime {
   void Advance(float seconds, float dt = 1.0f / 60.0f);
 
   const FrameTime& time() const { return time_; }
+  // Seconds of the machine's steady clock spent in fixed updates and physics steps so far:
+  // a measurement of cost for profiling, never read by the game.
+  double fixedStepSeconds() const { return fixedStepSeconds_; }
   WallClock& wallClock() { return *clock_; }
   // The device's local time zone: rt.timeZone().ToLocal(rt.wallClock().Now()) is its local time.
   const TimeZone& timeZone() const { return timeZone_; }
@@ -128,6 +131,7 @@ class Runtime {
   TimeZone timeZone_;
   FrameTime time_;
   float fixedAccumulator_ = 0.0f;
+  double fixedStepSeconds_ = 0.0;
   Scheduler scheduler_;
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<PhysicsWorld> physics_;

@@ -105,7 +105,7 @@ void BuildHeader(TitleSceneBuild& b) {
   engine::GameObject& coins = widgets::AddObject(rt, b.screen, std::string(names::kCoinCounter), b.Top(L::kCoinCounter));
   widgets::AddImage(rt, coins.transform(), "CoinBack", {0, 0}, L::kCoinCounter.size, {0, 0, 0, 0.3f},
                     std::string(widgets::kRoundedSprite));
-  widgets::AddImage(rt, coins.transform(), "CoinImage", {-65, 0}, {56, 56}, Color::FromBytes(255, 214, 80), "sun");
+  widgets::AddImage(rt, coins.transform(), "CoinImage", {-65, 0}, {56, 56}, Color::White(), "coin");
   engine::Label& coinText = widgets::AddLabel(rt, coins.transform(), std::string(names::kCoinText), {25, 0},
                                               L::kCoinFont, 130.0f);
   coinText.color = Color::White();
@@ -133,10 +133,10 @@ void BuildStage(TitleSceneBuild& b) {
   const float top = dai.y + L::kDai.size.y * 0.5f;
   widgets::AddImage(b.rt, b.screen, std::string(names::kStandingAnimal1),
                     {L::kStandingAnimal1.x, top + L::kStandingAnimal1.size.y * 0.5f}, L::kStandingAnimal1.size,
-                    Color::FromBytes(240, 200, 90), std::string(widgets::kRoundedSprite));
+                    Color::White(), "animal7");  // the catalogue's panda
   widgets::AddImage(b.rt, b.screen, std::string(names::kStandingAnimal2),
                     {L::kStandingAnimal2.x, top + L::kStandingAnimal2.size.y * 0.5f}, L::kStandingAnimal2.size,
-                    Color::FromBytes(150, 120, 200), std::string(widgets::kRoundedSprite));
+                    Color::White(), "animal2");  // and its giraffe
   widgets::AddImage(b.rt, b.screen, std::string(names::kChick), b.At(L::kChick), L::kChick.size, Color::White(),
                     "emote_button");
 }
@@ -190,7 +190,7 @@ void BuildButtonRow(TitleSceneBuild& b) {
     if (r.icon.empty()) continue;
     // In Japanese the icon sits left of a short label; other labels are longer and centred lower.
     widgets::AddImage(rt, button.transform(), std::string(r.icon), {L::kRowIconXJapanese, japanese ? 0.0f : 28.0f},
-                      L::kRowIconSize, kPlayColor, "review_yes");
+                      L::kRowIconSize, Color::White(), "record_icon");
     label->gameObject().transform().SetLocalPosition(japanese ? Vec2{36, 0} : Vec2{0, -38});
   }
   rt.FindIncludingInactive(names::kRankingButton)->AddComponent<engine::AudioSource>()->clip = "button";

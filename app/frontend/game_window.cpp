@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <time.h>
 
 #include "backup/back_up_aciton_manager.h"
 #include "engine/ui/graphic.h"
@@ -24,6 +25,14 @@ constexpr int kPreferredHeight = 900;
 constexpr float kShortestFrame = 1.0f / 60.0f;
 // Longer stalls (a dragged window) count as one slow frame, not a burst of physics.
 constexpr float kLongestFrame = 0.1f;
+constexpr int64_t kFramesPerCostLine = 300;
+
+// The process's processor time: what a frame costs, including a software GL's own threads.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 engine::GameObject* InterfaceObjectAt(engine::Runtime& runtime, engine::Vec2 screen) {
   engine::Graphic* hit = engine::RaycastInterface(runtime, screen);
@@ -36,7 +45,9 @@ GameWindow::GameWindow(engine::Runtime& runtime, SDL_Renderer* renderer, GameWin
     : runtime_(runtime),
       renderer_(renderer),
       scene_(renderer, std::move(options.fontPath)),
-      input_(runtime.screenSize(), options.touchDevice) {
+      input_(runtime.screenSize(), options.touchDevice),
+      drawEveryFrame_(options.drawEveryFrame),
+      logFrameCosts_(options.logFrameCosts) {
   if (options.logShownTexts) shownTexts_.emplace();
   const engine::Vec2 screen = runtime.screenSize();
   SDL_RenderSetLogicalSize(renderer, static_cast<int>(screen.x), static_cast<int>(screen.y));
@@ -55,10 +66,17 @@ void GameWindow::Handle(const SDL_Event& e) {
       case SDL_WINDOWEVENT_MINIMIZED: SetBackground(true); break;
       case SDL_WINDOWEVENT_FOCUS_GAINED: SetBackground(false); break;
       case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+      // What the window showed may be gone or stretched: only a new picture puts it right.
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED: mustDraw_ = true; break;
       default: break;
     }
     return;
   }
+  if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) mustDraw_ = true;
   if (e.type == SDL_APP_WILLENTERBACKGROUND) SetBackground(true);
   if (e.type == SDL_APP_DIDENTERFOREGROUND) SetBackground(false);
   // The Android back key; the director itself knows when it leaves.
@@ -131,30 +149,70 @@ void GameWindow::ReportMatch() {
 }
 
 void GameWindow::Frame(float dt) {
+  const double physicsBefore = runtime_.fixedStepSeconds();
+  const double t0 = CpuSeconds();
   runtime_.Tick(dt);
   ReportMatch();
   textInput_.Update(runtime_);
+  const double t1 = CpuSeconds();
   scene_.SetTyping(textInput_.focused(), textInput_.composition());
-  scene_.Draw(runtime_);
-  SDL_RenderPresent(renderer_);
+  const uint64_t hash = scene_.Build(runtime_).hash();
+  const double listed = CpuSeconds();
+  double rendered = listed;
+  const bool draw = mustDraw_ || drawEveryFrame_ || hash != shownHash_;
+  if (draw) {
+    scene_.Render();
+    rendered = CpuSeconds();
+    SDL_RenderPresent(renderer_);
+    shownHash_ = hash;
+    mustDraw_ = false;
+  }
+  const double t2 = CpuSeconds();
+  costs_.listing += listed - t1;
+  costs_.presenting += t2 - rendered;
+  const double physics = runtime_.fixedStepSeconds() - physicsBefore;
+  ++costs_.frames;
+  costs_.drawn += draw ? 1 : 0;
+  costs_.physics += physics;
+  costs_.logic += t1 - t0 - physics;
+  costs_.drawing += t2 - t1;
   if (shownTexts_) shownTexts_->Report(runtime_);
+  if (logFrameCosts_ && costs_.frames - reported_.frames >= kFramesPerCostLine) ReportCosts();
+}
+
+void GameWindow::ReportCosts() {
+  const double frames = static_cast<double>(costs_.frames - reported_.frames);
+  auto ms = [&](double now, double before) { return std::to_string((now - before) / frames * 1e3).substr(0, 5); };
+  runtime_.log().Info("window: frame cost over " + std::to_string(costs_.frames - reported_.frames) + " frames, " +
+                      std::to_string(costs_.drawn - reported_.drawn) + " drawn: logic " +
+                      ms(costs_.logic, reported_.logic) + " ms, physics " + ms(costs_.physics, reported_.physics) +
+                      " ms, drawing " + ms(costs_.drawing, reported_.drawing) + " ms a frame (listing " +
+                      ms(costs_.listing, reported_.listing) + ", presenting " +
+                      ms(costs_.presenting, reported_.presenting) + ")");
+  reported_ = costs_;
 }
 
 void GameWindow::Run() {
   using Clock = std::chrono::steady_clock;
+  const auto shortest = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kShortestFrame));
   auto last = Clock::now();
   // The backup's "erase this device" ends the app, as it quits on a phone.
   while (!closed_ && !runtime_.services().Get<backup::QuitRequest>()) {
+    // No more than 60 frames a second, without vertical sync too (a virtual display). The
+    // wait is for events: one wakes the loop at once and is handled as it comes.
+    const auto due = last + shortest;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e);
-    if (closed_) break;
-    auto now = Clock::now();
-    // Without vertical sync (a virtual display) the loop would spin; no more than 60 frames a second.
-    const auto shortest = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kShortestFrame));
-    if (now - last < shortest) {
-      std::this_thread::sleep_until(last + shortest);
-      now = Clock::now();
+    for (auto now = Clock::now(); !closed_ && now < due; now = Clock::now()) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+      if (ms <= 0) {
+        std::this_thread::sleep_until(due);  // less than a millisecond: SDL waits in whole ones
+        break;
+      }
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) Handle(e);
     }
+    while (!closed_ && SDL_PollEvent(&e)) Handle(e);
+    if (closed_) break;
+    const auto now = Clock::now();
     const float dt = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
     last = now;
     Frame(dt);
@@ -186,6 +244,8 @@ int PlayInWindow(engine::Runtime& runtime, const GameWindowOptions& options) {
     SDL_Quit();
     return 1;
   }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0) runtime.log().Info(std::string("window: drawing with ") + info.name);
   {
     GameWindow game(runtime, renderer, options);
     game.Run();

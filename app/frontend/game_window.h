@@ -4,7 +4,8 @@
 // size is the game's screen, so a window of any size shows the whole screen letterboxed
 // and pointer events arrive in screen pixels wherever the window is and however large.
 // The log says when a match begins and when its result shows, and, when asked, every text
-// that appears on screen.
+// that appears on screen. A frame whose picture would be the one already on screen is not
+// drawn: the runtime still ticks at its rate, only the drawing is skipped.
 #pragma once
 
 #include <SDL.h>
@@ -26,6 +27,19 @@ struct GameWindowOptions {
   std::string fontPath;
   bool touchDevice = false;  // the game reads touches: the mouse stands in for a finger
   bool logShownTexts = false;  // a log line for each text that appears, changes or leaves
+  bool drawEveryFrame = false;  // no skipped frames: what frames cost without the skip
+  bool logFrameCosts = false;   // a log line every 300 frames with what a frame cost, part by part
+};
+
+// Processor seconds spent on the frames so far, part by part, and how many frames were drawn.
+// Physics is the engine's own steady-clock measure of its fixed steps, taken from the tick.
+struct FrameCosts {
+  int64_t frames = 0, drawn = 0;
+  double logic = 0.0;    // the runtime's tick without its fixed steps
+  double physics = 0.0;  // fixed updates and physics steps
+  double drawing = 0.0;  // listing the picture, drawing it and presenting it, of which
+  double listing = 0.0;  // building the frame's list (every frame, drawn or not)
+  double presenting = 0.0;  // SDL_RenderPresent, where a software GL rasterises
 };
 
 class GameWindow {
@@ -42,6 +56,7 @@ class GameWindow {
 
   bool closed() const { return closed_; }
   bool inBackground() const { return background_; }
+  const FrameCosts& costs() const { return costs_; }
 
  private:
   void SetBackground(bool background);
@@ -51,6 +66,7 @@ class GameWindow {
   // One log line when a match begins and one when its result shows, for whoever watches
   // the game from outside (the real-window test, a person reading the log).
   void ReportMatch();
+  void ReportCosts();
 
   engine::Runtime& runtime_;
   SDL_Renderer* renderer_;
@@ -65,6 +81,11 @@ class GameWindow {
   bool reportedStart_ = false, reportedEnd_ = false;
   bool background_ = false;
   bool closed_ = false;
+  const bool drawEveryFrame_, logFrameCosts_;
+  // The window's contents are lost or resized: the next frame is drawn whatever it shows.
+  bool mustDraw_ = true;
+  uint64_t shownHash_ = 0;  // the picture on screen
+  FrameCosts costs_, reported_;
 };
 
 // Opens a window sized to fit this desktop, plays in it until it is closed, and closes it.

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/config/icon_animal_names.h"
+#include "economy/profile/emote_icon_images.h"
 
 namespace zt::app {
 
@@ -21,6 +22,9 @@ constexpr std::string_view kIconPrefix = "icon";
 }  // namespace
 
 std::string_view IconAnimalSilhouette(std::string_view sprite) {
+  // The icon images' asset addresses name the same animals.
+  for (int n = 0; n < core::kIconAnimalCount; ++n)
+    if (sprite == economy::IconAddress(n)) return kSilhouettes[static_cast<size_t>(n)];
   if (!sprite.starts_with(kIconPrefix)) return {};
   const std::string_view digits = sprite.substr(kIconPrefix.size());
   if (digits.empty() || digits.size() > 2 || (digits.size() == 2 && digits[0] == '0')) return {};

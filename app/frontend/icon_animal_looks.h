@@ -12,7 +12,7 @@
 namespace zt::app {
 
 // The silhouette of the icon animal a picture name shows, or empty for a name that is not
-// an icon ("icon" followed by 0 to 20).
+// an icon ("icon" followed by 0 to 20, or one of the icon images' asset addresses).
 std::string_view IconAnimalSilhouette(std::string_view sprite);
 
 // The first catalogue animal drawn with that silhouette, or nullptr.

@@ -5,6 +5,7 @@
 #include "app/frontend/sprite_looks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/camera.h"
 #include "engine/physics/box_collider2d.h"
@@ -103,33 +104,103 @@ std::vector<WorldPiece> WorldPieces(const GameObject& go, const engine::SpriteRe
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::string fontPath)
-    : renderer_(renderer), text_(renderer, std::move(fontPath)) {}
+    : renderer_(renderer), text_(renderer, std::move(fontPath)), art_(renderer) {}
 
-void SceneRenderer::Draw(engine::Runtime& runtime) {
-  screenHeight_ = runtime.screenSize().y;
+bool SceneRenderer::DrawArt(std::string_view name, Vec2 center, Vec2 size, Color tint, float angle) {
+  if (!art_.Has(name)) return false;
+  list_.AddArt(name, center, size, tint, angle, source_);
+  return true;
+}
+
+void SceneRenderer::RenderArt(const DrawItem& item) {
+  SDL_Texture* tex = art_.Get(item.text, item.size.x, item.size.y);
+  if (!tex) return;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  if (tw <= 0 || th <= 0) return;
+  const float fit = std::min(item.size.x / static_cast<float>(tw), item.size.y / static_cast<float>(th));
+  const float dw = static_cast<float>(tw) * fit, dh = static_cast<float>(th) * fit;
+  const SDL_Color c = ToSdl(item.color);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  const SDL_FRect dst{item.center.x - dw * 0.5f, screenHeight_ - item.center.y - dh * 0.5f, dw, dh};
+  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -item.angle, nullptr, SDL_FLIP_NONE);
+}
+
+const DrawList& SceneRenderer::Build(engine::Runtime& runtime) {
   const engine::Camera* camera = engine::Camera::Main(runtime);
-  const SDL_Color bg = ToSdl(camera ? camera->backgroundColor : Color::Black());
+  source_ = nullptr;
+  list_.Clear(camera ? camera->backgroundColor : Color::Black(), runtime.screenSize());
+  DrawWorld(runtime);
+  DrawInterface(runtime);
+  source_ = nullptr;
+  return list_;
+}
+
+void SceneRenderer::Render() {
+  screenHeight_ = list_.screenSize().y;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  // An edge one window pixel wide, however the screen is scaled into the window.
+  edgeWidth_ = 1.0f / std::max(0.01f, std::min(scaleX, scaleY));
+  const SDL_Color bg = ToSdl(list_.background());
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
-  DrawWorld(runtime);
-  DrawInterface(runtime);
+  // Polygons in a row go to the renderer as one batch of triangles, drawn in list order:
+  // a software GL pays for each call far more than for each triangle.
+  batch_.clear();
+  for (const DrawItem& item : list_.items()) {
+    if (item.kind == DrawItem::Kind::Polygon) {
+      BatchPolygon(list_.PointsOf(item), item.color, item.outline);
+      continue;
+    }
+    FlushBatch();
+    if (item.kind == DrawItem::Kind::Art)
+      RenderArt(item);
+    else
+      RenderText(item);
+  }
+  FlushBatch();
   text_.EndFrame();
 }
 
-void SceneRenderer::FillPolygon(const std::vector<Vec2>& pts, Color color, bool outline) {
-  if (pts.size() < 3) return;
+void SceneRenderer::FlushBatch() {
+  if (batch_.empty()) return;
+  // Blending reads back every pixel it writes; opaque pieces need none of it.
+  SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, nullptr, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+  batch_.clear();
+  batchOpaque_ = true;
+}
+
+void SceneRenderer::BatchPolygon(std::span<const Vec2> pts, Color color, bool outline) {
+  auto at = [&](Vec2 p) { return SDL_FPoint{p.x, screenHeight_ - p.y}; };
   const SDL_Color c = ToSdl(color);
-  std::vector<SDL_Vertex> verts;
+  batchOpaque_ = batchOpaque_ && c.a == 255;
   for (size_t i = 1; i + 1 < pts.size(); ++i)
-    for (const Vec2& p : {pts[0], pts[i], pts[i + 1]}) verts.push_back({{p.x, screenHeight_ - p.y}, c, {0, 0}});
-  SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
+    for (const Vec2& p : {pts[0], pts[i], pts[i + 1]}) batch_.push_back({at(p), c, {0, 0}});
   if (!outline) return;
-  const SDL_Color edge = ToSdl(Darker(color));
-  SDL_SetRenderDrawColor(renderer_, edge.r, edge.g, edge.b, edge.a);
+  // Each edge as a thin quad along its inner side, so outlines stay in the same batch and
+  // never reach past the polygon (a panel parked just off screen shows nothing of itself).
+  float area = 0.0f;
   for (size_t i = 0; i < pts.size(); ++i) {
     const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
-    SDL_RenderDrawLineF(renderer_, a.x, screenHeight_ - a.y, b.x, screenHeight_ - b.y);
+    area += a.x * b.y - b.x * a.y;
+  }
+  const float inward = area > 0.0f ? 1.0f : area < 0.0f ? -1.0f : 0.0f;
+  const SDL_Color edge = ToSdl(Darker(color));
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+    const Vec2 along = b - a;
+    const float length = std::sqrt(along.x * along.x + along.y * along.y);
+    if (length <= 0.0f) continue;
+    const Vec2 normal{-along.y / length * edgeWidth_, along.x / length * edgeWidth_};
+    // A flat polygon has no inside: its edges are drawn as lines across it.
+    const Vec2 from = inward != 0.0f ? Vec2{} : normal * -0.5f;
+    const Vec2 to = inward != 0.0f ? normal * inward : normal * 0.5f;
+    const SDL_FPoint q[4] = {at(a + from), at(b + from), at(b + to), at(a + to)};
+    for (int k : {0, 1, 2, 0, 2, 3}) batch_.push_back({q[k], edge, {0, 0}});
   }
 }
 
@@ -158,26 +229,39 @@ void SceneRenderer::DrawIconAnimal(const match::AnimalEntry& animal, Vec2 center
   }
 }
 
-void SceneRenderer::DrawText(const std::string& text, Vec2 center, int pixelSize, Color color, float maxWidth,
-                             float angle) {
+void SceneRenderer::DrawStandingAnimal(const match::AnimalEntry& animal, Vec2 center, Vec2 half, Color tint, float angle) {
+  const engine::Rect bounds = match::PiecesBounds(animal.pieces);
+  if (bounds.size.x <= 0.0f || bounds.size.y <= 0.0f) return;
+  const float scale = std::min(2.0f * half.x / bounds.size.x, 2.0f * half.y / bounds.size.y);
+  // Its feet on the picture's bottom edge, as it stands on the stage.
+  const Vec2 feet = center - Vec2{0.0f, half.y - bounds.size.y * scale * 0.5f};
+  for (const auto& piece : animal.pieces) {
+    std::vector<Vec2> points = piece.points;
+    for (Vec2& p : points) p = feet + Vec2::Rotate((p - bounds.center) * scale, angle);
+    FillPolygon(points, Tint(piece.accent ? animal.accentColor : animal.bodyColor, tint));
+  }
+}
+
+void SceneRenderer::RenderText(const DrawItem& item) {
   int w = 0, h = 0;
-  SDL_Texture* tex = text_.Get(text, pixelSize, color, &w, &h);
+  SDL_Texture* tex = text_.Get(item.text, item.pixelSize, item.color, &w, &h);
   if (!tex) return;
+  const float maxWidth = item.maxWidth;
   // Too wide a text is set again in a smaller size, which keeps its glyphs sharp; what a
   // font's rounding still leaves too wide is squeezed.
   if (maxWidth > 0.0f && static_cast<float>(w) > maxWidth) {
-    const int smaller = static_cast<int>(static_cast<float>(pixelSize) * maxWidth / static_cast<float>(w));
+    const int smaller = static_cast<int>(static_cast<float>(item.pixelSize) * maxWidth / static_cast<float>(w));
     if (smaller > 0)
-      if (SDL_Texture* fitted = text_.Get(text, smaller, color, &w, &h)) tex = fitted;
+      if (SDL_Texture* fitted = text_.Get(item.text, smaller, item.color, &w, &h)) tex = fitted;
   }
   float dw = static_cast<float>(w), dh = static_cast<float>(h);
   if (maxWidth > 0.0f && dw > maxWidth) {
     dh *= maxWidth / dw;
     dw = maxWidth;
   }
-  const SDL_FRect dst{center.x - dw * 0.5f, screenHeight_ - center.y - dh * 0.5f, dw, dh};
+  const SDL_FRect dst{item.center.x - dw * 0.5f, screenHeight_ - item.center.y - dh * 0.5f, dw, dh};
   // SDL turns clockwise on a screen whose y points down; the game turns counter-clockwise.
-  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -angle, nullptr, SDL_FLIP_NONE);
+  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -item.angle, nullptr, SDL_FLIP_NONE);
 }
 
 namespace {
@@ -216,6 +300,17 @@ void SceneRenderer::DrawWorld(engine::Runtime& runtime) {
                    [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
   const auto* animals = zt::match::RegisteredAnimalCatalogue(runtime);
   for (const auto* s : sprites) {
+    source_ = &s->gameObject();
+    // A decoration with a drawing (the sun, clouds) is drawn as it; animals keep their pieces.
+    if (!(animals && animals->FindByTemplate(s->sprite)) && art_.Has(s->sprite)) {
+      const engine::Transform& t = s->gameObject().transform();
+      const Vec2 a = camera->WorldToScreenPoint(t.TransformPoint({-s->size.x * 0.5f, -s->size.y * 0.5f}));
+      const Vec2 b = camera->WorldToScreenPoint(t.TransformPoint({s->size.x * 0.5f, s->size.y * 0.5f}));
+      const Vec2 centre = (a + b) * 0.5f;
+      const float turn = t.rotation();
+      const Vec2 span = Vec2::Rotate(b - a, -turn);
+      if (DrawArt(s->sprite, centre, {std::abs(span.x), std::abs(span.y)}, s->color, turn)) continue;
+    }
     for (auto& piece : WorldPieces(s->gameObject(), *s, animals)) {
       for (Vec2& p : piece.points) p = camera->WorldToScreenPoint(p);
       FillPolygon(piece.points, piece.color);
@@ -230,6 +325,7 @@ void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
     for (auto* graphic : engine::InterfaceDrawOrder(runtime)) {
       const auto rect = graphic->screenRect();
       if (!rect || graphic->color.a <= 0.0f) continue;
+      source_ = &graphic->gameObject();
       const Vec2 c = rect->center, h = rect->size * 0.5f;
       // Turned as its transform is (the "VS" text spins), about its own centre.
       const float angle = graphic->transform().rotation();
@@ -240,6 +336,14 @@ void SceneRenderer::DrawInterface(engine::Runtime& runtime) {
         if (rect->size.x > 0.0f) room = std::min(room, rect->size.x);
         DrawText(label->text, c, static_cast<int>(static_cast<float>(label->fontSize) * scale + 0.5f), label->color, room, angle);
       } else if (auto* image = dynamic_cast<engine::Image*>(graphic)) {
+        if (!image->sprite.empty() && DrawArt(image->sprite, c, rect->size, image->color, angle)) {
+          if (auto* field = image->gameObject().GetComponent<engine::InputField>()) DrawFieldText(*field, c, h);
+          continue;
+        }
+        if (const auto* animal = animals ? animals->FindByTemplate(image->sprite) : nullptr) {
+          DrawStandingAnimal(*animal, c, h, image->color, angle);
+          continue;
+        }
         if (const auto* animal = animals ? FindIconAnimal(*animals, image->sprite) : nullptr) {
           DrawIconAnimal(*animal, c, std::min(h.x, h.y), image->color, angle);
           continue;

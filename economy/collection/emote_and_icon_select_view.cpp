@@ -37,12 +37,20 @@ EmoteAndIconSelectView& BuildEmoteAndIconSelectView(engine::Runtime& rt, engine:
     const engine::Vec2 at{(animal % kColumns - 2) * kStep, 310.0f - (animal / kColumns) * kStep};
     engine::Button& button = TextButton(rt, gridObject.transform(), "Animal" + std::to_string(animal), at, {150, 150},
                                         kCardBack, core::QZCommonAction::Instance(rt).ReturnPlayerAnimalNameFromIconNumber(animal), 26);
-    if (auto* caption = Child<engine::Label>(button.gameObject(), "Text")) caption->color = kDark;
+    // The animal's picture above its name; a locked one is covered with a padlock, its name left readable.
+    if (auto* caption = Child<engine::Label>(button.gameObject(), "Text")) {
+      caption->color = kDark;
+      caption->transform().SetLocalPosition({0, -52});
+      caption->size = {146, 40};
+    }
+    engine::Image& picture = Panel(rt, button.transform(), "Picture", {0, 14}, {104, 104}, engine::Color::White());
+    picture.sprite = IconAddress(animal);
+    picture.raycastTarget = false;
     auto* cell = button.gameObject().AddComponent<EmoteAnimalSelectButtonCell>();
     cell->button = &button;
-    engine::Image& overlay = Panel(rt, button.transform(), "Overlay", {}, {150, 150}, engine::Color{0.1f, 0.1f, 0.15f, 0.7f});
+    engine::Image& overlay = Panel(rt, button.transform(), "Overlay", {0, 14}, {150, 122}, engine::Color{0.1f, 0.1f, 0.15f, 0.7f});
     overlay.raycastTarget = false;
-    Text(rt, overlay.transform(), "Lock", {}, {150, 60}, 40, "?");
+    Panel(rt, overlay.transform(), "Lock", {0, 0}, {64, 64}, engine::Color::White()).sprite = "lock";
     cell->overlayObject = overlay.gameObject().weak();
     button.onClick.AddListener(*grid, [grid, animal] {
       if (grid->onAnimalSelected) grid->onAnimalSelected(animal);

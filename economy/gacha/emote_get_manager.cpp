@@ -189,11 +189,17 @@ EmoteGetManager& BuildEmoteGetView(engine::Runtime& rt) {
   Text(rt, t, "Title", {0, 820}, {900, 120}, 64, core::Localized(rt, {.jp = "エモートガチャ", .en = "Emote Gacha", .ko = "이모트 가챠"}));
   Panel(rt, t, "CoinPanel", {0, 700}, {360, 100}, kViewBack);
   Text(rt, t, "GachaCoinText", {0, 700}, {300, 90}, 48);
-  Panel(rt, t, "Balloons", {380, 600}, {90, 120}, engine::Color::FromBytes(255, 120, 150, 255));
-  Panel(rt, t, "Stork", kStorkStart, {220, 140}, engine::Color::White());
-  Panel(rt, t, "Egg", kEggStart, {160, 200}, engine::Color::FromBytes(255, 246, 220, 255)).gameObject().SetActive(false);
-  Panel(rt, t, "Clouds", {0, 0}, {600, 300}, engine::Color{1, 1, 1, 0.8f}).gameObject().SetActive(false);
-  Panel(rt, t, "ResultParticles", {0, 0}, {700, 700}, engine::Color{1, 0.9f, 0.4f, 0.35f}).gameObject().SetActive(false);
+  Panel(rt, t, "Balloons", {380, 600}, {90, 120}, engine::Color::White()).sprite = "gacha_balloons";
+  Panel(rt, t, "Stork", kStorkStart, {220, 140}, engine::Color::White()).sprite = "gacha_stork";
+  engine::Image& egg = Panel(rt, t, "Egg", kEggStart, {160, 200}, engine::Color::White());
+  egg.sprite = "gacha_egg";
+  egg.gameObject().SetActive(false);
+  engine::Image& clouds = Panel(rt, t, "Clouds", {0, 0}, {600, 300}, engine::Color::White());
+  clouds.sprite = "gacha_clouds";
+  clouds.gameObject().SetActive(false);
+  engine::Image& particles = Panel(rt, t, "ResultParticles", {0, 0}, {700, 700}, engine::Color::White());
+  particles.sprite = "gacha_sparkle";
+  particles.gameObject().SetActive(false);
   engine::Image& card = Panel(rt, t, "ResultCard", {0, 0}, {420, 420}, kCardBack);
   Text(rt, card.transform(), "Symbol", {110, 110}, {160, 90}, 44);
   for (size_t i = 0; i < kGachaPool.size(); ++i) {

@@ -24,10 +24,13 @@ const BadgeLook& LookOfBadge(int badge) { return kLooks[badge >= 0 && badge < 9 
 
 engine::GameObject& MakeBadge(engine::Runtime& rt, engine::Transform& parent, int badge) {
   const BadgeLook& look = LookOfBadge(badge);
-  engine::Image& image =
-      views::Panel(rt, parent, "Badge" + std::to_string(badge), {}, {180, 180}, engine::Color{look.r, look.g, look.b, 1});
+  // The badge's own drawing (content/art/badgeN) with its threshold on a band below its middle.
+  engine::Image& image = views::Panel(rt, parent, "Badge" + std::to_string(badge), {}, {180, 180}, engine::Color::White());
+  image.sprite = "badge" + std::to_string(badge);
   image.raycastTarget = false;
-  views::Text(rt, image.transform(), "Caption", {}, {180, 80}, 34, look.caption);
+  engine::Image& band = views::Panel(rt, image.transform(), "Band", {0, -62}, {150, 44}, engine::Color{look.r * 0.5f, look.g * 0.5f, look.b * 0.5f, 0.9f});
+  band.raycastTarget = false;
+  views::Text(rt, band.transform(), "Caption", {}, {146, 40}, 28, look.caption);
   return image.gameObject();
 }
 

@@ -205,7 +205,7 @@ BlueGemTradeShop& BuildBlueGemTradeShop(engine::Runtime& rt) {
   view.AddComponent<engine::AudioSource>();
   auto* shop = view.AddComponent<BlueGemTradeShop>();
   engine::Transform& t = view.transform();
-  Panel(rt, t, "BlueGemIcon", {-90, 560}, {70, 70}, kBlueGem);
+  Panel(rt, t, "BlueGemIcon", {-90, 560}, {70, 70}, engine::Color::White()).sprite = "blue_gem";
   Text(rt, t, "BlueGemCountText", {40, 560}, {200, 80}, 48);
   for (int row = 0; row < 4; ++row) BuildCell(rt, *shop, t, row);
   TextButton(rt, t, "ShopCloseButton", {420, 680}, {110, 110}, kQuiet, "×", 56)

@@ -79,7 +79,7 @@ void BuildTitleEconomy(engine::Runtime& rt) {
   if (!rt.FindIncludingInactive(BonusCoinViewController::kTitleCoinLabel)) {
     engine::Image& panel = Panel(rt, layer.transform(), "TitleCoinPanel", {screen.x - 200.0f, screen.y - 160.0f},
                                  {300, 100}, kViewBack);
-    Panel(rt, panel.transform(), "CoinIcon", {-100, 0}, {70, 70}, engine::Color::FromBytes(255, 214, 80)).sprite = "sun";
+    Panel(rt, panel.transform(), "CoinIcon", {-100, 0}, {70, 70}, engine::Color::White()).sprite = "coin";
     engine::Label& label = Text(rt, panel.transform(), std::string(BonusCoinViewController::kTitleCoinLabel), {40, 0},
                                 {200, 90}, 48);
     label.gameObject().AddComponent<engine::AudioSource>()->clip = "coin";

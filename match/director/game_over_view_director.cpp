@@ -44,7 +44,7 @@ void BuildCoinView(engine::Runtime& rt, engine::GameObject& canvas) {
   engine::GameObject& icon = rt.CreateObject(std::string(G::kCoinImageObject), &panel.transform());
   icon.transform().SetLocalPosition({-kCoinLabelSize.x * 0.3f, 0.0f});
   auto* coin = icon.AddComponent<engine::Image>();
-  coin->sprite = "sun";
+  coin->sprite = "coin";
   coin->size = {70.0f, 70.0f};
   coin->raycastTarget = false;
   auto* text = rt.CreateObject(std::string(G::kCoinText), &panel.transform()).AddComponent<engine::Label>();

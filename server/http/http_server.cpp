@@ -250,6 +250,9 @@ struct HttpServer::Impl {
 
   std::atomic<unsigned> costlyInUse{0};
   unsigned costlyLimit = 0;
+  // A flood is one log line every few seconds, not one per refused request.
+  uint64_t costlyRefused = 0;
+  std::chrono::steady_clock::time_point nextCostlyLog{};
   std::optional<asio::ssl::context> ssl;
   asio::io_context io{1};
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
@@ -612,7 +615,12 @@ asio::awaitable<void> Connection::Serve(Stream& stream, bool overTls) {
     } else if (route->work == HttpWork::Costly &&
                server.costlyInUse.fetch_add(1) >= server.costlyLimit) {
       server.costlyInUse.fetch_sub(1);
-      server.log.Warning(server.name + ": the costly queue is full; refused " + req->path + " from " + req->remoteAddr);
+      ++server.costlyRefused;
+      if (const auto now = std::chrono::steady_clock::now(); now >= server.nextCostlyLog) {
+        server.nextCostlyLog = now + std::chrono::seconds(10);
+        server.log.Warning(server.name + ": the costly queue is full; " + std::to_string(server.costlyRefused) +
+                           " requests refused so far, the last " + req->path + " from " + req->remoteAddr);
+      }
       res->status = 503;
       res->SetHeader("Retry-After", "2");
     } else {

@@ -40,6 +40,17 @@ TEST(GameCommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_TRUE(shot.options->device.empty()) << "without --device the profile's own device file decides";
 }
 
+TEST(GameCommandLine, AGalleryScreenNeedsNoProfile) {
+  const auto shot = ParseGameOptions({"--screenshot", "g.png", "--screen", "gacha", "--device", "ipad", "--lang", "Japanese"});
+  ASSERT_TRUE(shot.options) << shot.error;
+  EXPECT_EQ(shot.options->screen, "gacha");
+  EXPECT_EQ(shot.options->screenshot, "g.png");
+  const auto list = ParseGameOptions({"--screen", "list"});
+  ASSERT_TRUE(list.options) << list.error;
+  EXPECT_EQ(list.options->screen, kListScreens);
+  EXPECT_NE(GameUsage().find("--screen NAME"), std::string::npos);
+}
+
 TEST(GameCommandLine, OpenUrlTakesTheLinkForTheWindow) {
   const auto r = ParseGameOptions({"--profile", "p", "--open-url", "https://ziptumble.example/room/%E3%81%82"});
   ASSERT_TRUE(r.options) << r.error;
@@ -101,6 +112,10 @@ TEST(GameCommandLine, RefusesWhatCannotRunWithTheReason) {
       {{"--profile", "p", "--open-url", "ziptumble://room/a\nb"}, "without control characters"},
       {{"--profile", "p", "--open-url", std::string(5000, 'a')}, "at most 4096 bytes"},
       {{"--open-url", "ziptumble://room/a"}, "--profile DIR is required"},
+      {{"--screen", "gacha"}, "--screen NAME needs --screenshot FILE"},
+      {{"--screen", "list", "--screenshot", "t.png"}, "it draws none"},
+      {{"--screen", "gacha", "--screenshot", "t.png", "--headless"}, "cannot go with --headless or --open-url"},
+      {{"--screen"}, "--screen needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -69,5 +69,24 @@ TEST(GameExecutable, ScreenshotDrawsTheTitleWithoutADisplay) {
   EXPECT_GT(std::filesystem::file_size(file), 1000u) << "a whole screen, not an empty picture";
 }
 
+TEST(GameExecutable, TheGalleryListsItsScreensAndDrawsOneWithoutAProfileOrService) {
+  zt::testing::TempDir dir;
+  const Outcome list = RunGame({"--screen", "list"}, dir.path());
+  ASSERT_EQ(list.code, 0) << list.err;
+  EXPECT_NE(list.out.find("\ngacha_result\n"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.rfind("title_new_player\n", 0), 0u) << list.out;
+
+  const auto file = dir.path() / "gacha.png";
+  const Outcome shot = RunGame({"--screenshot", file.string(), "--screen", "gacha_result", "--device", "ipad"}, dir.path(),
+                               {"DISPLAY=", "SDL_VIDEODRIVER=offscreen-none"});
+  ASSERT_EQ(shot.code, 0) << shot.err;
+  EXPECT_GT(std::filesystem::file_size(file), 1000u);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()) || !std::filesystem::exists(dir.path() / "p")) << "no profile was made";
+
+  const Outcome unknown = RunGame({"--screenshot", file.string(), "--screen", "nope"}, dir.path());
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.err.find("no screen \"nope\""), std::string::npos) << unknown.err;
+}
+
 }  // namespace
 }  // namespace zt::app

@@ -32,6 +32,8 @@ inline const std::vector<Layer>& LayerTable() {
       {"engine", kEngine},
       {"wire", kWire},
       {"platform", kPlatform},
+      // The room service's rules and its in-process transport, behind the platform's room client.
+      {"rooms", kPlatform, {"platform"}},
       {"core", kCore},
       {"match", kGame, {"results", "backend", "economy", "emotes", "forms"}},
       {"title", kGame, {"match", "results", "backend", "economy", "backup", "emotes", "forms"}},

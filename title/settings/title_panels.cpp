@@ -81,7 +81,7 @@ void AddSettingButton(engine::Runtime& rt, GameObject& row, SettingViewDirector&
        .caption = core::Localized(rt, {.jp = "設定", .en = "Settings", .ko = "설정", .de = "Optionen"}), .fontSize = layout::kRowFont},
       [d = &settings] { d->SettingButtonPressed(); });
   widgets::AddImage(rt, button.transform(), std::string(names::kSettingIcon), {layout::kRowIconXJapanese, japanese ? 0.0f : 28.0f},
-                    layout::kRowIconSize, kRowInk, "setting_icon");
+                    layout::kRowIconSize, engine::Color::White(), "setting_icon");
   if (engine::Transform* label = button.transform().Find(std::string(names::kSettingButton) + "Label")) {
     label->gameObject().GetComponent<engine::Label>()->color = kRowInk;
     label->SetLocalPosition(japanese ? Vec2{36, 0} : Vec2{0, -38});

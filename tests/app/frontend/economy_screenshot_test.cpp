@@ -146,7 +146,8 @@ const Shot kShots[] = {
      },
      [](TitlePhone& p, const Picture& pic) {
        EXPECT_EQ(p.LabelIn("EmoteCollectionView", "OwnedCount").text, "7 / 21");
-       ExpectLitAndCovered(p, pic, "EmoteCollectionView", "AnimalGrid/Animal9", "AnimalGrid/Animal10", 0.1f, 0.1f);
+       // Beside the picture, where the lock covers a locked animal and leaves its name below.
+       ExpectLitAndCovered(p, pic, "EmoteCollectionView", "AnimalGrid/Animal9", "AnimalGrid/Animal10", 0.1f, 0.6f);
      }},
     {"gem_shop", "BlueGemTradeShop", "Title", "青ジェム交換", "Blue Gem Trade",
      [](TitlePhone& p) {
@@ -169,7 +170,7 @@ const Shot kShots[] = {
      },
      [](TitlePhone& p, const Picture& pic) {
        EXPECT_EQ(economy::BadgeManager::Instance(*p.rt).GetFavoriteBadgeArrayString(), "1,-1,-1");
-       ExpectLitAndCovered(p, pic, "BadgeSelectView", "Badges/Cell1", "Badges/Cell2", 0.5f, 0.9f);
+       ExpectLitAndCovered(p, pic, "BadgeSelectView", "Badges/Cell1", "Badges/Cell2", 0.5f, 0.5f);
      }},
     {"daily_challenges", "DailyChallengeView", "Contents/Title", "デイリーチャレンジ", "Daily Challenges",
      [](TitlePhone& p) {

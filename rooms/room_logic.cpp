@@ -1,9 +1,9 @@
-#include "server/rooms/room_logic.h"
+#include "rooms/room_logic.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "server/rooms/log_text.h"
+#include "rooms/log_text.h"
 
 namespace zt::server {
 

@@ -1,9 +1,9 @@
-#include "server/rooms/log_text.h"
+#include "rooms/log_text.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "server/text/utf8.h"
+#include "rooms/utf8.h"
 
 namespace zt::server {
 

@@ -1,4 +1,4 @@
-#include "server/rooms/loopback_room_service.h"
+#include "rooms/loopback_room_service.h"
 
 #include <algorithm>
 #include <utility>

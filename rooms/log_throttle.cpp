@@ -1,4 +1,4 @@
-#include "server/rooms/log_throttle.h"
+#include "rooms/log_throttle.h"
 
 namespace zt::server {
 
