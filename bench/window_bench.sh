@@ -88,7 +88,7 @@ for game in "${games[@]}"; do
       --files "http://127.0.0.1:$((base + 3))" >"$log" 2>&1 &
     pid=$!
     pids+=("$pid")
-    sleep 6  # the title is up and its buttons have come in
+    sleep 10  # the title is up, its buttons have come in, its pictures are rasterised
     renderer=$(sed -n 's/.*window: drawing with \(.*\)/\1/p' "$log" | head -1)
     mark=$(wc -l <"$log")
     title=$(cpu_pct "$pid")

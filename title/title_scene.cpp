@@ -11,12 +11,15 @@
 #include "economy/daily/bonus_coin_view_controller.h"
 #include "backend/leaderboards/leaderboard_consent.h"
 #include "backend/leaderboards/playfab_leaderboard_manager.h"
+#include "core/keys/key_index.h"
+#include "core/services.h"
 #include "economy/views/title_economy.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
 #include "title/title_forms.h"
 #include "title/friend/friend_menu_names.h"
 #include "title/friend/friend_room_entry.h"
+#include "title/profile/profile_setting_manager.h"
 #include "title/record_history/record_history_director.h"
 #include "title/settings/title_panels.h"
 #include "title/title_manager.h"
@@ -84,6 +87,12 @@ void BuildHeader(TitleSceneBuild& b) {
                     L::kAnimalIcon.size, {0, 0, 0, 0.25f}, "emote_button");
   widgets::AddButton(rt, b.screen, std::string(names::kAnimalIconButton), b.Top(L::kAnimalIcon),
                      {.size = L::kAnimalIcon.size, .color = Color::White(), .sprite = "emote_button"}, nullptr);
+  // The button wears the player's own icon animal, as the profile editor last stored it; the
+  // drawings are centred, so none of the icon images' placement offsets apply.
+  engine::Image& icon = widgets::AddImage(
+      rt, rt.FindIncludingInactive(names::kAnimalIconButton)->transform(), std::string(names::kAnimalIconImage), {0, 0},
+      L::kAnimalIcon.size, Color::White(), ProfileIconSprite(core::keys::Read(core::StoresOf(rt), core::keys::IconAnimalNumber)));
+  icon.raycastTarget = false;
 
   engine::Image& nameBox = widgets::AddImage(rt, b.screen, std::string(names::kPlayerNameButton), b.Top(L::kPlayerName),
                                              L::kPlayerName.size, Color::White(), std::string(widgets::kRoundedSprite));

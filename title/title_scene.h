@@ -37,6 +37,7 @@ inline constexpr std::string_view kNameEditButton = "NameEditButton";
 inline constexpr std::string_view kRateText = "RateText";
 inline constexpr std::string_view kAnimalIconButton = "AnimalIconButton";
 inline constexpr std::string_view kAnimalIconShadow = "AnimalIconShadow";
+inline constexpr std::string_view kAnimalIconImage = "AnimalIconImage";  // the player's icon animal on the button
 inline constexpr std::string_view kCoinCounter = "CoinCounter";
 inline constexpr std::string_view kCoinText = "TitleCoinText";
 inline constexpr std::string_view kNoticeText = "NoticeText";

@@ -80,6 +80,11 @@ void Returning(GalleryScreen& s) {
   platform::Stores& stores = core::StoresOf(s.runtime());
   keys::Write(stores, keys::PlayerName, std::string("はなこ"));
   keys::Write(stores, keys::IconAnimalNumber, 11);
+  keys::Write(stores, keys::EmoteMyAnimal, 11);
+  keys::Write(stores, keys::EmoteGoodNumber, 9);
+  keys::Write(stores, keys::EmoteHeartNumber, 3);
+  keys::Write(stores, keys::EmoteAseriNumber, 5);
+  keys::Write(stores, keys::EmoteFireNumber, 2);
   keys::Write(stores, keys::RecordKey(keys::RatingMax, keys::Season7Scope()), 1900);
   keys::Write(stores, keys::coin_count, 1250);
   keys::Write(stores, keys::blue_ruby_count, 95);

@@ -134,7 +134,6 @@ constexpr unsigned char kProxyV2Signature[12] = {0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0
 ProxyHeader ParseProxyHeader(std::string_view data) {
   using State = ProxyHeader::State;
   ProxyHeader h;
-  // Nothing read yet: memcmp may not be given the null data of an empty view.
   if (data.empty()) return h;
   const size_t sigLength = std::min(data.size(), sizeof kProxyV2Signature);
   if (std::memcmp(data.data(), kProxyV2Signature, sigLength) == 0) {

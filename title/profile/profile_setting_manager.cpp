@@ -10,6 +10,7 @@
 #include "title/settings/panel_widgets.h"
 #include "engine/tween/tween_manager.h"
 #include "title/profile/profile_name_rules.h"
+#include "title/title_scene.h"
 
 namespace zt::title {
 
@@ -202,6 +203,9 @@ void ProfileSettingManager::RedrawSlots() {
     if (slotNames[i]) slotNames[i]->text = common.ReturnPlayerAnimalNameFromIconNumber(animalNumbers[i]);
   }
   RedrawBadges();
+  // The title's own icon follows the stored one.
+  if (engine::GameObject* title = rt.FindIncludingInactive(names::kAnimalIconImage))
+    if (auto* icon = title->GetComponent<engine::Image>()) icon->sprite = ProfileIconSprite(animalNumbers[0]);
 }
 
 void ProfileSettingManager::RedrawBadges() {

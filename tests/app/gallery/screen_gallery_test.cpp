@@ -177,6 +177,21 @@ TEST(Gallery, AWinShowsTheWinnersDeviceAndALossTheLosers) {
   }
 }
 
+TEST(Gallery, TheTitleWearsThePlayersOwnIconAnimal) {
+  const struct {
+    const char* screen;
+    const char* sprite;
+  } cases[] = {{"title_new_player", "icon0"}, {"title_returning", "icon11"}};
+  for (const auto& c : cases) {
+    auto screen = OpenScreen(c.screen, {});
+    ASSERT_TRUE(screen);
+    auto* icon = screen->runtime().FindIncludingInactive("AnimalIconImage")->GetComponent<engine::Image>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->sprite, c.sprite) << c.screen;
+    EXPECT_TRUE(icon->gameObject().activeInHierarchy());
+  }
+}
+
 TEST(Gallery, DrawScreenGivesASurfaceOfTheDevicesSize) {
   ASSERT_EQ(TTF_Init(), 0);
   SDL_Surface* surface = DrawScreen("title_new_player", {.device = "ipad"}, testing::kFont);
