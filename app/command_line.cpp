@@ -94,7 +94,7 @@ std::string GameUsage() {
          "Without --headless or --screenshot the game opens its window.\n"
          "--headless     plays from matchmaking without a window, one line per match: match N: win|lose score S\n"
          "--autoplay     the automatic player plays the turns (else the countdown drops each animal)\n"
-         "--level N      how well it plays: 1 sloppy to 5 careful (default 3)\n"
+         "--level N      how well it plays: 1 sloppy to 5 careful (default: by the opponent's rating)\n"
          "--time         up to three time servers asked in order (port 1123 when none is given)\n"
          "--backend, --files, --reports  the game backend, file server and report server, https://HOST[:PORT]\n"
          "               (http://HOST[:PORT] only when HOST is this machine)\n"

@@ -31,7 +31,8 @@ struct GameOptions {
   PlayMode mode = PlayMode::Rate;
   std::string keyword;
   int matches = 1;
-  int level = headless::kDefaultBotLevel;  // the automatic player's level (--autoplay), 1 sloppy to 5 careful
+  // The automatic player's level (--autoplay), 1 sloppy to 5 careful; empty: by the opponent's rating.
+  std::optional<int> level;
   std::string screenshot;
   // --screen: a gallery screen for --screenshot, or "list" to print their names.
   std::string screen;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -132,14 +133,21 @@ void PlayfabManager::LoginPlayfab() {
     return;
   }
   loginUnderWay_ = true;
+  loginRequestInFlight_ = core::HttpOf(runtime()) != nullptr;
   const json request{{"custom_id", GetAndGenerateIDForPlayfab()}, {"create", true}};
   Call(
       true, "/v1/login", request.dump(), "login failed:",
       [this](const std::string& body) {
         loginUnderWay_ = false;
+        loginRequestInFlight_ = false;
         OnLoginSuccess(body);
+        if (!successLogin) onLoginFailed.Invoke();
       },
-      [this] { loginUnderWay_ = false; });
+      [this] {
+        loginUnderWay_ = false;
+        const bool asked = std::exchange(loginRequestInFlight_, false);
+        if (asked) onLoginFailed.Invoke();
+      });
 }
 
 void PlayfabManager::OnLoginSuccess(const std::string& body) {

@@ -40,6 +40,9 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   engine::Event<> onTitleDataApplied;
   // Whether that title data put the device inside the event period; false when it gave no end.
   bool eventPeriodOfTitleData = false;
+  // A login the backend did not answer, or answered with an error (a device without an HTTP
+  // client has no backend to miss and says nothing).
+  engine::Event<> onLoginFailed;
 
   // Logs in (or, already logged in, only rereads the title data); waits while the app must
   // be updated first.
@@ -68,6 +71,8 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   bool loggedIn() const { return !session_.empty(); }
   // A login request, or the wait for an app update, is still pending.
   bool loginUnderWay() const { return loginUnderWay_; }
+  // A login request is on the wire, its answer not in yet.
+  bool loginRequestInFlight() const { return loginRequestInFlight_; }
   // Forgets the session (a wiped or restored device logs in anew at the next title start).
   void ForgetCredentials() {
     session_.clear();
@@ -101,7 +106,8 @@ class PlayfabManager final : public engine::SingletonComponent<PlayfabManager> {
   void SendStatistics(const nlohmann::json& list);
 
   std::string session_;  // the bearer token; memory only
-  bool loginUnderWay_ = false;  // a login request, or the wait for an app update, is pending
+  bool loginUnderWay_ = false;
+  bool loginRequestInFlight_ = false;  // a login request, or the wait for an app update, is pending
 };
 
 // The backup payload of this device made without a new hand-over string; the backup

@@ -86,8 +86,10 @@ std::string BotUsage() {
          "Joins matchmaking and plays with the automatic player: friend matches in the room of\n"
          "--keyword K, else rated ones. Prints match N: win|lose score S per match and exits 0\n"
          "after --matches N (default 1); exits 3 when --timeout SECONDS of real time pass first.\n"
-         "--level N    how well it plays: 1 sloppy to 5 careful (default 3); it tries its drops\n"
-         "             on a copy of the pile and takes the safest, the more carefully the higher\n"
+         "--level N    how well it plays: 1 sloppy to 5 careful; it tries its drops on a copy of\n"
+         "             the pile and takes the safest, the more carefully the higher. Without it\n"
+         "             each match follows the opponent's rating: below 1400 level 2, to 1599 3,\n"
+         "             to 1799 4, from 1800 5\n"
          "--dump-towers FILE writes the tower after every position fix.\n";
 }
 

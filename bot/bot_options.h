@@ -19,7 +19,8 @@ struct BotOptions {
   uint16_t roomsPort = 5055;
   std::string keyword;  // empty: rated matches
   int matches = 1;
-  int level = headless::kDefaultBotLevel;  // the automatic player's level, 1 (sloppy) to 5 (careful)
+  // The automatic player's level, 1 (sloppy) to 5 (careful); empty: by the opponent's rating band.
+  std::optional<int> level;
   std::optional<double> timeoutSeconds;
   std::string dumpTowersFile;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "core/services.h"
 #include "engine/camera.h"
@@ -10,6 +11,7 @@
 #include "engine/runtime.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/interface_raycast.h"
+#include "headless/bot_level.h"
 #include "match/animal_generator.h"
 #include "match/press_hold_trigger.h"
 
@@ -63,7 +65,26 @@ float TowerTopX(const match::AnimalGenerator& g) {
 void AutoPlayer::Configure(const AutoPlayerSettings& settings) {
   settings_ = settings;
   random_.Seed(settings.seed);
+  followRating_ = false;
+  level_ = 0;
   Reset();
+}
+
+void AutoPlayer::FollowOpponentRating(uint64_t seed) {
+  Configure(SettingsForLevel(kDefaultBotLevel, seed));
+  followRating_ = true;
+  level_ = kDefaultBotLevel;
+  levelChosenFor_.reset();
+}
+
+void AutoPlayer::FollowRatingFor(const match::AnimalGenerator& g) {
+  if (!followRating_ || levelChosenFor_.lock().get() == &g.gameObject()) return;
+  levelChosenFor_ = g.gameObject().weak();
+  const int rating = g.profile().playerOpponent.rate;
+  level_ = LevelForRating(rating);
+  // The generator runs on: only how carefully it plays changes.
+  settings_ = SettingsForLevel(level_, settings_.seed);
+  runtime().log().Info("AutoPlayer: level " + std::to_string(level_) + " for an opponent rated " + std::to_string(rating));
 }
 
 void AutoPlayer::Reset() {
@@ -195,6 +216,7 @@ void AutoPlayer::Update() {
   }
   if (plannedAnimal_.lock().get() != top) {
     if (!OwnTurnReady(*g)) return;
+    FollowRatingFor(*g);
     Reset();
     plannedAnimal_ = top->weak();
     plan_ = PlanTurn(random_, settings_, g->daiPosX(), g->daiWidth(), TowerTopX(*g));

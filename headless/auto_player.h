@@ -75,6 +75,11 @@ class AutoPlayer final : public engine::SingletonComponent<AutoPlayer> {
 
   // Replaces the settings and reseeds; the turn under way, if any, is planned again.
   void Configure(const AutoPlayerSettings& settings);
+  // From now on each match is played at the level of the opponent's rating band
+  // (LevelForRating), chosen at the first own turn once the opponent's profile is in.
+  void FollowOpponentRating(uint64_t seed);
+  // The level the current or last match is played at; 0 when the settings were given as such.
+  int level() const { return level_; }
   const AutoPlayerSettings& settings() const { return settings_; }
   const AutoPlayerStats& stats() const { return stats_; }
   // The plan for the animal hanging now; nullptr between its own turns.
@@ -109,8 +114,14 @@ class AutoPlayer final : public engine::SingletonComponent<AutoPlayer> {
   // The centre of the rotate control in use; false when it is not on screen.
   bool RotateControlPoint(const match::AnimalGenerator& g, engine::Vec2& out) const;
 
+  // Picks this match's level by the opponent's rating, once per match controller.
+  void FollowRatingFor(const match::AnimalGenerator& g);
+
   AutoPlayerSettings settings_;
   engine::Random random_{settings_.seed};
+  bool followRating_ = false;
+  int level_ = 0;
+  engine::ObjectRef levelChosenFor_;
   AutoPlayerStats stats_;
 
   // The scene and hanging animal the current plan belongs to.

@@ -22,8 +22,8 @@ struct LevelRow {
 constexpr std::array<LevelRow, kMaxBotLevel> kLevels = {{
     {5, 1, 0, false, 0.30f, 0.45f, 0.10f, 0.3f, 1.2f},
     {9, 2, 1, false, 0.15f, 0.25f, 0.05f, 0.4f, 1.6f},
-    {11, 4, 3, false, 0.07f, 0.12f, 0.0f, 0.6f, 2.0f},
-    {13, 4, 4, true, 0.03f, 0.05f, 0.0f, 0.8f, 2.5f},
+    {11, 4, 3, false, 0.01f, 0.06f, 0.0f, 0.6f, 2.0f},
+    {13, 4, 4, true, 0.005f, 0.04f, 0.0f, 0.8f, 2.5f},
     {17, 4, 5, true, 0.0f, 0.0f, 0.0f, 1.0f, 3.0f},
 }};
 
@@ -43,6 +43,12 @@ AutoPlayerSettings SettingsForLevel(int level, uint64_t seed) {
   s.minThinkSeconds = row.minThink;
   s.maxThinkSeconds = row.maxThink;
   return s;
+}
+
+int LevelForRating(int rating) {
+  for (const RatingBand& band : kRatingBands)
+    if (rating >= band.fromRating) return band.level;
+  return kLowestBandLevel;
 }
 
 std::optional<int> ParseBotLevel(std::string_view text) {

@@ -18,6 +18,18 @@ inline constexpr int kDefaultBotLevel = 3;
 
 // The settings of `level` (clamped to 1..5) with the generator seeded by `seed`.
 AutoPlayerSettings SettingsForLevel(int level, uint64_t seed);
+
+// The practice opponent's level when none is set, from the rating its opponent publishes
+// (season 7): a close match for each band rather than the strongest play.
+//   below 1400: 2 · 1400 to 1599: 3 (every new player starts at 1500) · 1600 to 1799: 4 ·
+//   1800 and up: 5. Level 1 is only ever chosen by hand.
+struct RatingBand {
+  int fromRating;  // inclusive
+  int level;
+};
+inline constexpr RatingBand kRatingBands[] = {{1800, 5}, {1600, 4}, {1400, 3}};
+inline constexpr int kLowestBandLevel = 2;
+int LevelForRating(int rating);
 // A level from a command line: a whole number 1 to 5, else empty.
 std::optional<int> ParseBotLevel(std::string_view text);
 // What a command line says of a --level it refuses.

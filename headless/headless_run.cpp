@@ -108,7 +108,9 @@ bool HeadlessSession::Begin() {
   }
   if (options_.autoplay) {
     const uint64_t seed = options_.autoPlayerSeed ? *options_.autoPlayerSeed : std::random_device{}();
-    AutoPlayer::Instance(runtime_).Configure(SettingsForLevel(options_.level, seed));
+    AutoPlayer& player = AutoPlayer::Instance(runtime_);
+    if (options_.level) player.Configure(SettingsForLevel(*options_.level, seed));
+    else player.FollowOpponentRating(seed);
   }
   return EnterGameScene();
 }

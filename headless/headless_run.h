@@ -31,7 +31,8 @@ struct HeadlessOptions {
   int matches = 1;
   bool autoplay = true;                    // attach the AutoPlayer
   std::optional<uint64_t> autoPlayerSeed;  // empty: a fresh seed for every run
-  int level = kDefaultBotLevel;            // the AutoPlayer's level, 1 (sloppy) to 5 (careful)
+  // The AutoPlayer's level, 1 (sloppy) to 5 (careful); empty: by the opponent's rating band.
+  std::optional<int> level;
   // Frame time per real time: 3 runs a match three times as fast (ZT_TIME_SCALE).
   double timeScale = 1.0;
   // Real seconds after which the run gives up and returns kExitTimedOut; empty: never.

@@ -23,6 +23,7 @@
 #include "server/reports/reports_options.h"
 #include "server/rooms/enet_room_server.h"
 #include "server/time/time_options.h"
+#include "server/time/time_server.h"
 
 namespace {
 
@@ -257,12 +258,13 @@ std::optional<int> RunHttpService(const std::vector<std::string_view>& args) {
 constexpr const char* kAllUsage =
     "usage: ziptumble-server all [--host 127.0.0.1] [--data DIR]\n"
     "                            [--rooms-port N] [--backend-port N] [--reports-port N] [--files-port N]\n"
+    "                            [--time-port N]\n"
     "                            [--tls-cert FILE --tls-key FILE] [--trusted-proxy LIST [--proxy-protocol]]\n"
     "                            [--max-connections N] [--max-connections-per-address N]\n"
     "  starts in one process, each with its default options: rooms (UDP 5055), backend\n"
-    "  (HTTP 8080), reports (HTTP 8081) and files (HTTP 8082, DIR/files, seeded from the\n"
-    "  example folder). DIR defaults to ./ziptumble-data. Port 0 takes a free port.\n"
-    "  The HTTP options apply to backend, reports and files alike.\n";
+    "  (HTTP 8080), reports (HTTP 8081), files (HTTP 8082, DIR/files, seeded from the\n"
+    "  example folder) and time (SNTP, UDP 1123). DIR defaults to ./ziptumble-data. Port 0\n"
+    "  takes a free port. The HTTP options apply to backend, reports and files alike.\n";
 
 int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
   std::string host = "127.0.0.1";
@@ -271,9 +273,12 @@ int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
   uint16_t backendPort = zt::server::kDefaultBackendPort;
   uint16_t reportsPort = zt::server::kDefaultReportsPort;
   uint16_t filesPort = zt::server::kDefaultFilesPort;
+  uint16_t timePort = zt::server::kDefaultTimePort;
   zt::server::HttpOptions http;
-  const std::pair<std::string_view, uint16_t*> portFlags[] = {
-      {"--backend-port", &backendPort}, {"--reports-port", &reportsPort}, {"--files-port", &filesPort}};
+  const std::pair<std::string_view, uint16_t*> portFlags[] = {{"--backend-port", &backendPort},
+                                                              {"--reports-port", &reportsPort},
+                                                              {"--files-port", &filesPort},
+                                                              {"--time-port", &timePort}};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view flag = args[i];
     if (flag == "--help" || flag == "-h") {
@@ -350,6 +355,13 @@ int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
   zt::server::FileServer fileServer(log, fileOptions);
   if (!fileServer.Start()) return 1;
 
+  // Network time for the gift box and the daily challenges of a local stack.
+  zt::server::TimeServerOptions timeOptions;
+  timeOptions.host = host;
+  timeOptions.port = timePort;
+  zt::server::TimeServer timeServer(log, timeOptions);
+  if (!timeServer.Start()) return 1;
+
   std::atomic<bool> stop{false};
   int roomsStatus = 0;
   std::thread roomsThread([&] {
@@ -360,6 +372,7 @@ int RunAll(const std::vector<std::string_view>& args, zt::engine::Log& log) {
   zt::server::WaitForStopSignal(log, "all");
   stop = true;
   roomsThread.join();
+  timeServer.Stop();
   fileServer.Stop();
   reports.Stop();
   backend->Stop();

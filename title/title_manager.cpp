@@ -277,10 +277,14 @@ void TitleManager::closeNamePanel() {
   auto* field = ComponentOn<engine::InputField>(rt, names::kNamePanelField);
   const std::string name = TrimWhiteSpace(field ? field->text() : std::string());
   platform::Stores& stores = core::StoresOf(rt);
-  keys::Write(stores, keys::PlayerName, name.empty() ? std::string(kNoNameStored) : name);
+  const std::string stored = name.empty() ? std::string(kNoNameStored) : name;
+  const bool changed = std::string(keys::Read(stores, keys::PlayerName)) != stored;
+  keys::Write(stores, keys::PlayerName, stored);
   stores.obscured->Save();
   setPlayerName();
   showingPanelNow = false;
+  // The backend shows the name on the boards: a new one goes there as the inline field's does.
+  if (changed) backend::PlayfabManager::Instance(rt).UpdateUserTitleDisplayNameRequest(stored);
 }
 
 void TitleManager::EndInputName() {

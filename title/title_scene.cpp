@@ -14,6 +14,7 @@
 #include "core/keys/key_index.h"
 #include "core/services.h"
 #include "economy/views/title_economy.h"
+#include "title/connection/connection_notice.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/friend/friend_menu.h"
 #include "title/title_forms.h"
@@ -301,6 +302,7 @@ void BuildTitleScene(engine::Runtime& rt) {
   BuildPlayButtons(b);
   events::BuildEventButton(b);
   BuildButtonRow(b);
+  BuildConnectionNotice(b);
   BuildNamePanel(b);
   BuildSeasonRewardPanel(b);
   events::BuildEventMenu(b);

@@ -89,7 +89,7 @@ class TitleWindow : public XWindowTest {
     stack_ = std::make_unique<ChildProcess>(
         ZT_SERVER_BINARY,
         std::vector<std::string>{"all", "--rooms-port", "0", "--backend-port", "0", "--reports-port", "0",
-                                 "--files-port", "0", "--data", data_.string()},
+                                 "--files-port", "0", "--time-port", "0", "--data", data_.string()},
         dir_.path(), "stack");
     ASSERT_TRUE(stack_->spawned());
     rooms_ = ListeningAddress("rooms");
@@ -243,6 +243,34 @@ TEST_F(TitleWindow, ANameTypedIntoTheTitlesFieldIsShownAndStored) {
   Picture("title-typed-name");
   Close(*game);
   EXPECT_EQ(e2e::StoredValue(profile, "PlayerName", dir_.path()), "くまさん");
+}
+
+// The name panel behind Edit: a name typed there and confirmed with OK is stored and reaches
+// the backend, as the inline field's does.
+TEST_F(TitleWindow, ANameSetInTheNamePanelReachesTheBackend) {
+  TitleLayout layout(dir_.path() / "layout");
+  ASSERT_TRUE(layout.ok());
+  const auto edit = layout.ClickOn(names::kNameEditButton);
+  const auto field = layout.Centre(names::kNamePanelField);
+  const auto ok = layout.Centre(names::kNamePanelOkButton);
+  ASSERT_TRUE(edit && field && ok) << "the title shows no name panel";
+  ASSERT_NO_FATAL_FAILURE(StartStack());
+  auto game = StartGame("panel", {"--lang", "English"});
+  ASSERT_TRUE(game);
+  ASSERT_TRUE(game->WaitForStderr("login: player", Clock::now() + 10s)) << game->Stderr();
+  const std::string title = Shown("NamePanelTitle", "Enter your name");
+  ASSERT_TRUE(UntilSeen(*game, title, 1, [&] { return Click(window_, layout.screen(), *edit); }, 1s, Clock::now() + 10s))
+      << game->Stderr();
+  ASSERT_TRUE(Click(window_, layout.screen(), *field));
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window_}));
+  ASSERT_TRUE(Xdotool({"key", "--delay", "20", "--repeat", "14", "BackSpace"}));
+  ASSERT_TRUE(Xdotool({"type", "--delay", "100", "Panda"}));
+  ASSERT_TRUE(Click(window_, layout.screen(), *ok));
+  EXPECT_TRUE(game->WaitForStderr("The player's display name is now: Panda", Clock::now() + 10s)) << game->Stderr();
+  EXPECT_TRUE(game->WaitForStderr(Shown(names::kNameInputField, "Panda"), Clock::now() + 5s));
+  Picture("title-name-panel");
+  Close(*game);
+  EXPECT_EQ(e2e::StoredValue(dir_.path() / "panel", "PlayerName", dir_.path()), "Panda");
 }
 
 // The friend menu's keyword field takes typing too; spaces and slashes leave it as they are

@@ -25,6 +25,8 @@
 #include "tests/backend/backend_phone_fixture.h"
 #include "title/events/dinosaur_event_menu.h"
 #include "title/title_manager.h"
+#include "title/title_scene.h"
+#include "engine/ui/input_field.h"
 
 namespace zt::backend {
 namespace {
@@ -237,6 +239,31 @@ TEST_F(PlayfabManagerTest, TitleDataWithoutTheEventEndHidesTheEvent) {
   EXPECT_FALSE(PlayfabManager::Instance(*rt).eventPeriodOfTitleData);
   EXPECT_FALSE(shown(title::events::kEventButton)) << "no end date: the period counts as over";
   EXPECT_FALSE(shown(title::events::kEventMenu));
+}
+
+// Both of the title's ways to name oneself reach the backend: the inline field's end of
+// editing and the name panel's OK.
+TEST_F(PlayfabManagerTest, ANameSetAtTheTitleReachesTheBackend) {
+  ASSERT_TRUE(server_.ok());
+  auto rt = Phone(dir_.path() / "phone", BackendUrl());
+  title::RegisterTitleScene(*rt);
+  rt->LoadScene("TitleScene");
+  ASSERT_TRUE(Settle(*rt));
+  ASSERT_TRUE(PlayfabManager::Instance(*rt).successLogin);
+  title::TitleManager& manager = *rt->Find("TitleManager")->GetComponent<title::TitleManager>();
+
+  manager.showNamePanel();
+  rt->FindIncludingInactive(title::names::kNamePanelField)->GetComponent<engine::InputField>()->SetText("  Hanako ");
+  manager.closeNamePanel();
+  ASSERT_TRUE(Settle(*rt));
+  EXPECT_EQ(keys::Read(core::StoresOf(*rt), keys::PlayerName), "Hanako");
+  EXPECT_TRUE(AnyLogHolds("The player's display name is now: Hanako"));
+
+  engine::InputField& inline_ = *rt->FindIncludingInactive(title::names::kNameInputField)->GetComponent<engine::InputField>();
+  inline_.SetText("Taro");
+  manager.EndInputName();
+  ASSERT_TRUE(Settle(*rt));
+  EXPECT_TRUE(AnyLogHolds("The player's display name is now: Taro"));
 }
 
 TEST_F(PlayfabManagerTest, TheFirstLoginBindsTheAccountToThisDeviceAndPlayer) {

@@ -16,7 +16,7 @@ TEST(BotOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(plain.options->matches, 1);
   EXPECT_TRUE(plain.options->keyword.empty());
   EXPECT_FALSE(plain.options->timeoutSeconds);
-  EXPECT_EQ(plain.options->level, 3);
+  EXPECT_EQ(plain.options->level, std::nullopt) << "by the opponent's rating";
 
   const auto full = ParseBotOptions({"--rooms", "10.0.0.7:6000", "--keyword", "panda", "--matches", "3", "--timeout",
                                      "12.5", "--dump-towers", "t.txt", "--level", "5", "--profile", "dir"});

@@ -61,7 +61,7 @@ TEST(BackendMatch, TwoGamesLogInPlayARatedMatchAndTheBackendHoldsBothAccounts) {
   std::ofstream(data / "title-data.json") << R"({"SendGameInfo": "true"})";
   ChildProcess stack(ZT_SERVER_BINARY,
                      {"all", "--rooms-port", "0", "--backend-port", "0", "--reports-port", "0", "--files-port", "0",
-                      "--data", data.string()},
+                      "--time-port", "0", "--data", data.string()},
                      dir.path(), "stack");
   ASSERT_TRUE(stack.spawned());
   const std::string rooms = ListeningAddress(stack, "rooms"), backend = ListeningAddress(stack, "backend"),

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/keys/key_index.h"
+#include "core/services.h"
 #include "headless/bot_level.h"
 #include "tests/headless/auto_player_pair.h"
 
@@ -33,6 +35,33 @@ TEST(BotLevel, HigherLevelsTryMoreAndErrLess) {
   }
   EXPECT_EQ(SettingsForLevel(0, 1).search.positions, SettingsForLevel(kMinBotLevel, 1).search.positions);
   EXPECT_EQ(SettingsForLevel(9, 1).search.positions, SettingsForLevel(kMaxBotLevel, 1).search.positions);
+}
+
+TEST(BotLevel, TheRatingBandsChooseTheLevel) {
+  const struct {
+    int rating, level;
+  } cases[] = {{0, 2}, {1399, 2}, {1400, 3}, {1500, 3}, {1599, 3}, {1600, 4}, {1799, 4}, {1800, 5}, {2600, 5}};
+  for (const auto& c : cases) EXPECT_EQ(LevelForRating(c.rating), c.level) << c.rating;
+}
+
+// Without a level of its own the practice opponent plays each match at its opponent's band.
+TEST(BotLevel, APlayerWithoutALevelFollowsItsOpponentsRating) {
+  for (const int rating : {1500, 1700, 1350}) {
+    SCOPED_TRACE(rating);
+    HarnessOptions o;
+    // Both rated alike: matchmaking pairs players of one rating bucket.
+    o.prepare = [rating](engine::Runtime& rt, int) {
+      core::keys::Write(core::StoresOf(rt), core::keys::RecordKey(core::keys::Rating, core::keys::Season7Scope()), rating);
+    };
+    AutoPlayerPair pair(std::nullopt, SettingsForLevel(3, 7), o);
+    pair.player(0).FollowOpponentRating(11);
+    ASSERT_TRUE(pair.h.StartMatch());
+    ASSERT_TRUE(pair.h.RunUntil([&] { return pair.player(0).stats().turns > 0; }, 30.0));
+    EXPECT_EQ(pair.player(0).level(), LevelForRating(rating));
+    const AutoPlayerSettings want = SettingsForLevel(LevelForRating(rating), 11);
+    EXPECT_EQ(pair.player(0).settings().search.positions, want.search.positions);
+    EXPECT_FLOAT_EQ(pair.player(0).settings().mistakeChance, want.mistakeChance);
+  }
 }
 
 struct Played {

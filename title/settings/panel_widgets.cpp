@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/localisation/localize_ui.h"
+#include "engine/ui/slider_look.h"
 
 namespace zt::title::panels {
 
@@ -95,41 +96,11 @@ PopUpParts AddPopUp(engine::Runtime& rt, GameObject& canvas, std::string name, V
 
 namespace zt::title::panels {
 
-void SliderLook::Update() {
-  auto* slider = gameObject().GetComponent<engine::Slider>();
-  auto* track = gameObject().GetComponent<engine::Image>();
-  if (!slider || !track) return;
-  const engine::Input& input = runtime().input();
-  Vec2 pointer = input.mousePosition();
-  bool held = input.GetMouseButton(0), began = input.GetMouseButtonDown(0);
-  if (input.touchCount() > 0) {
-    const engine::Touch& touch = input.touches().front();
-    pointer = touch.position;
-    held = touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Canceled;
-    began = touch.phase == engine::TouchPhase::Began;
-  }
-  if (began && track->ContainsScreenPoint(pointer)) dragging_ = true;
-  if (!held) dragging_ = false;
-  const auto rect = track->screenRect();
-  if (!dragging_ || !rect || rect->size.x <= 0.0f) return;
-  const float along = (pointer.x - (rect->center.x - rect->size.x * 0.5f)) / rect->size.x;
-  slider->SetValueFromUser(slider->minValue() + std::clamp(along, 0.0f, 1.0f) * (slider->maxValue() - slider->minValue()));
-}
-
-void SliderLook::LateUpdate() {
-  auto* slider = gameObject().GetComponent<engine::Slider>();
-  if (!slider || !fill || !handle) return;
-  const float along = slider->normalizedValue();
-  fill->size.x = width * along;
-  fill->gameObject().transform().SetLocalPosition({-width * 0.5f + fill->size.x * 0.5f, 0});
-  handle->gameObject().transform().SetLocalPosition({-width * 0.5f + width * along, 0});
-}
-
 engine::Slider& AddSlider(engine::Runtime& rt, GameObject& parent, std::string name, Vec2 position, float width) {
   engine::Image& track = AddImage(rt, parent, std::move(name), position, {width, 70}, engine::Color::FromBytes(220, 214, 200));
   GameObject& go = track.gameObject();
   auto* slider = go.AddComponent<engine::Slider>();
-  auto* look = go.AddComponent<SliderLook>();
+  auto* look = go.AddComponent<engine::SliderLook>();
   look->width = width;
   look->fill = &AddImage(rt, go, "Fill", {0, 0}, {0, 70}, engine::Color::FromBytes(255, 187, 0));
   look->fill->raycastTarget = false;

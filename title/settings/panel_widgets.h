@@ -89,21 +89,7 @@ void SetActive(const engine::ObjectRef& ref, bool active);
 
 namespace zt::title::panels {
 
-// Draws a slider as data the front end reads: a track, a fill up to the value and a handle.
-class SliderLook final : public engine::Component {
- public:
-  engine::Image* fill = nullptr;
-  engine::Image* handle = nullptr;
-  float width = 0.0f;
-  // A press on the track takes the slider; while held, the pointer's x sets the value.
-  void Update() override;
-  void LateUpdate() override;
-
- private:
-  bool dragging_ = false;
-};
-
-// A slider over 0..1 with its look; the player drags it through the front end.
+// A slider over 0..1 with its look (engine/ui/slider_look.h); the player drags it through the front end.
 engine::Slider& AddSlider(engine::Runtime& rt, engine::GameObject& parent, std::string name, engine::Vec2 position,
                           float width);
 

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <optional>
 #include <string>
 
 #include "engine/camera.h"
+#include "engine/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "match/stage/ground_setting_director.h"
 #include "stage_fixture.h"
@@ -116,6 +121,40 @@ TEST(GroundSetting, SliderPreviewsOnTheCamera) {
   EXPECT_FLOAT_EQ(screen.camera->orthographicSize, 6.9f);
   // Moving the slider stores nothing until the player decides.
   EXPECT_FALSE(core::keys::Has(screen.world.stores(), core::keys::OrthographicSize));
+}
+
+// As a player meets it: a press on the track and a drag move the handle and the preview.
+TEST(GroundSetting, DraggingTheHandleChangesTheZoomItPreviews) {
+  SettingScreen screen(AndroidSpec(1080, 1920));
+  engine::Runtime& rt = *screen.world.rt;
+  engine::GameObject& sliderObject = *rt.Find("Slider");
+  const auto track = sliderObject.GetComponent<engine::Image>()->screenRect();
+  ASSERT_TRUE(track);
+  const float left = track->center.x - track->size.x * 0.5f;
+  engine::Transform* handle = sliderObject.transform().Find("Handle");
+  ASSERT_NE(handle, nullptr) << "the slider has a handle to take";
+  EXPECT_NEAR(handle->localPosition().x, 0.0f, 1.0f) << "at the default, half way";
+  rt.input().PressMouse({left + track->size.x * 0.5f, track->center.y});
+  rt.Tick(1.0f / 60.0f);
+  rt.input().MoveMouse({left + track->size.x * 0.25f, track->center.y});
+  rt.Tick(1.0f / 60.0f);
+  rt.input().ReleaseMouse({left + track->size.x * 0.25f, track->center.y});
+  rt.Tick(1.0f / 60.0f);
+  EXPECT_NEAR(screen.slider->value(), 4.8f + 0.25f * 2.4f, 0.02f);
+  EXPECT_FLOAT_EQ(screen.camera->orthographicSize, screen.slider->value());
+  EXPECT_LT(handle->localPosition().x, -track->size.x * 0.2f) << "the handle followed the pointer";
+}
+
+// Every caption stands out from what it sits on.
+TEST(GroundSetting, TheButtonsCaptionsCanBeRead) {
+  SettingScreen screen(AndroidSpec(1080, 1920));
+  auto luminance = [](engine::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+  for (std::string_view name : {"DecideButton", "DefaultButton"}) {
+    engine::GameObject& button = *screen.world.rt->Find(name);
+    const engine::Color back = button.GetComponent<engine::Image>()->color;
+    const engine::Color ink = button.transform().Find("Text")->gameObject().GetComponent<engine::Label>()->color;
+    EXPECT_GT(std::abs(luminance(back) - luminance(ink)), 0.4f) << name;
+  }
 }
 
 TEST(GroundSetting, DecideStoresTheValueAndReturnsToTheTitle) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/network_time.h"
 #include "platform/test_support/temp_dir.h"
 #include "server/files/service_process.h"
 
@@ -29,11 +30,13 @@ int RunToEnd(const std::filesystem::path& outputs, std::vector<std::string> args
 }
 
 // The port of the `name` service's "listening on" line, 0 when it did not come.
-int ListeningPort(e2e::ChildProcess& p, const std::string& name) {
+// The port of the service's "NAME: ... listening on" line; `marker` is how that line begins.
+int ListeningPort(e2e::ChildProcess& p, const std::string& name, std::string marker = {}) {
+  if (marker.empty()) marker = name + ": listening on ";
   const auto deadline = steady_clock::now() + seconds(5);
   while (steady_clock::now() < deadline) {
     const std::string err = p.Stderr();
-    const size_t line = err.find(name + ": listening on ");
+    const size_t line = err.find(marker);
     const size_t colon = line == std::string::npos ? line : err.find("127.0.0.1:", line);
     if (colon != std::string::npos && err.find('\n', colon) != std::string::npos)
       return std::atoi(err.c_str() + colon + 10);
@@ -176,7 +179,7 @@ TEST(BackendProcess, AllStartsEveryServiceAndStopsOnSigint) {
   testing::TempDir dir;
   e2e::ChildProcess server(ZT_SERVER_BINARY,
                            {"all", "--rooms-port", "0", "--backend-port", "0", "--reports-port", "0", "--files-port",
-                            "0", "--data", (dir.path() / "d").string()},
+                            "0", "--time-port", "0", "--data", (dir.path() / "d").string()},
                            dir.path(), "all");
   const int backend = ListeningPort(server, "backend");
   ASSERT_GT(backend, 0) << server.Stderr();
@@ -194,6 +197,11 @@ TEST(BackendProcess, AllStartsEveryServiceAndStopsOnSigint) {
   ASSERT_TRUE(banList);
   EXPECT_EQ(banList->status, 200);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "d" / "files"));
+  // Network time for the gift box and the daily challenges.
+  const int time = ListeningPort(server, "time", "time: SNTP with offset ");
+  ASSERT_GT(time, 0) << server.Stderr();
+  const platform::TimeQueryResult now = platform::QueryTimeServer("127.0.0.1:" + std::to_string(time), 2.0);
+  EXPECT_GT(now.milliseconds, 0) << (now.notes.empty() ? "" : now.notes.front());
   server.Signal(SIGINT);
   EXPECT_EQ(ExitCode(server), 0) << server.Stderr();
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/input_field.h"
 #include "tests/title/settings/title_fixture.h"
 #include "title/profile/profile_setting_manager.h"
+#include "title/title_scene.h"
 
 namespace zt::title {
 namespace {
@@ -96,9 +97,12 @@ TEST_F(ProfileFixture, AnAnimalIsChosenForTheSlotBeingEditedAmongTheOwnedOnes) {
   // The icon slot writes the favourite animal along with the icon.
   ASSERT_TRUE(phone.Click("IconSlotButton"));
   EXPECT_FALSE(phone.Object("ProfileSelectEmoteSign2").activeSelf()) << "the icon slot has no emote sign";
+  EXPECT_EQ(phone.Get<engine::Image>(std::string(names::kAnimalIconImage)).sprite, "icon0");
   ASSERT_TRUE(phone.Click("AnimalSelectButton5"));
   EXPECT_EQ(keys::Read(phone.stores(), keys::IconAnimalNumber), 5);
   EXPECT_EQ(keys::Read(phone.stores(), keys::EmoteMyAnimal), 5);
+  EXPECT_EQ(phone.Get<engine::Image>(std::string(names::kAnimalIconImage)).sprite, "icon5")
+      << "the title's icon follows the new icon animal";
   phone.Frames(30);
   editor().CloseProfileView();
   phone.Frames(20);
