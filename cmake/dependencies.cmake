@@ -15,3 +15,9 @@ find_package(OpenSSL REQUIRED)
 if(ZT_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
+# Boost 1.74's Asio looks for coroutines only as clang spelled them before C++20; clang 16 has
+# the standard ones (libstdc++'s <coroutine>), so the sanitizer and fuzz build tells Asio.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND TARGET Boost::headers)
+  set_property(TARGET Boost::headers APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS
+               BOOST_ASIO_HAS_CO_AWAIT=1 BOOST_ASIO_HAS_STD_COROUTINE=1)
+endif()
