@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -162,6 +165,14 @@ class WindowFrames : public ::testing::Test {
     ASSERT_TRUE(rt);
     rt->Advance(2.0f);
     ASSERT_TRUE(window.ok()) << SDL_GetError();
+    // The title's login fails on a worker thread in real time while game time here runs at
+    // once, so its spinner may still turn: a first window waits for a title that holds still,
+    // and each test starts with a window of its own that has drawn nothing yet.
+    game = std::make_unique<GameWindow>(*rt, window.renderer(), GameWindowOptions{kFont});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (DrawnAfter(3) != 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(DrawnAfter(3), 0) << "the title never came to rest";
     game = std::make_unique<GameWindow>(*rt, window.renderer(), GameWindowOptions{kFont});
   }
   int64_t DrawnAfter(int frames) {
