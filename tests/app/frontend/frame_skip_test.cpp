@@ -15,6 +15,7 @@
 
 #include "app/frontend/game_window.h"
 #include "app/frontend/scene_renderer.h"
+#include "tests/app/frontend/camera_scene.h"
 #include "engine/camera.h"
 #include "engine/runtime.h"
 #include "engine/sprite_renderer.h"
@@ -38,15 +39,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 class ListedScene : public ::testing::Test {
  public:
   void SetUp() override {
-    engine::RuntimeOptions o;
-    o.screenSize = {400, 800};
-    rt = std::make_unique<engine::Runtime>(o);
-    rt->log().SetSink({});
-    ASSERT_TRUE(match::LoadAndRegisterAnimalTemplates(*rt));
-    engine::GameObject& cam = rt->CreateObject("Main Camera");
-    cam.SetTag(engine::Camera::kMainCameraTag);
-    camera = cam.AddComponent<engine::Camera>();
-    camera->orthographicSize = 5.0f;
+    rt = testing::CameraScene(camera);
+    ASSERT_TRUE(rt) << "the animal catalogue did not load";
     animal = rt->Instantiate("animal0", {0.5f, -1.0f});
     ASSERT_NE(animal, nullptr);
     engine::GameObject& canvasObject = rt->CreateObject("Canvas");

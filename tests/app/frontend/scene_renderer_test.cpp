@@ -8,6 +8,7 @@
 
 #include "app/frontend/icon_animal_looks.h"
 #include "app/frontend/scene_renderer.h"
+#include "tests/app/frontend/camera_scene.h"
 #include "app/frontend/sprite_looks.h"
 #include "core/config/icon_animal_names.h"
 #include "engine/camera.h"
@@ -26,15 +27,8 @@ constexpr const char* kFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regula
 class RenderedScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::RuntimeOptions o;
-    o.screenSize = {400, 800};
-    rt = std::make_unique<engine::Runtime>(o);
-    rt->log().SetSink({});
-    ASSERT_TRUE(match::LoadAndRegisterAnimalTemplates(*rt));
-    engine::GameObject& cam = rt->CreateObject("Main Camera");
-    cam.SetTag(engine::Camera::kMainCameraTag);
-    camera = cam.AddComponent<engine::Camera>();
-    camera->orthographicSize = 5.0f;
+    rt = testing::CameraScene(camera);
+    ASSERT_TRUE(rt) << "the animal catalogue did not load";
     camera->backgroundColor = engine::Color::FromBytes(10, 20, 30);
     surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 800, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
