@@ -10,6 +10,11 @@ constexpr uint64_t kHashSeed = 0xcbf29ce484222325ULL;
 
 void DrawList::Mix(float value) { Mix(std::bit_cast<uint32_t>(value)); }
 
+void DrawList::MixText(std::string_view text) {
+  Mix(static_cast<uint32_t>(text.size()));
+  for (unsigned char ch : text) Mix(static_cast<uint32_t>(ch));
+}
+
 void DrawList::Mix(engine::Color c) {
   for (float v : {c.r, c.g, c.b, c.a}) Mix(v);
 }
@@ -59,8 +64,7 @@ void DrawList::AddText(std::string_view text, engine::Vec2 center, int pixelSize
   item.angle = angle;
   Mix(0x85ebca6bu);
   Mix(color);
-  Mix(static_cast<uint32_t>(text.size()));
-  for (unsigned char ch : text) Mix(static_cast<uint32_t>(ch));
+  MixText(text);
   for (float v : {center.x, center.y, maxWidth, angle}) Mix(v);
   Mix(static_cast<uint32_t>(pixelSize));
 }
@@ -77,8 +81,7 @@ void DrawList::AddArt(std::string_view name, engine::Vec2 center, engine::Vec2 s
   item.angle = angle;
   Mix(0xc2b2ae35u);
   Mix(tint);
-  Mix(static_cast<uint32_t>(name.size()));
-  for (unsigned char ch : name) Mix(static_cast<uint32_t>(ch));
+  MixText(name);
   for (float v : {center.x, center.y, size.x, size.y, angle}) Mix(v);
 }
 

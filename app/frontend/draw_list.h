@@ -59,6 +59,8 @@ class DrawList {
   void Mix(uint32_t word) { hash_ = (hash_ ^ word) * 0x100000001b3ULL; }
   void Mix(float value);
   void Mix(engine::Color c);
+  // The length first, so "ab" + "c" and "a" + "bc" in neighbouring items mix differently.
+  void MixText(std::string_view text);
 
   engine::Color background_;
   engine::Vec2 screenSize_;
